@@ -1,0 +1,74 @@
+#pragma once
+
+#include <string>
+
+#include "message_list.h"
+
+namespace korvel {
+
+// Holder of the path box text: the mail directory path as typed, or as the
+// last scan normalised it. Bytes in the file system's encoding.
+class PathText {
+public:
+    virtual ~PathText() = default;
+    virtual std::string Text() const = 0;
+    virtual void SetText(const std::string& text) = 0;
+};
+
+class MemoryPathText final : public PathText {
+public:
+    std::string Text() const override { return text; }
+    void SetText(const std::string& t) override { text = t; }
+    std::string text;
+};
+
+inline constexpr char kSettingsFileName[] = "KORVEL.INI";
+inline constexpr char kDefaultMailDirectory[] = "C:\\MERIDIAN\\MAIL\\";
+
+// The mail directory commands: scan, start-up read, save and load. Owns no
+// window; works on a path text and a message list.
+class MailDirectory {
+public:
+    MailDirectory(PathText& path, MessageList& list);
+
+    // Start-up read: fixes StartDirectory, reads the settings file's first
+    // line into the path text and scans. When the settings file cannot be
+    // opened or read, writes the default one into StartDirectory and puts the
+    // default path into the path text, without scanning. An I/O error from
+    // the scan propagates (nothing is written then).
+    void ReadStartupSettings();
+
+    // Rebuilds the list from the directory named by the path text and makes
+    // that directory the working directory. Throws IoError when an entry
+    // cannot be read; the rows completed so far and an empty row stay, the
+    // path text keeps what was typed.
+    void ScanMailDirectory();
+
+    // Writes the path text as the settings file's single line in
+    // StartDirectory. Throws GeneralError on an empty path, IoError when the
+    // write fails (the old file is then unchanged).
+    void SaveMailDirectory();
+
+    // Reads the settings file's first line from StartDirectory into the path
+    // text. The working directory is unchanged. Throws IoError.
+    void LoadMailDirectory();
+
+    const std::string& StartDirectory() const { return startDirectory_; }
+
+    // The directory that the last scan listed (its working directory at the
+    // time); empty before the first scan. Display and deletion address
+    // message files here.
+    const std::string& ListedDirectory() const { return listedDirectory_; }
+
+    // For tests and for programs that skip the start-up read.
+    void SetStartDirectory(const std::string& dir) { startDirectory_ = dir; }
+
+private:
+    PathText& path_;
+    MessageList& list_;
+    NumberOrder order_;
+    std::string startDirectory_;
+    std::string listedDirectory_;
+};
+
+}  // namespace korvel

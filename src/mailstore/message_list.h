@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "message_summary.h"
+
+namespace korvel {
+
+// Orders message numbers: case-sensitive and locale-aware (the numbers are
+// Windows-1252 text compared under the user's collation). Equal numbers keep
+// the order in which their rows were added.
+class NumberOrder {
+public:
+    NumberOrder();  // uses the user's locale, falling back to byte order
+    // A sort key: comparing keys byte-wise gives the order of the numbers.
+    std::string Key(const std::string& number) const;
+    bool Less(const std::string& a, const std::string& b) const { return Key(a) < Key(b); }
+
+private:
+    bool useLocale_ = false;
+};
+
+// Where the scan puts its rows. The main window's list model implements it;
+// tests use MemoryMessageList.
+class MessageList {
+public:
+    virtual ~MessageList() = default;
+
+    // Removes every row (and the selection).
+    virtual void Clear() = 0;
+
+    // Replaces the rows by `rows`, already in list order. When
+    // `trailingEmptyRow` is set, one row with four empty texts follows them:
+    // the row of an entry that could not be read. No row is selected
+    // afterwards.
+    virtual void SetRows(std::vector<TMessageSummary> rows, bool trailingEmptyRow) = 0;
+};
+
+class MemoryMessageList final : public MessageList {
+public:
+    void Clear() override { rows.clear(); }
+    void SetRows(std::vector<TMessageSummary> newRows, bool trailingEmptyRow) override {
+        rows = std::move(newRows);
+        if (trailingEmptyRow) rows.emplace_back();
+    }
+    std::vector<TMessageSummary> rows;
+};
+
+}  // namespace korvel
