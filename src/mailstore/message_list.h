@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <locale>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,12 @@ public:
     std::string Key(const std::string& number) const;
     bool Less(const std::string& a, const std::string& b) const { return Key(a) < Key(b); }
 
+    // False when the user's locale could not be set up and numbers are
+    // compared byte by byte.
+    bool UsesLocale() const { return useLocale_; }
+
 private:
+    std::locale locale_;
     bool useLocale_ = false;
 };
 
