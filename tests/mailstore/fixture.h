@@ -1,0 +1,92 @@
+#pragma once
+
+// Small helpers shared by the mail directory tests: byte-exact files in a
+// temporary directory and a guard that puts the working directory back.
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <climits>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+
+namespace korvel::test {
+
+// A byte string literal that may hold NUL bytes.
+template <std::size_t N>
+QByteArray B(const char (&literal)[N]) {
+    return QByteArray(literal, static_cast<qsizetype>(N - 1));
+}
+
+inline QByteArray Q(const std::string& s) { return QByteArray::fromStdString(s); }
+inline std::string S(const QByteArray& b) { return b.toStdString(); }
+
+// The absolute path of a temporary directory with every symbolic link
+// resolved, as getcwd reports it once we are inside.
+inline std::string RealPath(const QTemporaryDir& dir) {
+    char buffer[PATH_MAX];
+    const QByteArray path = QFile::encodeName(dir.path());
+    if (::realpath(path.constData(), buffer) == nullptr) throw std::runtime_error("realpath");
+    return buffer;
+}
+
+inline void WriteBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out) throw std::runtime_error("cannot write " + path);
+}
+
+inline std::string ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::runtime_error("cannot read " + path);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline bool Exists(const std::string& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0;
+}
+
+inline void MakeDirectory(const std::string& path) {
+    if (::mkdir(path.c_str(), 0755) != 0) throw std::runtime_error("cannot create " + path);
+}
+
+// The entry names of a directory, sorted, without "." and "..".
+inline QStringList EntryNames(const std::string& directory) {
+    QDir dir(QFile::decodeName(QByteArray::fromStdString(directory)));
+    QStringList names =
+        dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    names.sort();
+    return names;
+}
+
+// A message file in the game client's layout.
+inline std::string Message(const std::string& from, const std::string& subject,
+                           const std::string& date = "Mon Dec 14, 2026 05:12") {
+    return "From: " + from + "\r\nTo: Ysolde\r\nSubject: " + subject + "\r\nDate: " + date +
+           "\r\n----------\r\nBody text.\r\n";
+}
+
+class WorkingDirectoryGuard {
+public:
+    WorkingDirectoryGuard() {
+        char buffer[PATH_MAX];
+        if (::getcwd(buffer, sizeof buffer) != nullptr) saved_ = buffer;
+    }
+    ~WorkingDirectoryGuard() {
+        if (!saved_.empty()) (void)::chdir(saved_.c_str());
+    }
+    WorkingDirectoryGuard(const WorkingDirectoryGuard&) = delete;
+    WorkingDirectoryGuard& operator=(const WorkingDirectoryGuard&) = delete;
+
+private:
+    std::string saved_;
+};
+
+}  // namespace korvel::test

@@ -1,0 +1,441 @@
+// The scan and the settings commands, on small mail directories.
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QTest>
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <memory>
+
+#include "fixture.h"
+#include "mailstore/errors.h"
+#include "mailstore/file_system.h"
+#include "mailstore/mail_directory.h"
+#include "mailstore/message_list.h"
+
+using namespace korvel;
+using namespace korvel::test;
+
+namespace {
+
+QByteArrayList Numbers(const MemoryMessageList& list) {
+    QByteArrayList numbers;
+    for (const auto& row : list.rows) numbers << Q(row.Number);
+    return numbers;
+}
+
+// The names ForEachMessageEntry reports, in its order.
+std::vector<std::string> ListedNames(const std::string& dir) {
+    std::vector<std::string> names;
+    ForEachMessageEntry(dir, [&](const std::string& n) { names.push_back(n); });
+    return names;
+}
+
+const QByteArray kDefaultLine = B("C:\\MERIDIAN\\MAIL\\\r\n");
+
+}  // namespace
+
+class TestMailDirectory : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void scanSortsRowsByNumber();
+    void scanListsEveryMatchingEntry();
+    void scanStopsAtUnreadableEntry_data();
+    void scanStopsAtUnreadableEntry();
+    void scanOfMissingDirectoryListsPreviousOne();
+    void scanOfEmptyPathListsWorkingDirectory();
+    void equalNumbersKeepListingOrder();
+    void numberOrderIsCaseSensitiveAndAscending();
+    void numberOrderFallsBackToByteOrder();
+
+    void firstRunWritesDefaultSettings();
+    void startupReadsFirstLineAndScans_data();
+    void startupReadsFirstLineAndScans();
+    void startupScanErrorWritesNothing();
+    void saveWritesPathInStartDirectory();
+    void saveWithEmptyPathFails();
+    void failedSaveKeepsOldSettings();
+    void loadKeepsWorkingDirectory();
+    void loadWithoutSettingsFile();
+
+private:
+    std::string Make(const std::string& relative) {
+        const std::string path = root_ + "/" + relative;
+        MakeDirectory(path);
+        return path;
+    }
+
+    std::unique_ptr<QTemporaryDir> tmp_;
+    std::unique_ptr<WorkingDirectoryGuard> cwd_;
+    std::string root_;
+    MemoryPathText path_;
+    MemoryMessageList list_;
+};
+
+void TestMailDirectory::init() {
+    cwd_ = std::make_unique<WorkingDirectoryGuard>();
+    tmp_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(tmp_->isValid());
+    root_ = RealPath(*tmp_);
+    path_.text.clear();
+    list_.rows.clear();
+}
+
+void TestMailDirectory::cleanup() {
+    SetWriteFaultHookForTesting(nullptr);
+    cwd_.reset();  // back where the test started, before its directory goes
+    tmp_.reset();
+}
+
+void TestMailDirectory::scanSortsRowsByNumber() {
+    const std::string mail = Make("mail");
+    WriteBytes(mail + "/0003.msg", Message("Corwin", "Third", "Wed Dec 16, 2026 09:00"));
+    WriteBytes(mail + "/0001.msg", Message("Aldric", "First"));
+    WriteBytes(mail + "/0002.msg", Message("Brisa", "Second"));
+    WriteBytes(mail + "/0010.msg", Message("Dunmore", "Tenth"));
+
+    MailDirectory md(path_, list_);
+    path_.SetText(mail + "/");
+    md.ScanMailDirectory();
+    QCOMPARE(Numbers(list_), (QByteArrayList{"0001", "0002", "0003", "0010"}));
+    QCOMPARE(list_.rows[2], (TMessageSummary{"0003", "Corwin", "Third", "Dec 16, 2026 09:00"}));
+    QCOMPARE(Q(path_.Text()), Q(mail));  // normalised: no trailing separator
+    QCOMPARE(Q(CurrentDirectory()), Q(mail));
+    QCOMPARE(Q(md.ListedDirectory()), Q(mail));
+
+    // A second scan replaces the rows.
+    QVERIFY(::unlink((mail + "/0002.msg").c_str()) == 0);
+    md.ScanMailDirectory();
+    QCOMPARE(Numbers(list_), (QByteArrayList{"0001", "0003", "0010"}));
+}
+
+void TestMailDirectory::scanListsEveryMatchingEntry() {
+    const std::string mail = Make("mail");
+    WriteBytes(mail + "/.0007.msg", Message("Hidden", "Dot file"));
+    WriteBytes(mail + "/0005.MSG", Message("Upper", "Case"));
+    WriteBytes(mail + "/\xe9t\xe9.msg", Message("Not UTF-8", "Name"));
+    WriteBytes(mail + "/0006.txt", Message("Other", "Ignored"));
+    WriteBytes(mail + "/0008.msg",
+               B("From: Bin\0\x1a\xff\r\n").toStdString() + std::string(3 << 20, '\x01'));
+
+    MailDirectory md(path_, list_);
+    path_.SetText(mail);
+    md.ScanMailDirectory();
+    QCOMPARE(Numbers(list_), (QByteArrayList{".000", "0005", "0008", B("\xe9t\xe9.")}));
+    QCOMPARE(Q(list_.rows[2].From), B("Bin"));
+}
+
+void TestMailDirectory::scanStopsAtUnreadableEntry_data() {
+    QTest::addColumn<QByteArray>("kind");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("directory") << B("directory") << 5 << "File access denied";
+    QTest::newRow("dangling symlink") << B("dangling") << 2 << "File not found";
+    QTest::newRow("fifo") << B("fifo") << 5 << "File access denied";
+}
+
+void TestMailDirectory::scanStopsAtUnreadableEntry() {
+    QFETCH(QByteArray, kind);
+    QFETCH(int, code);
+    QFETCH(QString, text);
+    const std::string mail = Make("mail");
+    for (const char* n : {"0004.msg", "0001.msg", "0003.msg", "0002.msg"}) {
+        WriteBytes(mail + "/" + n, Message("Sender", n));
+    }
+    const std::string bad = mail + "/0009.msg";
+    if (kind == "directory") MakeDirectory(bad);
+    if (kind == "dangling") QVERIFY(::symlink("gone.msg", bad.c_str()) == 0);
+    if (kind == "fifo") QVERIFY(::mkfifo(bad.c_str(), 0644) == 0);
+
+    // The rows the scan completes are those listed before the bad entry.
+    QByteArrayList before;
+    for (const auto& name : ListedNames(mail)) {
+        if (name == "0009.msg") break;
+        before << Q(name.substr(0, 4));
+    }
+    std::sort(before.begin(), before.end());
+
+    const std::string start = Make("start");
+    ChangeDirectory(start);
+    MailDirectory md(path_, list_);
+    path_.SetText(mail + "/");
+    try {
+        md.ScanMailDirectory();
+        QFAIL("no error");
+    } catch (const IoError& e) {
+        QCOMPARE(e.Code(), code);
+        QCOMPARE(QString::fromUtf8(e.what()), text);
+    }
+    QCOMPARE(Numbers(list_), before << "");
+    QCOMPARE(list_.rows.back(), TMessageSummary{});
+    QCOMPARE(Q(path_.Text()), Q(mail + "/"));  // as typed
+    QCOMPARE(Q(CurrentDirectory()), Q(mail));
+    QCOMPARE(Q(md.ListedDirectory()), Q(mail));
+}
+
+void TestMailDirectory::scanOfMissingDirectoryListsPreviousOne() {
+    const std::string mail = Make("mail");
+    WriteBytes(mail + "/0001.msg", Message("Aldric", "First"));
+    MailDirectory md(path_, list_);
+    path_.SetText(mail);
+    md.ScanMailDirectory();
+
+    for (const std::string& typed : {root_ + "/missing", mail + "/0001.msg", std::string("")}) {
+        path_.SetText(typed);
+        md.ScanMailDirectory();
+        QCOMPARE(Numbers(list_), QByteArrayList{"0001"});
+        QCOMPARE(Q(path_.Text()), Q(mail));
+        QCOMPARE(Q(CurrentDirectory()), Q(mail));
+    }
+}
+
+void TestMailDirectory::scanOfEmptyPathListsWorkingDirectory() {
+    const std::string start = Make("start");
+    WriteBytes(start + "/0002.msg", Message("Brisa", "Second"));
+    ChangeDirectory(start);
+    MailDirectory md(path_, list_);
+    md.ScanMailDirectory();
+    QCOMPARE(Numbers(list_), QByteArrayList{"0002"});
+    QCOMPARE(Q(path_.Text()), Q(start));
+    QCOMPARE(Q(md.ListedDirectory()), Q(start));
+}
+
+void TestMailDirectory::equalNumbersKeepListingOrder() {
+    const std::string mail = Make("mail");
+    for (const char* n : {"0001a.msg", "0002.msg", "0001.msg", "0001b.msg", "0000.msg"}) {
+        WriteBytes(mail + "/" + n, Message(n, "x"));
+    }
+    QByteArrayList sameNumber;  // senders of the 0001 rows, in listing order
+    for (const auto& name : ListedNames(mail)) {
+        if (name.compare(0, 4, "0001") == 0) sameNumber << Q(name);
+    }
+
+    MailDirectory md(path_, list_);
+    path_.SetText(mail);
+    md.ScanMailDirectory();
+    QCOMPARE(Numbers(list_), (QByteArrayList{"0000", "0001", "0001", "0001", "0002"}));
+    QCOMPARE((QByteArrayList{Q(list_.rows[1].From), Q(list_.rows[2].From), Q(list_.rows[3].From)}),
+             sameNumber);
+}
+
+void TestMailDirectory::numberOrderIsCaseSensitiveAndAscending() {
+    const NumberOrder order;
+    QVERIFY(order.Less("0001", "0002"));
+    QVERIFY(order.Less("0009", "0010"));
+    QVERIFY(order.Less("0999", "1000"));
+    QVERIFY(!order.Less("0002", "0001"));
+    QVERIFY(!order.Less("0001", "0001"));
+    QVERIFY(order.Key("abcd") != order.Key("ABCD"));
+    QVERIFY(order.Less("abcd", "ABCD") != order.Less("ABCD", "abcd"));
+
+    // Byte-wise order of the keys is the collation's order of the texts.
+    const std::locale locale = order.UsesLocale() ? std::locale("") : std::locale::classic();
+    const auto& collate = std::use_facet<std::collate<wchar_t>>(locale);
+    const std::vector<std::wstring> texts{L"0001", L"000a", L"000A",      L"\u00e9abc",
+                                          L"eabc", L"Zzzz", L"\u20ac000", L"0\u0152x0"};
+    const std::vector<std::string> bytes{"0001",
+                                         "000a",
+                                         "000A",
+                                         "\xe9"
+                                         "abc",
+                                         "eabc",
+                                         "Zzzz",
+                                         "\x80"
+                                         "000",
+                                         "0\x8cx0"};
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        for (std::size_t j = 0; j < texts.size(); ++j) {
+            const int expected =
+                collate.compare(texts[i].data(), texts[i].data() + texts[i].size(), texts[j].data(),
+                                texts[j].data() + texts[j].size());
+            QCOMPARE(order.Less(bytes[i], bytes[j]), expected < 0);
+        }
+    }
+}
+
+void TestMailDirectory::numberOrderFallsBackToByteOrder() {
+    const QByteArray saved = qgetenv("LC_ALL");
+    qputenv("LC_ALL", "xx_NOWHERE.UTF-8");
+    const NumberOrder order;
+    if (saved.isNull()) {
+        qunsetenv("LC_ALL");
+    } else {
+        qputenv("LC_ALL", saved);
+    }
+    QVERIFY(!order.UsesLocale());
+    QVERIFY(order.Less("0001", "0002"));
+    QVERIFY(order.Less("ABCD", "abcd"));
+    QVERIFY(order.Less("zzzz",
+                       "\xe9"
+                       "aaa"));
+}
+
+void TestMailDirectory::firstRunWritesDefaultSettings() {
+    const std::string start = Make("start");
+    ChangeDirectory(start);
+    MailDirectory md(path_, list_);
+    list_.rows.push_back({"9999", "", "", ""});  // no scan: the list is not touched
+    md.ReadStartupSettings();
+    QCOMPARE(Q(md.StartDirectory()), Q(start));
+    QCOMPARE(Q(ReadBytes(start + "/KORVEL.INI")), kDefaultLine);
+    QCOMPARE(Q(path_.Text()), B("C:\\MERIDIAN\\MAIL\\"));
+    QCOMPARE(Numbers(list_), QByteArrayList{"9999"});
+    QCOMPARE(Q(CurrentDirectory()), Q(start));
+    QCOMPARE(EntryNames(start), QStringList{"KORVEL.INI"});
+}
+
+void TestMailDirectory::startupReadsFirstLineAndScans_data() {
+    QTest::addColumn<QByteArray>("settingsName");
+    QTest::addColumn<QByteArray>("after");  // what follows the path in the file
+    QTest::addColumn<bool>("emptyLine");
+    QTest::newRow("one line") << B("KORVEL.INI") << B("\r\n") << false;
+    QTest::newRow("three lines") << B("KORVEL.INI") << B("\r\nD:\\OTHER\r\nthird\r\n") << false;
+    QTest::newRow("no line end") << B("KORVEL.INI") << B("") << false;
+    QTest::newRow("lower-case name") << B("korvel.ini") << B("\r\n") << false;
+    QTest::newRow("empty file") << B("KORVEL.INI") << B("") << true;
+    QTest::newRow("empty first line") << B("KORVEL.INI") << B("\r\nsecond\r\n") << true;
+}
+
+void TestMailDirectory::startupReadsFirstLineAndScans() {
+    QFETCH(QByteArray, settingsName);
+    QFETCH(QByteArray, after);
+    QFETCH(bool, emptyLine);
+    const std::string start = Make("start");
+    const std::string mail = Make("mail");
+    WriteBytes(mail + "/0001.msg", Message("Aldric", "In the mail directory"));
+    WriteBytes(start + "/0005.msg", Message("Esk", "In the start directory"));
+    const std::string content = (emptyLine ? "" : mail + "/") + S(after);
+    WriteBytes(start + "/" + S(settingsName), content);
+
+    ChangeDirectory(start);
+    MailDirectory md(path_, list_);
+    md.ReadStartupSettings();
+    // An empty first line scans the start directory itself.
+    const std::string listed = emptyLine ? start : mail;
+    QCOMPARE(Numbers(list_), QByteArrayList{emptyLine ? "0005" : "0001"});
+    QCOMPARE(Q(path_.Text()), Q(listed));
+    QCOMPARE(Q(CurrentDirectory()), Q(listed));
+    QCOMPARE(Q(ReadBytes(start + "/" + S(settingsName))), Q(content));  // read only
+
+    // Saving replaces the file by the single normalised line.
+    md.SaveMailDirectory();
+    QCOMPARE(Q(ReadBytes(start + "/" + S(settingsName))), Q(listed + "\r\n"));
+    QCOMPARE(EntryNames(start), (QStringList{"0005.msg", QString::fromLatin1(settingsName)}));
+}
+
+void TestMailDirectory::startupScanErrorWritesNothing() {
+    const std::string start = Make("start");
+    const std::string mail = Make("mail");
+    WriteBytes(mail + "/0001.msg", Message("Aldric", "First"));
+    MakeDirectory(mail + "/0009.msg");
+    const std::string settings = mail + "/\r\nsecond line\r\n";
+    WriteBytes(start + "/KORVEL.INI", settings);
+
+    ChangeDirectory(start);
+    MailDirectory md(path_, list_);
+    try {
+        md.ReadStartupSettings();
+        QFAIL("no error");
+    } catch (const IoError& e) {
+        QCOMPARE(QString::fromUtf8(e.what()), QString("File access denied"));
+    }
+    QCOMPARE(Q(path_.Text()), Q(mail + "/"));  // the loaded path, not the default
+    QCOMPARE(Q(ReadBytes(start + "/KORVEL.INI")), Q(settings));
+    QCOMPARE(EntryNames(mail), (QStringList{"0001.msg", "0009.msg"}));
+    QCOMPARE(list_.rows.back(), TMessageSummary{});
+    QCOMPARE(Q(md.StartDirectory()), Q(start));
+}
+
+void TestMailDirectory::saveWritesPathInStartDirectory() {
+    const std::string start = Make("start");
+    const std::string mail = Make("GAME \xe9");  // bytes stored unconverted
+    ChangeDirectory(start);
+    MailDirectory md(path_, list_);
+    md.SetStartDirectory(start);
+    path_.SetText(mail + "/");
+    md.ScanMailDirectory();
+    md.SaveMailDirectory();
+    QCOMPARE(Q(ReadBytes(start + "/KORVEL.INI")), Q(mail + "\r\n"));
+    QCOMPARE(Q(CurrentDirectory()), Q(mail));
+    QCOMPARE(EntryNames(mail), QStringList{});
+
+    path_.SetText("C:\\MERIDIAN\\MAIL\\");  // a typed path is saved as it stands
+    md.SaveMailDirectory();
+    QCOMPARE(Q(ReadBytes(start + "/KORVEL.INI")), kDefaultLine);
+}
+
+void TestMailDirectory::saveWithEmptyPathFails() {
+    const std::string start = Make("start");
+    WriteBytes(start + "/KORVEL.INI", "old\r\n");
+    MailDirectory md(path_, list_);
+    md.SetStartDirectory(start);
+    try {
+        md.SaveMailDirectory();
+        QFAIL("no error");
+    } catch (const GeneralError& e) {
+        QCOMPARE(QString::fromUtf8(e.what()), QString("Type the path that you would like saved"));
+    }
+    QCOMPARE(Q(ReadBytes(start + "/KORVEL.INI")), B("old\r\n"));
+}
+
+void TestMailDirectory::failedSaveKeepsOldSettings() {
+    const std::string start = Make("start");
+    const std::string mail = Make("mail");
+    WriteBytes(start + "/KORVEL.INI", "D:\\GAME\\MAIL\r\n");
+    ChangeDirectory(mail);
+    MailDirectory md(path_, list_);
+    md.SetStartDirectory(start);
+    path_.SetText(std::string(10000, 'p'));  // several writes; the second one fails
+    int calls = 0;
+    SetWriteFaultHookForTesting([&](std::size_t) { return ++calls == 2 ? ENOSPC : 0; });
+    try {
+        md.SaveMailDirectory();
+        QFAIL("no error");
+    } catch (const IoError& e) {
+        QCOMPARE(QString::fromUtf8(e.what()), QString("Disk full"));
+    }
+    QCOMPARE(Q(ReadBytes(start + "/KORVEL.INI")), B("D:\\GAME\\MAIL\r\n"));
+    QCOMPARE(EntryNames(start), QStringList{"KORVEL.INI"});
+    QCOMPARE(Q(CurrentDirectory()), Q(mail));
+}
+
+void TestMailDirectory::loadKeepsWorkingDirectory() {
+    const std::string start = Make("start");
+    const std::string mail = Make("mail");
+    WriteBytes(start + "/KORVEL.INI", "D:\\SAVED\\MAIL\r\nmore\r\n");
+    WriteBytes(mail + "/0001.msg", Message("Aldric", "First"));
+    ChangeDirectory(start);
+    MailDirectory md(path_, list_);
+    md.ReadStartupSettings();  // scans the start directory: the saved path is missing here
+    path_.SetText(mail);
+    md.ScanMailDirectory();
+
+    md.LoadMailDirectory();
+    QCOMPARE(Q(path_.Text()), B("D:\\SAVED\\MAIL"));
+    QCOMPARE(Q(CurrentDirectory()), Q(mail));          // a click still opens the listed message
+    QCOMPARE(Numbers(list_), QByteArrayList{"0001"});  // no scan
+}
+
+void TestMailDirectory::loadWithoutSettingsFile() {
+    const std::string start = Make("start");
+    MailDirectory md(path_, list_);
+    md.SetStartDirectory(start);
+    path_.SetText("typed");
+    try {
+        md.LoadMailDirectory();
+        QFAIL("no error");
+    } catch (const IoError& e) {
+        QCOMPARE(e.Code(), 2);
+        QCOMPARE(QString::fromUtf8(e.what()), QString("File not found"));
+    }
+    QCOMPARE(Q(path_.Text()), B("typed"));
+}
+
+QTEST_GUILESS_MAIN(TestMailDirectory)
+#include "tst_mail_directory.moc"

@@ -1,0 +1,166 @@
+// The header reader: which bytes of a message file end up in a list row.
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QTest>
+
+#include "fixture.h"
+#include "mailstore/errors.h"
+#include "mailstore/message_summary.h"
+
+using namespace korvel;
+using namespace korvel::test;
+
+class TestMessageSummary : public QObject {
+    Q_OBJECT
+
+private slots:
+    void readsFields_data();
+    void readsFields();
+    void numberComesFromTheListedName_data();
+    void numberComesFromTheListedName();
+    void failuresAreIoErrors_data();
+    void failuresAreIoErrors();
+    void messageFileName();
+
+private:
+    QTemporaryDir dir_;
+};
+
+void TestMessageSummary::readsFields_data() {
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QByteArray>("from");
+    QTest::addColumn<QByteArray>("subject");
+    QTest::addColumn<QByteArray>("date");
+
+    QTest::newRow("game layout") << Q(Message("Brannoc the Grey", "Grain for the winter"))
+                                 << B("Brannoc the Grey") << B("Grain for the winter")
+                                 << B("Dec 14, 2026 05:12");
+    QTest::newRow("only two lines")
+        << B("From: Ilse\r\nTo: Oswin\r\n") << B("Ilse") << B("") << B("");
+    QTest::newRow("empty file") << B("") << B("") << B("") << B("");
+    QTest::newRow("line 1 of six characters")
+        << B("From: \r\n\r\nSubject: x\r\n") << B("") << B("x") << B("");
+    QTest::newRow("line 1 shorter than six") << B("From\r\n") << B("") << B("") << B("");
+    QTest::newRow("sender of 60 cut to 50")
+        << Q("From: " + std::string(50, 'a') + std::string(10, 'b') + "\r\n")
+        << Q(std::string(50, 'a')) << B("") << B("");
+    QTest::newRow("subject of 51 cut to 50")
+        << Q("\r\n\r\nSubject: " + std::string(51, 's') + "\r\n") << B("")
+        << Q(std::string(50, 's')) << B("");
+    QTest::newRow("date line of 40") << B("\r\n\r\n\r\nDate: Mon Dec 14, 2026 05:12 and more\r\n")
+                                     << B("") << B("") << B("Dec 14, 2026 05:12");
+    QTest::newRow("date line of 20")
+        << B("\r\n\r\n\r\nDate: Mon Dec 14, 20") << B("") << B("") << B("Dec 14, 20");
+    QTest::newRow("date line of 10") << B("\r\n\r\n\r\nDate: Mon ") << B("") << B("") << B("");
+    QTest::newRow("bare line feeds stay in line 1")
+        << B("From: Ilse\nTo: Oswin\nSubject: Hi\n") << B("Ilse\nTo: Oswin\nSubject: Hi\n") << B("")
+        << B("");
+    QTest::newRow("bare carriage returns end lines")
+        << B("From: Ilse\rTo\rSubject: Hi\rDate: Mon Dec 14, 2026 05:12\r") << B("Ilse") << B("Hi")
+        << B("Dec 14, 2026 05:12");
+    QTest::newRow("only the first LF after CR is skipped")
+        << B("From: Ilse\r\nTo\r\n\nSubject: Hi\r\n") << B("Ilse") << B(" Hi") << B("");
+    QTest::newRow("LF before CR belongs to the line")
+        << B("From: Ilse\n\r\r\nSubject: Hi\r\n") << B("Ilse\n") << B("Hi") << B("");
+    QTest::newRow("0x1A in line 2 ends the text")
+        << B("From: Ilse\r\nTo: \x1a Oswin\r\nSubject: Hi\r\nDate: Mon Dec 14, 2026 05:12\r\n")
+        << B("Ilse") << B("") << B("");
+    QTest::newRow("NUL ends sender and subject")
+        << B("From: Il\0se\r\n\r\nSubject: \0Hi\r\n") << B("Il") << B("") << B("");
+    QTest::newRow("NUL stays in the date") << B("\r\n\r\n\r\nDate: Mon Dec\0"
+                                                "14, 2026 05:12\r\n")
+                                           << B("") << B("")
+                                           << B("Dec\0"
+                                                "14, 2026 05:12");
+    QTest::newRow("8-bit bytes unchanged")
+        << B("From: Aur\xe9lie \x80\x81\r\n") << B("Aur\xe9lie \x80\x81") << B("") << B("");
+    // A CR as the last byte of one read and its LF as the first of the next.
+    QTest::newRow("CR LF across a read boundary")
+        << Q("From: " + std::string(4089, 'x') + "\r\nTo\r\nSubject: Hi\r\n")
+        << Q(std::string(50, 'x')) << B("Hi") << B("");
+    QTest::newRow("line of one megabyte")
+        << Q("From: " + std::string(1 << 20, 'y') +
+             "\r\nTo\r\nSubject: Hi\r\nDate: Mon Dec 14, 2026 05:12\r\n")
+        << Q(std::string(50, 'y')) << B("Hi") << B("Dec 14, 2026 05:12");
+}
+
+void TestMessageSummary::readsFields() {
+    QFETCH(QByteArray, content);
+    QFETCH(QByteArray, from);
+    QFETCH(QByteArray, subject);
+    QFETCH(QByteArray, date);
+    const std::string dir = RealPath(dir_);
+    WriteBytes(dir + "/0042.msg", S(content));
+
+    const TMessageSummary summary = ReadMessageSummary("0042.msg", dir);
+    QCOMPARE(Q(summary.Number), B("0042"));
+    QCOMPARE(Q(summary.From), from);
+    QCOMPARE(Q(summary.Subject), subject);
+    QCOMPARE(Q(summary.Date), date);
+}
+
+void TestMessageSummary::numberComesFromTheListedName_data() {
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<QByteArray>("number");
+    QTest::newRow("four digits") << B("0042.msg") << B("0042");
+    QTest::newRow("upper case kept") << B("ABCD.MSG") << B("ABCD");
+    QTest::newRow("short name") << B("ab.msg") << B("ab.m");
+    QTest::newRow("one digit") << B("7.msg") << B("7.ms");
+    QTest::newRow("five digits") << B("12345.msg") << B("1234");
+    QTest::newRow("not UTF-8") << B("\xe9\xff\x01x.msg") << B("\xe9\xff\x01x");
+}
+
+void TestMessageSummary::numberComesFromTheListedName() {
+    QFETCH(QByteArray, name);
+    QFETCH(QByteArray, number);
+    const std::string dir = RealPath(dir_);
+    WriteBytes(dir + "/" + S(name), "From: Ilse\r\n");
+    QCOMPARE(Q(ReadMessageSummary(S(name), dir).Number), number);
+}
+
+void TestMessageSummary::failuresAreIoErrors_data() {
+    QTest::addColumn<QByteArray>("kind");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("missing") << B("missing") << 2 << "File not found";
+    QTest::newRow("directory") << B("directory") << 5 << "File access denied";
+    QTest::newRow("fifo") << B("fifo") << 5 << "File access denied";
+    QTest::newRow("dangling symlink") << B("dangling") << 2 << "File not found";
+    QTest::newRow("unreadable") << B("unreadable") << 5 << "File access denied";
+}
+
+void TestMessageSummary::failuresAreIoErrors() {
+    QFETCH(QByteArray, kind);
+    QFETCH(int, code);
+    QFETCH(QString, text);
+    const std::string dir = RealPath(dir_);
+    const std::string path = dir + "/0009.msg";
+    if (kind == "directory") MakeDirectory(path);
+    if (kind == "fifo") QVERIFY(::mkfifo(path.c_str(), 0644) == 0);
+    if (kind == "dangling") QVERIFY(::symlink("nowhere.msg", path.c_str()) == 0);
+    if (kind == "unreadable") {
+        if (::geteuid() == 0) QSKIP("root reads every file");
+        WriteBytes(path, "From: Ilse\r\n");
+        QVERIFY(::chmod(path.c_str(), 0) == 0);
+    }
+
+    try {
+        ReadMessageSummary("0009.msg", dir);
+        QFAIL("no error");
+    } catch (const IoError& e) {
+        QCOMPARE(e.Code(), code);
+        QCOMPARE(QString::fromUtf8(e.what()), text);
+    }
+    ::rmdir(path.c_str());
+    ::unlink(path.c_str());
+}
+
+void TestMessageSummary::messageFileName() {
+    QCOMPARE(Q(MessageFileName("0042")), B("0042.msg"));
+    QCOMPARE(Q(MessageFileName("ab.m")), B("ab.m.msg"));
+}
+
+QTEST_GUILESS_MAIN(TestMessageSummary)
+#include "tst_message_summary.moc"
