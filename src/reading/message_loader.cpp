@@ -1,0 +1,36 @@
+#include "reading/message_loader.h"
+
+#include "mailstore/errors.h"
+#include "mailstore/file_system.h"
+#include "mailstore/message_summary.h"
+#include "reading/message_text.h"
+
+namespace korvel {
+
+QString MessagePaneText(const std::string& fileBytes) {
+    const std::u16string text = MessageDisplayText(fileBytes);
+    return QString(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size()));
+}
+
+QString LoadMessageForPane(const std::string& number) {
+    const std::string name = MessageFileName(number);
+    const std::string cannotOpen = "Cannot open file " + name;
+
+    // The number is part of a listed entry name; anything that could name
+    // another directory or end the name early is refused outright.
+    if (name.find('/') != std::string::npos || name.find('\0') != std::string::npos)
+        throw GeneralError(cannotOpen);
+    const auto entry = ResolveEntryName(std::string(), name);
+    if (!entry) throw GeneralError(cannotOpen);
+
+    WholeFile file;
+    try {
+        file = ReadWholeFile(*entry, kMemoCapacityBytes);
+    } catch (const IoError&) {
+        throw GeneralError(cannotOpen);
+    }
+    if (file.tooLarge) throw GeneralError("Text exceeds memo capacity");
+    return MessagePaneText(file.bytes);
+}
+
+}  // namespace korvel

@@ -1,0 +1,34 @@
+#pragma once
+
+// How the bytes of a message file become the text of the message pane.
+// Plain C++: no toolkit types.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace korvel {
+
+// Largest message file the message pane takes, in bytes; a larger file is
+// refused with "Text exceeds memo capacity". Real letters are a few
+// kilobytes; 1 MiB still shows, wraps and fills the print buffer in well
+// under a second (measured by korvel_bench_reading), so the window stays
+// responsive. The limit counts the file's bytes, so a huge file is never
+// read whole.
+inline constexpr std::size_t kMemoCapacityBytes = 1024 * 1024;
+
+// The character the pane shows for one byte of a line (never called for the
+// line ends CR and LF nor for the zero byte, which ends the text):
+// - TAB stays a tab;
+// - the other C0 controls, 0x1A included, show as their control pictures
+//   (U+2401 to U+241F), DEL as U+2421;
+// - the five bytes Windows-1252 leaves undefined show as U+FFFD;
+// - every other byte is its Windows-1252 character.
+char32_t DisplayCharacter(unsigned char byte);
+
+// The pane text of a whole message file, as UTF-16 with '\n' ending each
+// line: CR, LF and CR LF each end a line (LF CR ends two), the first zero
+// byte ends the text, and every other byte is shown by DisplayCharacter.
+std::u16string MessageDisplayText(std::string_view fileBytes);
+
+}  // namespace korvel

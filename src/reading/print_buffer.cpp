@@ -1,0 +1,49 @@
+#include "reading/print_buffer.h"
+
+#include "reading/text_wrap.h"
+
+namespace korvel {
+
+QString TPrintBuffer::Line(qsizetype index) const {
+    if (index < 0 || index >= lines_.size()) return QString();
+    return lines_.at(index);
+}
+
+void TPrintBuffer::ReplaceWith(QStringList lines) { lines_ = std::move(lines); }
+
+QFont BufferFont() {
+    QFont font(QStringLiteral("Times New Roman"));
+    font.setPixelSize(kBufferFontPixelSize);
+    return font;
+}
+
+qreal BufferLineWidth() { return kBufferAreaWidth - 2 * kBufferDocumentMargin; }
+
+QStringList WrapToBufferWidth(const QStringList& displayLines) {
+    return WrapLines(displayLines, BufferFont(), BufferLineWidth());
+}
+
+QStringList InitialBufferLines() {
+    static const QStringList instructions = {
+        QStringLiteral("Enter the path to your Meridian Mail directory in the box labeled \"Current "
+                       "Mail Directory\" then press "),
+        QStringLiteral("the button labeled \"Scan Mail Directory\". If you entered the path "
+                       "correctly your messages should "),
+        QStringLiteral("be listed above similar to the way that they are displayed in the mail "
+                       "reader in the game."),
+        QString(),
+        QStringLiteral("Press \"Save Current Directory\" if you would like the program to "
+                       "automatically scan the directory "),
+        QStringLiteral("each time that you start the program."),
+        QString(),
+        QStringLiteral("NOTE: This program will only scan the directory that you point it to. It "
+                       "will NOT scan the game "),
+        QStringLiteral("server. If you are in the game and you see the message \"You have new mail "
+                       "from . . .\" you need "),
+        QStringLiteral("to open the game mail reader to have the new mail placed on your hard "
+                       "drive."),
+    };
+    return WrapToBufferWidth(instructions);
+}
+
+}  // namespace korvel

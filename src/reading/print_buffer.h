@@ -1,0 +1,48 @@
+#pragma once
+
+// The print buffer: the last shown message as display lines, laid out by
+// the Print command.
+
+#include <QFont>
+#include <QStringList>
+
+namespace korvel {
+
+class TPrintBuffer {
+public:
+    // The line at `index` (from 0); an empty line at or past the end, or for
+    // a negative index. Never an error.
+    QString Line(qsizetype index) const;
+
+    // Makes `lines` the whole content.
+    void ReplaceWith(QStringList lines);
+
+    qsizetype Count() const { return lines_.size(); }
+
+    // The whole content (implicitly shared: copying it is cheap and later
+    // changes to the buffer do not reach the copy).
+    const QStringList& Lines() const { return lines_; }
+
+private:
+    QStringList lines_;
+};
+
+// The buffer's own display width: a text area 630 pixels wide without a
+// scroll bar, in Times New Roman with a character height of 16 pixels. Its
+// lines are wrapped like the message pane's, inside the same 4-pixel document
+// margins, so they are 622 pixels wide.
+inline constexpr int kBufferAreaWidth = 630;
+inline constexpr int kBufferFontPixelSize = 16;
+inline constexpr int kBufferDocumentMargin = 4;
+QFont BufferFont();
+qreal BufferLineWidth();
+
+// Wraps display lines again at the buffer's width: a line that does not fit
+// becomes two or more entries.
+QStringList WrapToBufferWidth(const QStringList& displayLines);
+
+// The buffer's text before any message has been shown: the ten lines of
+// instructions, wrapped at the buffer's width.
+QStringList InitialBufferLines();
+
+}  // namespace korvel

@@ -1,0 +1,30 @@
+#pragma once
+
+// The one place where the program converts between the bytes of the core
+// (message texts, header fields, paths) and Qt's strings. Message files are
+// Windows-1252 text; names and paths are in the file system's own encoding.
+
+#include <QString>
+
+#include <string>
+#include <string_view>
+
+namespace korvel {
+
+// Windows-1252 bytes as text: every byte becomes its character, the five
+// bytes the code page leaves undefined become U+FFFD.
+QString FromAnsi(std::string_view bytes);
+
+// Text as Windows-1252 bytes, best effort: a character the code page cannot
+// hold becomes '?'.
+std::string ToAnsi(const QString& text);
+
+// A path or entry name in the file system's encoding, for showing and
+// editing (QFile::decodeName).
+QString PathFromBytes(const std::string& bytes);
+
+// A path typed or shown in the window, back in the file system's encoding
+// (QFile::encodeName).
+std::string PathToBytes(const QString& path);
+
+}  // namespace korvel

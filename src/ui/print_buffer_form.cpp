@@ -1,0 +1,16 @@
+#include "ui/print_buffer_form.h"
+
+#include "reading/text_wrap.h"
+
+namespace korvel {
+
+TForm3::TForm3(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("Form3"));
+    buffer_.ReplaceWith(InitialBufferLines());
+}
+
+void TForm3::FillFromPane(const QPlainTextEdit& pane) {
+    buffer_.ReplaceWith(WrapToBufferWidth(PaneDisplayLines(pane)));
+}
+
+}  // namespace korvel
