@@ -51,6 +51,7 @@ private slots:
     void scanOfMissingDirectoryListsPreviousOne();
     void scanOfEmptyPathListsWorkingDirectory();
     void equalNumbersKeepListingOrder();
+    void scansTheSampleMailDirectory();
     void numberOrderIsCaseSensitiveAndAscending();
     void numberOrderFallsBackToByteOrder();
 
@@ -222,6 +223,24 @@ void TestMailDirectory::equalNumbersKeepListingOrder() {
     QCOMPARE(Numbers(list_), (QByteArrayList{"0000", "0001", "0001", "0001", "0002"}));
     QCOMPARE((QByteArrayList{Q(list_.rows[1].From), Q(list_.rows[2].From), Q(list_.rows[3].From)}),
              sameNumber);
+}
+
+void TestMailDirectory::scansTheSampleMailDirectory() {
+    const QByteArray source = qgetenv("KORVEL_SOURCE_DIR");
+    if (source.isEmpty()) QSKIP("KORVEL_SOURCE_DIR not set");
+    MailDirectory md(path_, list_);
+    path_.SetText(S(source) + "/examples/mail");
+    md.ScanMailDirectory();
+    QCOMPARE(list_.rows.size(), std::size_t{12});
+    for (std::size_t i = 0; i < list_.rows.size(); ++i) {
+        QCOMPARE(Q(list_.rows[i].Number),
+                 QByteArray::number(qulonglong(i + 1)).rightJustified(4, '0'));
+        QCOMPARE(list_.rows[i].Date.size(), std::size_t{18});
+    }
+    QCOMPARE(Q(list_.rows[0].Date), B("Dec 14, 2026 05:12"));
+    QCOMPARE(list_.rows[2].Subject.size(), kSummaryFieldLimit);  // the long subject, cut
+    QCOMPARE(Q(list_.rows[3].Subject), B(""));
+    QCOMPARE(Q(list_.rows[5].From), B("S\xe9verine d'Aubrac"));
 }
 
 void TestMailDirectory::numberOrderIsCaseSensitiveAndAscending() {
