@@ -1,0 +1,406 @@
+// The scan against mail directories that hold things a mail directory should
+// not: special files under message names, entries that change between the
+// listing and the read, odd contents and names, and very many messages. Every
+// case must end with the expected rows or a clear I/O error, never a crash or
+// a hang, and must leave everything on disk as it was.
+
+#include <sys/fsuid.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <QtTest>
+
+#include <fcntl.h>
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "disk_snapshot.h"
+#include "entry_hook.h"
+#include "mail_fixture.h"
+#include "mailstore/errors.h"
+#include "mailstore/file_system.h"
+#include "mailstore/mail_directory.h"
+#include "mailstore/message_list.h"
+#include "mailstore/message_summary.h"
+
+using namespace korvel;
+using namespace korvel::hostile;
+
+Q_DECLARE_METATYPE(std::string)
+
+namespace {
+
+constexpr char kBadName[] = "0009.msg";
+constexpr uid_t kNobody = 65534;
+
+std::string Sender(int i) { return "Sender " + std::to_string(i); }
+
+// 0001.msg to 0006.msg, each with its own sender.
+void WriteGoodMessages(const MailFixture& mail) {
+    for (int i = 1; i <= 6; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "%04d.msg", i);
+        mail.Write(name, MessageText(Sender(i), "Subject " + std::to_string(i)));
+    }
+}
+
+// The rows a scan that stops at `badName` leaves: the good messages listed
+// before it, in number order, then one empty row.
+std::vector<TMessageSummary> RowsBefore(const std::vector<std::string>& listed,
+                                        const std::string& badName) {
+    std::vector<TMessageSummary> rows;
+    for (const auto& name : listed) {
+        if (name == badName) break;
+        const int i = std::stoi(name.substr(0, 4));
+        rows.push_back(
+            {name.substr(0, 4), Sender(i), "Subject " + std::to_string(i), "Dec 14, 2026 05:12"});
+    }
+    std::sort(rows.begin(), rows.end(), [](const TMessageSummary& a, const TMessageSummary& b) {
+        return a.Number < b.Number;
+    });
+    rows.emplace_back();
+    return rows;
+}
+
+std::string Describe(const std::vector<TMessageSummary>& rows) {
+    std::string out;
+    for (const auto& r : rows) out += "[" + r.Number + "|" + r.From + "] ";
+    return out;
+}
+
+struct ScanResult {
+    std::vector<TMessageSummary> rows;
+    std::string pathText;
+    std::string error;  // empty when the scan completed
+    std::string workingDirectory;
+};
+
+ScanResult Scan(const std::string& directory) {
+    MemoryPathText path;
+    MemoryMessageList list;
+    path.text = directory;
+    MailDirectory mail(path, list);
+    ScanResult result;
+    try {
+        mail.ScanMailDirectory();
+    } catch (const IoError& e) {
+        result.error = e.what();
+    }
+    result.rows = list.rows;
+    result.pathText = path.text;
+    result.workingDirectory = CurrentDirectory();
+    return result;
+}
+
+// Checks a scan that must stop at kBadName with `error`.
+void CheckStoppedAt(const MailFixture& mail, const std::vector<std::string>& listed,
+                    const ScanResult& result, const std::string& error) {
+    QCOMPARE(result.error, error);
+    const auto expected = RowsBefore(listed, kBadName);
+    QVERIFY2(result.rows == expected,
+             ("got " + Describe(result.rows) + "\nwant " + Describe(expected)).c_str());
+    QCOMPARE(result.pathText, mail.Path());  // as typed: not normalised after a failure
+    QCOMPARE(result.workingDirectory, mail.Path());
+}
+
+// Makes file permission checks of this thread those of an ordinary user,
+// so that permission bits count even for root. False when that is not
+// possible here.
+bool ActAsOrdinaryUser() {
+    if (::geteuid() != 0) return true;
+    ::setfsuid(kNobody);
+    return static_cast<uid_t>(::setfsuid(kNobody)) == kNobody;
+}
+
+void ActAsSelf() { ::setfsuid(::geteuid()); }
+
+// Frees a reader blocked on the FIFO at `path` should one still wait there
+// after a generous while, so that a scan that blocks fails instead of hanging.
+class FifoWatchdog {
+public:
+    explicit FifoWatchdog(std::string path)
+        : path_(std::move(path)), thread_([this] {
+              std::unique_lock lock(mutex_);
+              if (done_.wait_for(lock, std::chrono::seconds(30), [this] { return finished_; }))
+                  return;
+              const int fd = ::open(path_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+              if (fd >= 0) {
+                  fired_ = true;
+                  ::close(fd);
+              }
+          }) {}
+    ~FifoWatchdog() { Stop(); }
+    // Returns true when it had to free a blocked reader.
+    bool Stop() {
+        {
+            std::lock_guard lock(mutex_);
+            finished_ = true;
+        }
+        done_.notify_all();
+        if (thread_.joinable()) thread_.join();
+        return fired_;
+    }
+
+private:
+    std::string path_;
+    std::mutex mutex_;
+    std::condition_variable done_;
+    bool finished_ = false;
+    bool fired_ = false;
+    std::thread thread_;
+};
+
+}  // namespace
+
+class HostileScanTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::string startDirectory_;
+
+private slots:
+    void init() { startDirectory_ = CurrentDirectory(); }
+    void cleanup() {
+        SetListedEntryHook(nullptr);
+        ActAsSelf();
+        QVERIFY(::chdir(startDirectory_.c_str()) == 0);
+    }
+
+    // A message name that is not a regular file stops the scan with an I/O
+    // error at once: nothing waits on a FIFO, follows a loop or reads a
+    // device, and the rows read before it stay.
+    void specialEntryStopsScan_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<std::string>("error");
+        QTest::newRow("directory") << "directory" << std::string("File access denied");
+        QTest::newRow("dangling symlink") << "dangling" << std::string("File not found");
+        QTest::newRow("symlink loop") << "loop" << std::string("I/O error 1921");
+        QTest::newRow("symlink to a directory") << "linkdir" << std::string("File access denied");
+        QTest::newRow("symlink to /dev/zero") << "zero" << std::string("File access denied");
+        QTest::newRow("FIFO") << "fifo" << std::string("File access denied");
+        QTest::newRow("socket") << "socket" << std::string("I/O error 31");
+    }
+    void specialEntryStopsScan() {
+        QFETCH(QString, kind);
+        QFETCH(std::string, error);
+        MailFixture mail;
+        QVERIFY(mail.IsValid());
+        WriteGoodMessages(mail);
+        const std::string bad = mail.PathOf(kBadName);
+        int socketFd = -1;
+        if (kind == "directory") {
+            QVERIFY(::mkdir(bad.c_str(), 0755) == 0);
+            mail.Write(std::string(kBadName) + "/inside.msg", MessageText("x", "y"));
+        } else if (kind == "dangling") {
+            QVERIFY(::symlink("nowhere.txt", bad.c_str()) == 0);
+        } else if (kind == "loop") {
+            QVERIFY(::symlink("loop.txt", bad.c_str()) == 0);
+            QVERIFY(::symlink(kBadName, mail.PathOf("loop.txt").c_str()) == 0);
+        } else if (kind == "linkdir") {
+            QVERIFY(::symlink(".", bad.c_str()) == 0);
+        } else if (kind == "zero") {
+            QVERIFY(::symlink("/dev/zero", bad.c_str()) == 0);
+        } else if (kind == "fifo") {
+            QVERIFY(::mkfifo(bad.c_str(), 0644) == 0);
+        } else if (kind == "socket") {
+            socketFd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            QVERIFY(socketFd >= 0);
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            if (bad.size() >= sizeof address.sun_path)
+                QSKIP("temporary path too long for a socket");
+            std::copy(bad.begin(), bad.end(), address.sun_path);
+            QVERIFY(::bind(socketFd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0);
+        }
+
+        const auto listed = ListedMessageNames(mail.Path());
+        const DiskSnapshot before = TakeSnapshot(mail.Path());
+        std::optional<FifoWatchdog> watchdog;
+        if (kind == "fifo") watchdog.emplace(bad);
+        const ScanResult result = Scan(mail.Path());
+        if (watchdog) QVERIFY2(!watchdog->Stop(), "the scan blocked on the FIFO");
+        if (socketFd >= 0) ::close(socketFd);
+        CheckStoppedAt(mail, listed, result, error);
+        QCOMPARE(DescribeDifferences(before, TakeSnapshot(mail.Path())), std::string());
+    }
+
+    // A message that vanishes after the listing named it and before the scan
+    // reads it: "File not found", the rows before it stay.
+    void deletedAfterListing() {
+        MailFixture mail;
+        QVERIFY(mail.IsValid());
+        WriteGoodMessages(mail);
+        mail.Write(kBadName, MessageText("Gone", "Soon"));
+        const auto listed = ListedMessageNames(mail.Path());
+        DiskSnapshot expected = TakeSnapshot(mail.Path());
+        expected.erase(kBadName);
+
+        bool removed = false;
+        SetListedEntryHook([&](const std::string& name) {
+            if (name == kBadName) removed = ::unlink(mail.PathOf(kBadName).c_str()) == 0;
+        });
+        const ScanResult result = Scan(mail.Path());
+        SetListedEntryHook(nullptr);
+        QVERIFY(removed);
+        CheckStoppedAt(mail, listed, result, "File not found");
+        QCOMPARE(DescribeDifferences(expected, TakeSnapshot(mail.Path())), std::string());
+    }
+
+    // A message whose read permission goes away after the listing named it:
+    // "File access denied", the rows before it stay.
+    void unreadableAfterListing() {
+        MailFixture mail;
+        QVERIFY(mail.IsValid());
+        QVERIFY(::chmod(mail.Path().c_str(), 0755) == 0);
+        WriteGoodMessages(mail);
+        mail.Write(kBadName, MessageText("Locked", "Away"));
+        const auto listed = ListedMessageNames(mail.Path());
+        DiskSnapshot expected = TakeSnapshot(mail.Path());
+        expected[kBadName].mode &= ~07777u;
+
+        if (!ActAsOrdinaryUser())
+            QSKIP("running as root without the right to drop file access rights");
+        bool locked = false;
+        SetListedEntryHook([&](const std::string& name) {
+            if (name != kBadName) return;
+            ActAsSelf();  // the owner takes the permission away
+            locked = ::chmod(mail.PathOf(kBadName).c_str(), 0) == 0;
+            QVERIFY(ActAsOrdinaryUser());
+        });
+        const ScanResult result = Scan(mail.Path());
+        SetListedEntryHook(nullptr);
+        ActAsSelf();
+        QVERIFY(locked);
+        CheckStoppedAt(mail, listed, result, "File access denied");
+        QCOMPARE(DescribeDifferences(expected, TakeSnapshot(mail.Path())), std::string());
+    }
+
+    // Contents and names that are no proper message still give a row: the
+    // fields that exist, cut to 50 characters, the number from the name as
+    // its bytes stand.
+    void oddMessage_data() {
+        QTest::addColumn<std::string>("name");
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<std::string>("from");
+        QTest::addColumn<std::string>("subject");
+        QTest::addColumn<std::string>("date");
+        const std::string date = "Dec 14, 2026 05:12";
+        QTest::newRow("0 bytes") << std::string("0001.msg") << "empty" << std::string()
+                                 << std::string() << std::string();
+        QTest::newRow("only 0x1A")
+            << std::string("0001.msg") << "eof" << std::string() << std::string() << std::string();
+        QTest::newRow("only NUL") << std::string("0001.msg") << "nul" << std::string()
+                                  << std::string() << std::string();
+        QTest::newRow("only CR") << std::string("0001.msg") << "cr" << std::string()
+                                 << std::string() << std::string();
+        QTest::newRow("only LF") << std::string("0001.msg") << "lf" << std::string(50, '\n')
+                                 << std::string() << std::string();
+        QTest::newRow("one 10 MiB line") << std::string("0001.msg") << "longline"
+                                         << std::string(50, 'A') << std::string() << std::string();
+        QTest::newRow("10 MiB sender line, then header")
+            << std::string("0001.msg") << "longsender" << std::string(50, 'A') << std::string("Big")
+            << date;
+        QTest::newRow("200 MiB sparse message")
+            << std::string("0001.msg") << "sparse" << std::string("Sparse Sender")
+            << std::string("Holes") << date;
+        QTest::newRow("name of invalid UTF-8")
+            << std::string("\xff\xfe\xfd\xfc.msg") << "normal" << std::string("Normal")
+            << std::string("Text") << date;
+        QTest::newRow("Latin-1 name") << std::string("\xe9t\xe9.MSG") << "normal"
+                                      << std::string("Normal") << std::string("Text") << date;
+        QTest::newRow("cut UTF-8 sequence") << std::string("ab\xc3.msg") << "normal"
+                                            << std::string("Normal") << std::string("Text") << date;
+        QTest::newRow("longest name")
+            << std::string(251, '\x80') + ".msg"
+            << "normal" << std::string("Normal") << std::string("Text") << date;
+    }
+    void oddMessage() {
+        QFETCH(std::string, name);
+        QFETCH(QString, content);
+        QFETCH(std::string, from);
+        QFETCH(std::string, subject);
+        QFETCH(std::string, date);
+        MailFixture mail;
+        QVERIFY(mail.IsValid());
+        const std::string tenMiB(10 << 20, 'A');
+        if (content == "empty") mail.Write(name, "");
+        if (content == "eof") mail.Write(name, std::string(4096, '\x1a'));
+        if (content == "nul") mail.Write(name, std::string(4096, '\0'));
+        if (content == "cr") mail.Write(name, std::string(4096, '\r'));
+        if (content == "lf") mail.Write(name, std::string(4096, '\n'));
+        if (content == "longline") mail.Write(name, "From: " + tenMiB);
+        if (content == "longsender") mail.Write(name, MessageText(tenMiB, "Big"));
+        if (content == "sparse") {
+            mail.WriteSparse(name, MessageText("Sparse Sender", "Holes"), 200LL << 20);
+        }
+        if (content == "normal") mail.Write(name, MessageText("Normal", "Text"));
+
+        const DiskSnapshot before = TakeSnapshot(mail.Path());
+        const ScanResult result = Scan(mail.Path());
+        QCOMPARE(result.error, std::string());
+        QCOMPARE(result.rows.size(), std::size_t{1});
+        const TMessageSummary& row = result.rows.front();
+        QCOMPARE(row.Number, name.substr(0, 4));
+        QCOMPARE(row.From, from);
+        QCOMPARE(row.Subject, subject);
+        QCOMPARE(row.Date, date);
+        QCOMPARE(result.pathText, mail.Path());
+        QCOMPARE(DescribeDifferences(before, TakeSnapshot(mail.Path())), std::string());
+
+        // Showing and deleting address the message by its number: a name of
+        // four characters and ".msg" leads back to this very file.
+        if (name.size() == 8) {
+            QCOMPARE(ResolveEntryName(std::string(), MessageFileName(row.Number)),
+                     std::optional<std::string>(name));
+        }
+    }
+
+    // 100,000 messages: all listed, each exactly once, in number order, rows
+    // of equal numbers in listing order.
+    void hundredThousandMessages() {
+        constexpr int kCount = 100000;
+        MailFixture mail;
+        QVERIFY(mail.IsValid());
+        for (int i = 0; i < kCount; ++i) {
+            char name[16];
+            std::snprintf(name, sizeof name, "%05d.msg", i);
+            mail.Write(name, MessageText(Sender(i), "Many"));
+        }
+        const auto listed = ListedMessageNames(mail.Path());
+        QCOMPARE(listed.size(), std::size_t{kCount});
+        // Expected rows: stable order by number (the first four characters).
+        std::vector<std::string> byNumber = listed;
+        std::stable_sort(byNumber.begin(), byNumber.end(),
+                         [](const std::string& a, const std::string& b) {
+                             return a.compare(0, 4, b, 0, 4) < 0;
+                         });
+        const DiskSnapshot before = TakeSnapshot(mail.Path());
+        const ScanResult result = Scan(mail.Path());
+        QCOMPARE(result.error, std::string());
+        QCOMPARE(result.rows.size(), std::size_t{kCount});
+        for (std::size_t i = 0; i < byNumber.size(); ++i) {
+            const TMessageSummary& row = result.rows[i];
+            const std::string& name = byNumber[i];
+            if (row.Number != name.substr(0, 4) ||
+                row.From != Sender(std::stoi(name.substr(0, 5)))) {
+                QFAIL(("row " + std::to_string(i) + " is " + row.Number + " " + row.From +
+                       ", expected the one of " + name)
+                          .c_str());
+            }
+        }
+        QCOMPARE(result.pathText, mail.Path());
+        QVERIFY(DescribeDifferences(before, TakeSnapshot(mail.Path())).empty());
+    }
+};
+
+QTEST_GUILESS_MAIN(HostileScanTest)
+#include "hostile_scan_test.moc"
