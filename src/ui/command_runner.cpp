@@ -1,0 +1,33 @@
+#include "ui/command_runner.h"
+
+#include <exception>
+
+#include <QApplication>
+#include <QMessageBox>
+
+#include "reading/text_codec.h"
+
+namespace korvel {
+
+void MessageBoxReporter::ShowError(const QString& caption, const QString& text) {
+    QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok,
+                    QApplication::activeWindow());
+    box.setWindowModality(Qt::ApplicationModal);
+    box.exec();
+}
+
+bool CommandRunner::Run(const std::function<void()>& command) const {
+    QString message;
+    try {
+        command();
+        return true;
+    } catch (const std::exception& e) {
+        // GeneralError and IoError included. Their texts are fixed ASCII
+        // texts, at most with a file name in the file system's encoding.
+        message = PathFromBytes(e.what());
+    }
+    reporter_.ShowError(QString::fromLatin1(kApplicationTitle), message + u'.');
+    return false;
+}
+
+}  // namespace korvel

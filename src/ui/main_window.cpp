@@ -1,0 +1,219 @@
+#include "ui/main_window.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QHeaderView>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTreeView>
+
+#include "ui/instructions_text.h"
+#include "ui_main_window.h"
+
+namespace korvel {
+
+namespace {
+
+// The client area: the list and the band below it are docked to the top,
+// the message pane takes the rest.
+constexpr int kClientWidth = 482;
+constexpr int kClientHeight = 472;
+constexpr int kListHeight = 150;
+constexpr int kBandHeight = 83;
+constexpr int kPaneTop = kListHeight + kBandHeight;
+constexpr int kColumnWidths[MessageListModel::ColumnCount] = {40, 125, 175, 125};
+
+QFont PixelFont(const QString& family, int pixels) {
+    QFont font(family);
+    font.setPixelSize(pixels);
+    return font;
+}
+
+}  // namespace
+
+std::unique_ptr<Ui::TForm1> TForm1::BuildUi(QMainWindow* window) {
+    auto ui = std::make_unique<Ui::TForm1>();
+    ui->setupUi(window);
+    return ui;
+}
+
+TForm1::TForm1(ErrorReporter& reporter, QWidget* parent)
+    : QMainWindow(parent),
+      ui_(BuildUi(this)),
+      runner_(reporter),
+      pathText_(ui_->Edit1),
+      directory_(pathText_, model_) {
+    SetUpControls();
+    ConnectCommands();
+    FormCreate();
+}
+
+TForm1::~TForm1() { ui_->ListView1->setModel(nullptr); }
+
+void TForm1::SetUpControls() {
+    setFont(PixelFont(QStringLiteral("MS Sans Serif"), 11));
+    setWindowIcon(QIcon(QStringLiteral(":/pictures/window_icon.png")));
+
+    QTreeView* list = ui_->ListView1;
+    list->setFont(PixelFont(QStringLiteral("Times New Roman"), 12));
+    list->setModel(&model_);
+    QHeaderView* header = list->header();
+    header->setSectionsClickable(false);
+    header->setSectionsMovable(false);
+    header->setStretchLastSection(false);
+    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    for (int column = 0; column < MessageListModel::ColumnCount; ++column)
+        list->setColumnWidth(column, kColumnWidths[column]);
+    // The selected row stays marked when the list loses the focus.
+    QPalette listPalette = list->palette();
+    for (auto role : {QPalette::Highlight, QPalette::HighlightedText})
+        listPalette.setColor(QPalette::Inactive, role, listPalette.color(QPalette::Active, role));
+    list->setPalette(listPalette);
+
+    ui_->Image1->setPixmap(QPixmap(QStringLiteral(":/pictures/logo.png")));
+    ui_->Label1->adjustSize();
+
+    QPlainTextEdit* pane = ui_->Memo1;
+    pane->setFont(PixelFont(QStringLiteral("Times New Roman"), 12));
+    pane->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    QPalette panePalette = pane->palette();
+    panePalette.setColor(QPalette::Base, QColor(0xC0, 0xC0, 0xC0));
+    pane->setPalette(panePalette);
+    pane->setPlainText(InstructionsText());
+
+    // Alt+C belongs to the menu's "Scan Directory"; the button's own mnemonic
+    // would make the key ambiguous. Enter on a focused button presses it.
+    ui_->Button1->setShortcut(QKeySequence());
+    for (QPushButton* button :
+         {ui_->Button2, ui_->Button3, ui_->Button4, ui_->Button5, ui_->Button6})
+        button->setAutoDefault(true);
+
+    centralWidget()->installEventFilter(this);
+    resize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
+    ui_->Edit1->setFocus();
+}
+
+void TForm1::ConnectCommands() {
+    connect(ui_->Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
+    connect(ui_->Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
+    connect(ui_->Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
+    connect(ui_->Button4, &QPushButton::clicked, this, &TForm1::Button4Click);
+    connect(ui_->Button5, &QPushButton::clicked, this, &TForm1::Button5Click);
+    connect(ui_->Button6, &QPushButton::clicked, this, &TForm1::Button6Click);
+    // A click with the mouse shows the message; moving the selection with the
+    // keyboard does not.
+    connect(ui_->ListView1, &QAbstractItemView::clicked, this, &TForm1::ListView1Click);
+
+    // The menu's shortcuts serve the whole program (also when the notice
+    // window or the splash is active), but only while this window takes
+    // input. Each File item performs its button's click.
+    const auto onItem = [this](QAction* item, auto handler) {
+        connect(item, &QAction::triggered, this, [this, handler] {
+            if (isEnabled()) handler();
+        });
+    };
+    onItem(ui_->New1, [this] { ui_->Button1->click(); });
+    onItem(ui_->Save1, [this] { ui_->Button5->click(); });
+    onItem(ui_->Load1, [this] { ui_->Button3->click(); });
+    onItem(ui_->Print1, [this] { ui_->Button4->click(); });
+    onItem(ui_->Exit1, [this] { ui_->Button2->click(); });
+    onItem(ui_->RegistrationInformation1, [this] { RegistrationInformation1Click(); });
+    onItem(ui_->About1, [this] { About1Click(); });
+}
+
+void TForm1::FormCreate() {
+    runner_.Run([this] { directory_.ReadStartupSettings(); });
+}
+
+void TForm1::ShowCentred() {
+    const QScreen* screen = this->screen();
+    if (screen) {
+        const QRect area = screen->availableGeometry();
+        move(area.center() - QPoint(width() / 2, height() / 2));
+    }
+    show();
+}
+
+QTreeView* TForm1::ListView1() const { return ui_->ListView1; }
+QPlainTextEdit* TForm1::Memo1() const { return ui_->Memo1; }
+QPushButton* TForm1::Button1() const { return ui_->Button1; }
+
+int TForm1::SelectedRow() const {
+    const QModelIndexList rows = ui_->ListView1->selectionModel()->selectedRows();
+    return rows.isEmpty() ? -1 : rows.first().row();
+}
+
+void TForm1::SelectRow(int row) {
+    QItemSelectionModel* selection = ui_->ListView1->selectionModel();
+    if (row < 0 || row >= model_.rowCount()) {
+        selection->clearSelection();
+        return;
+    }
+    const QModelIndex index = model_.index(row, 0);
+    selection->setCurrentIndex(index,
+                               QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+const TMessageSummary* TForm1::SelectedMessage() const {
+    const int row = SelectedRow();
+    return row < 0 ? nullptr : &model_.Summary(row);
+}
+
+void TForm1::Button1Click() {
+    runner_.Run([this] { directory_.ScanMailDirectory(); });
+}
+
+void TForm1::Button2Click() { QCoreApplication::exit(0); }
+
+void TForm1::Button3Click() {
+    runner_.Run([this] { directory_.LoadMailDirectory(); });
+}
+
+void TForm1::Button5Click() {
+    runner_.Run([this] { directory_.SaveMailDirectory(); });
+}
+
+// Placeholders until the print, delete, message display, About and notice
+// windows join; each will run its command through runner_.
+void TForm1::Button4Click() {}
+void TForm1::Button6Click() {}
+void TForm1::ListView1Click() {}
+void TForm1::About1Click() {}
+void TForm1::RegistrationInformation1Click() {}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == centralWidget() && event->type() == QEvent::Resize)
+        LayOutClientArea(static_cast<QResizeEvent*>(event)->size());
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TForm1::LayOutClientArea(QSize client) {
+    const int width = client.width();
+    ui_->ListView1->setGeometry(0, 0, width, kListHeight);
+    ui_->Bevel1->setGeometry(0, kListHeight, width, kBandHeight);
+    ui_->Memo1->setGeometry(0, kPaneTop, width, qMax(0, client.height() - kPaneTop));
+}
+
+void TForm1::keyPressEvent(QKeyEvent* event) {
+    // Enter that no control took presses the default button, Scan.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        ui_->Button1->click();
+        event->accept();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    // Closing the main window ends the program, whatever else is open.
+    event->accept();
+    QCoreApplication::exit(0);
+}
+
+}  // namespace korvel

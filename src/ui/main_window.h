@@ -1,0 +1,83 @@
+#pragma once
+
+#include <memory>
+
+#include <QMainWindow>
+
+#include "mailstore/mail_directory.h"
+#include "ui/command_runner.h"
+#include "ui/line_edit_path_text.h"
+#include "ui/message_list_model.h"
+
+class QPlainTextEdit;
+class QPushButton;
+class QTreeView;
+
+namespace Ui {
+class TForm1;
+}
+
+namespace korvel {
+
+// The main window: message list, command buttons, path box, logo and message
+// pane. It wires controls to commands; the commands themselves live in the
+// mail directory core and in the other windows' units. Every command runs
+// through the window's CommandRunner, so its errors reach the error box.
+class TForm1 final : public QMainWindow {
+    Q_OBJECT
+
+public:
+    // Builds the window and runs its creation handler (FormCreate), which
+    // reads the settings file and scans. The window is not shown.
+    explicit TForm1(ErrorReporter& reporter, QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // Shows the window centred on its screen.
+    void ShowCentred();
+
+    // What the other windows work with.
+    MailDirectory& Directory() { return directory_; }
+    const CommandRunner& Runner() const { return runner_; }
+    MessageListModel& Messages() { return model_; }
+    QTreeView* ListView1() const;
+    QPlainTextEdit* Memo1() const;
+    QPushButton* Button1() const;
+
+    // The selected row of the message list, or -1; SelectRow(-1) clears the
+    // selection.
+    int SelectedRow() const;
+    void SelectRow(int row);
+    // The summary of the selected row, or nullptr when none is selected.
+    const TMessageSummary* SelectedMessage() const;
+
+public slots:
+    void Button1Click();    // Scan
+    void Button2Click();    // Exit
+    void Button3Click();    // Load
+    void Button4Click();    // Print
+    void Button5Click();    // Save
+    void Button6Click();    // Delete
+    void ListView1Click();  // show the clicked message
+    void About1Click();
+    void RegistrationInformation1Click();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    static std::unique_ptr<Ui::TForm1> BuildUi(QMainWindow* window);
+    void FormCreate();
+    void SetUpControls();
+    void ConnectCommands();
+    void LayOutClientArea(QSize client);
+
+    std::unique_ptr<Ui::TForm1> ui_;
+    CommandRunner runner_;
+    MessageListModel model_;
+    LineEditPathText pathText_;
+    MailDirectory directory_;
+};
+
+}  // namespace korvel

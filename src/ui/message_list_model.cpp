@@ -1,0 +1,91 @@
+#include "ui/message_list_model.h"
+
+#include <string_view>
+
+#include "reading/text_codec.h"
+
+namespace korvel {
+
+namespace {
+
+// A list cell shows its text up to the first NUL, like any C string; the
+// date field may hold NULs (the header reader keeps them there).
+std::string_view UpToNul(const std::string& field) {
+    std::string_view text(field);
+    return text.substr(0, text.find('\0'));
+}
+
+}  // namespace
+
+MessageListModel::MessageListModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+void MessageListModel::Clear() {
+    if (rows_.empty()) return;
+    beginResetModel();
+    rows_.clear();
+    rows_.shrink_to_fit();
+    endResetModel();
+}
+
+void MessageListModel::SetRows(std::vector<TMessageSummary> rows, bool trailingEmptyRow) {
+    beginResetModel();
+    rows_ = std::move(rows);
+    if (trailingEmptyRow) rows_.emplace_back();
+    endResetModel();
+}
+
+const TMessageSummary& MessageListModel::Summary(int row) const {
+    return rows_.at(static_cast<std::size_t>(row));
+}
+
+int MessageListModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+}
+
+int MessageListModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QVariant MessageListModel::data(const QModelIndex& index, int role) const {
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    if (role != Qt::DisplayRole && role != Qt::AccessibleTextRole) return {};
+    const TMessageSummary& row = rows_[static_cast<std::size_t>(index.row())];
+    switch (index.column()) {
+        case NumberColumn:
+            // The number is the start of a file name, in the file system's
+            // encoding; the other fields are message text.
+            return PathFromBytes(std::string(UpToNul(row.Number)));
+        case FromColumn:
+            return FromAnsi(UpToNul(row.From));
+        case SubjectColumn:
+            return FromAnsi(UpToNul(row.Subject));
+        case DateColumn:
+            return FromAnsi(UpToNul(row.Date));
+        default:
+            return {};
+    }
+}
+
+QVariant MessageListModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
+    switch (section) {
+        case NumberColumn:
+            return QStringLiteral("   #");
+        case FromColumn:
+            return QStringLiteral("From");
+        case SubjectColumn:
+            return QStringLiteral("Subject");
+        case DateColumn:
+            return QStringLiteral("Date");
+        default:
+            return {};
+    }
+}
+
+Qt::ItemFlags MessageListModel::flags(const QModelIndex& index) const {
+    if (!index.isValid()) return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+}
+
+}  // namespace korvel
