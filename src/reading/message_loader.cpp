@@ -9,7 +9,8 @@ namespace korvel {
 
 QString MessagePaneText(const std::string& fileBytes) {
     const std::u16string text = MessageDisplayText(fileBytes);
-    return QString(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size()));
+    return QString(reinterpret_cast<const QChar*>(text.data()),
+                   static_cast<qsizetype>(text.size()));
 }
 
 QString LoadMessageForPane(const std::string& number) {

@@ -25,8 +25,9 @@ QStringList WrapToBufferWidth(const QStringList& displayLines) {
 
 QStringList InitialBufferLines() {
     static const QStringList instructions = {
-        QStringLiteral("Enter the path to your Meridian Mail directory in the box labeled \"Current "
-                       "Mail Directory\" then press "),
+        QStringLiteral(
+            "Enter the path to your Meridian Mail directory in the box labeled \"Current "
+            "Mail Directory\" then press "),
         QStringLiteral("the button labeled \"Scan Mail Directory\". If you entered the path "
                        "correctly your messages should "),
         QStringLiteral("be listed above similar to the way that they are displayed in the mail "

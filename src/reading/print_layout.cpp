@@ -16,7 +16,9 @@ void WriteMargin(PrintSink& sink) {
 }  // namespace
 
 void LayOutBuffer(const LayoutSource& source, PrintSink& sink) {
-    const auto isEmpty = [&source](std::size_t i) { return i >= source.count || source.isEmpty(i); };
+    const auto isEmpty = [&source](std::size_t i) {
+        return i >= source.count || source.isEmpty(i);
+    };
 
     std::size_t index = 0;
     int lineCount = kFirstLineCount;

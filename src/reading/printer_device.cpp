@@ -21,6 +21,24 @@ bool HasText(const QString& line) {
 
 }  // namespace
 
+// The text layout scales a tab stop distance by the device's resolution over
+// the screen's, so the distance it is given is in screen pixels. Measured
+// once, so the tab stops land where they should on any screen.
+qreal PrinterTextDevice::TabDistanceScale(const QFont& font) const {
+    constexpr qreal kProbe = 100;
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    option.setTabStopDistance(kProbe);
+    QTextLayout probe(QStringLiteral("\tx"), font, &printer_);
+    probe.setTextOption(option);
+    probe.beginLayout();
+    QTextLine line = probe.createLine();
+    line.setLineWidth(1e9);
+    probe.endLayout();
+    const qreal scale = line.cursorToX(1) / kProbe;
+    return scale > 0 ? scale : 1;
+}
+
 PrinterTextDevice::PrinterTextDevice(QPrinter& printer) : printer_(printer) {}
 
 PrinterTextDevice::~PrinterTextDevice() {
@@ -38,7 +56,7 @@ void PrinterTextDevice::Open() {
     font_ = QFont(QStringLiteral("Times New Roman"), 12);
     painter_.setFont(font_);
     const QFontMetricsF metrics(painter_.font(), &printer_);
-    tabStop_ = kTabStopChars * metrics.averageCharWidth();
+    tabStop_ = kTabStopChars * metrics.averageCharWidth() / TabDistanceScale(painter_.font());
     lineHeight_ = metrics.height();
     const QRect area = printer_.pageLayout().paintRectPixels(printer_.resolution());
     pageWidth_ = area.width();

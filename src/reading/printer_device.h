@@ -48,6 +48,7 @@ public:
 
 private:
     void BreakPageIfPending();
+    qreal TabDistanceScale(const QFont& font) const;
 
     QPrinter& printer_;
     QPainter painter_;
@@ -57,8 +58,8 @@ private:
     qreal pageWidth_ = 0;
     qreal pageHeight_ = 0;
     qreal y_ = 0;
-    bool pageStarted_ = false;  // something was drawn on the current page
-    bool breakPending_ = false; // the next line goes on a new page
+    bool pageStarted_ = false;   // something was drawn on the current page
+    bool breakPending_ = false;  // the next line goes on a new page
 };
 
 }  // namespace korvel
