@@ -1,0 +1,60 @@
+#pragma once
+
+#include <chrono>
+
+#include <QWidget>
+
+class QLabel;
+class QPushButton;
+class QTimer;
+
+namespace korvel {
+
+class FramePlacement;
+
+// About_Form: at start-up a frameless splash centred on the screen that hides
+// itself when Timer1 fires; from the About command a framed dialog with a
+// Done button while the main window is disabled.
+class TAbout_Form final : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr std::chrono::milliseconds kSplashTime{3500};
+
+    // Builds the window and runs its creation handler, which shows the
+    // splash and starts Timer1. `mainWindow` is disabled while the dialog is
+    // open. `splashTime` is the timer's interval; only tests pass another.
+    explicit TAbout_Form(QWidget* mainWindow, std::chrono::milliseconds splashTime = kSplashTime);
+
+    // The About command (the main window's About1Click): turns the window
+    // into the framed dialog, stops the timer for good, shows and enables
+    // the window and disables the main window. Works the same while the
+    // splash is still up.
+    void ShowAsDialog();
+
+    // True once the About command has turned the splash into the dialog.
+    bool IsDialog() const { return dialog_; }
+
+    QPushButton* Done() const { return done_; }
+    QTimer* Timer1() const { return timer1_; }
+
+public slots:
+    // Hides the window; the timer keeps running.
+    void Timer1Timer();
+    // Disables and hides the window, enables and shows the main window.
+    void DoneClick();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void FormCreate();
+
+    QWidget* mainWindow_;
+    QPushButton* done_;
+    QTimer* timer1_;
+    FramePlacement* placement_;
+    bool dialog_ = false;
+};
+
+}  // namespace korvel

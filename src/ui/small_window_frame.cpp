@@ -1,0 +1,75 @@
+#include "ui/small_window_frame.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+#include <QWindow>
+
+namespace korvel {
+
+FramePlacement::FramePlacement(QWidget& window) : QObject(&window), window_(window) {
+    window_.installEventFilter(this);
+}
+
+void FramePlacement::Set(Place place) {
+    place_ = std::move(place);
+    Apply();
+}
+
+std::optional<QMargins> FramePlacement::ReportedFrame() const {
+    if (window_.windowFlags() & Qt::FramelessWindowHint) return QMargins();
+    if (!window_.testAttribute(Qt::WA_WState_Created) || !window_.isVisible()) {
+        return std::nullopt;
+    }
+    const QRect outer = window_.frameGeometry();
+    const QRect inner = window_.geometry();
+    return QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
+                    outer.right() - inner.right(), outer.bottom() - inner.bottom());
+}
+
+void FramePlacement::Apply() {
+    if (!place_ || applying_) return;
+    applying_ = true;
+    // Placing the window may itself make the window system report the frame
+    // (or a different one): place again until it holds still.
+    for (int round = 0; round < 3; ++round) {
+        used_ = ReportedFrame().value_or(kAssumedFrame);
+        place_(window_, used_);
+        if (ReportedFrame().value_or(used_) == used_) break;
+    }
+    applying_ = false;
+}
+
+bool FramePlacement::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == &window_) {
+        switch (event->type()) {
+            case QEvent::Show:
+            case QEvent::Move:
+            case QEvent::Resize:
+                if (const auto frame = ReportedFrame(); frame && *frame != used_) Apply();
+                break;
+            default:
+                break;
+        }
+    }
+    return false;
+}
+
+QPoint CentredCorner(const QWidget& window, QSize outer) {
+    QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+    if (!screen) return {};
+    const QRect area = screen->availableGeometry();
+    return {area.left() + (area.width() - outer.width()) / 2,
+            area.top() + (area.height() - outer.height()) / 2};
+}
+
+void KeepAbove(QWidget& window, QWidget* owner) {
+    if (!owner || !owner->window()->windowHandle()) return;
+    window.winId();  // the native window must exist to carry the hint
+    if (QWindow* handle = window.windowHandle()) {
+        handle->setTransientParent(owner->window()->windowHandle());
+    }
+}
+
+}  // namespace korvel

@@ -1,0 +1,62 @@
+#pragma once
+
+// Placement helpers shared by the small windows (delete confirmation, About,
+// notice): outer sizes and positions that include the window frame, and
+// keeping a window above the main window without making it a child of it (a
+// child window would be disabled together with the main window).
+
+#include <functional>
+#include <optional>
+
+#include <QMargins>
+#include <QObject>
+#include <QPoint>
+#include <QSize>
+
+class QWidget;
+
+namespace korvel {
+
+// The frame a window is assumed to have before the window system has reported
+// its real one: a Windows-style caption bar and border.
+inline constexpr QMargins kAssumedFrame{4, 23, 4, 4};
+
+// Places a top-level window by its frame. The window system tells the frame
+// around a window only once the window is shown, and some only a little
+// later; the placement is therefore worked out from the frame known at the
+// time and worked out again whenever the reported frame changes. Moving or
+// resizing by the user does not change the frame and is left alone.
+class FramePlacement final : public QObject {
+public:
+    // Sets the window's client size and position for the given frame.
+    using Place = std::function<void(QWidget& window, QMargins frame)>;
+
+    explicit FramePlacement(QWidget& window);
+
+    // Places the window now and whenever its reported frame changes.
+    void Set(Place place);
+
+    // The frame the window system reports around the window (frameless
+    // windows: none); nullopt while the window is not shown.
+    std::optional<QMargins> ReportedFrame() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void Apply();
+
+    QWidget& window_;
+    Place place_;
+    QMargins used_;
+    bool applying_ = false;
+};
+
+// The top-left corner that centres a window of outer size `outer` on the
+// screen of `window` (or the primary screen).
+QPoint CentredCorner(const QWidget& window, QSize outer);
+
+// Asks the window system to keep `window` above `owner` (a transient window).
+void KeepAbove(QWidget& window, QWidget* owner);
+
+}  // namespace korvel

@@ -1,0 +1,384 @@
+// The delete confirmation, the About window and the notice window, each with
+// a plain widget standing in for the main window.
+
+#include <functional>
+#include <memory>
+
+#include <QLabel>
+#include <QTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTest>
+#include <QTextBlock>
+#include <QTimer>
+
+#include "mailstore/errors.h"
+#include "ui/about_form.h"
+#include "ui/delete_form.h"
+#include "ui/notice_form.h"
+
+using namespace korvel;
+using namespace std::chrono_literals;
+
+namespace {
+
+bool HasFrameButtons(const QWidget& w) {
+    return w.windowFlags() & (Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                              Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint);
+}
+
+QPoint ScreenCentre() { return QGuiApplication::primaryScreen()->availableGeometry().center(); }
+
+// What the confirmation window asked of its owner, in order.
+struct Owner {
+    QWidget main;
+    QStringList calls;
+    QStringList errors;
+    bool deleteFails = false;
+    int selected = 3;
+
+    DeleteConfirmationHooks Hooks() {
+        DeleteConfirmationHooks hooks;
+        hooks.mainWindow = &main;
+        hooks.runCommand = [this](std::function<void()> command) {
+            try {
+                command();
+            } catch (const std::exception& e) {
+                errors << QString::fromStdString(e.what());
+            }
+        };
+        hooks.deleteSelected = [this] {
+            calls << "delete";
+            if (deleteFails) throw GeneralError("File not Found");
+        };
+        hooks.rescan = [this] { calls << Enabled("rescan"); };
+        hooks.selectedRow = [this] {
+            calls << "remember";
+            return selected;
+        };
+        hooks.selectRow = [this](int row) { calls << Enabled("select " + QString::number(row)); };
+        return hooks;
+    }
+    // Records whether the main window was enabled when a call came.
+    QString Enabled(const QString& call) const {
+        return call + (main.isEnabled() ? " (main enabled)" : " (main disabled)");
+    }
+};
+
+using Action = std::function<void(TForm2&)>;
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Action)
+
+class TestSmallWindows : public QObject {
+    Q_OBJECT
+
+private slots:
+    // Delete confirmation
+    void confirmationLooksAsDesigned();
+    void askShowsQuestionAndDisablesMain();
+    void answers_data();
+    void answers();
+    void failedDeleteKeepsQuestionOpen();
+    void escapeDoesNothing();
+
+    // About window
+    void splashHidesItselfAfterTimer();
+    void aboutCommandShowsDialogUntilDone_data();
+    void aboutCommandShowsDialogUntilDone();
+    void aboutWhileSplashIsUpTurnsIntoDialog();
+
+    // Notice window
+    void noticeLeavesMainUsableAndReappearsWhereItWas();
+    void noticeTextFitsWithoutScrollBars();
+};
+
+// --- Delete confirmation -------------------------------------------------------
+
+void TestSmallWindows::confirmationLooksAsDesigned() {
+    Owner owner;
+    TForm2 form(owner.Hooks());
+    QCOMPARE(form.objectName(), QString("Form2"));
+    QCOMPARE(form.windowTitle(), QString("Delete Confirmation"));
+    QCOMPARE(form.Label1()->text(), QString("Delete"));
+    QVERIFY(!HasFrameButtons(form));
+    QVERIFY(form.windowFlags() & Qt::WindowTitleHint);
+
+    owner.main.show();
+    form.Ask("0042");
+    QCOMPARE(form.frameGeometry(), QRect(263, 244, 236, 133));
+
+    QCOMPARE(form.font().family(), QString("MS Sans Serif"));
+    QCOMPARE(form.font().pixelSize(), 11);
+    QCOMPARE(form.Label1()->pos(), QPoint(56, 24));
+    QCOMPARE(form.Label1()->font().family(), QString("Arial"));
+    QCOMPARE(form.Label1()->font().pixelSize(), 16);
+    QCOMPARE(form.Label1()->size(), form.Label1()->sizeHint());  // sized to its text
+    auto* image = form.findChild<QLabel*>("Image1");
+    QVERIFY(image);
+    QCOMPARE(image->geometry(), QRect(0, 16, 49, 49));
+    QCOMPARE(image->pixmap().size(), QSize(44, 42));
+    QCOMPARE(image->alignment(), Qt::AlignLeft | Qt::AlignTop);
+    QCOMPARE(form.YesButton()->geometry(), QRect(24, 64, 75, 25));
+    QCOMPARE(form.NoButton()->geometry(), QRect(128, 64, 75, 25));
+    QCOMPARE(form.YesButton()->text(), QString("&Yes"));
+    QCOMPARE(form.NoButton()->text(), QString("&No"));
+    for (QPushButton* b : {form.YesButton(), form.NoButton()}) {
+        QVERIFY(!b->isDefault());
+        QVERIFY(!b->autoDefault());
+    }
+    // No first in tab order and focused at the first showing.
+    QCOMPARE(form.focusWidget(), form.NoButton());
+    QCOMPARE(form.NoButton()->nextInFocusChain(), form.YesButton());
+}
+
+void TestSmallWindows::askShowsQuestionAndDisablesMain() {
+    Owner owner;
+    TForm2 form(owner.Hooks());
+    owner.main.show();
+
+    form.Ask("0042");
+    QCOMPARE(form.Label1()->text(), QString("Delete 0042.msg?"));
+    QVERIFY(form.isVisible());
+    QVERIFY(form.isEnabled());
+    QVERIFY(!owner.main.isEnabled());
+
+    // A row's bytes are shown as the code page's characters.
+    form.Ask(
+        "0\xE9"
+        "42");
+    QCOMPARE(form.Label1()->text(), QString::fromUtf8("Delete 0\u00E942.msg?"));
+    QVERIFY(owner.calls.isEmpty());
+}
+
+void TestSmallWindows::answers_data() {
+    QTest::addColumn<Action>("answer");
+    QTest::addColumn<QStringList>("calls");
+
+    const QStringList yes{"delete", "rescan (main enabled)"};
+    const QStringList no{"remember", "select 3 (main enabled)"};
+    QTest::newRow("Yes clicked") << Action([](TForm2& f) {
+        QTest::mouseClick(f.YesButton(), Qt::LeftButton);
+    }) << yes;
+    QTest::newRow("Enter on Yes") << Action([](TForm2& f) {
+        f.YesButton()->setFocus();
+        QTest::keyClick(f.YesButton(), Qt::Key_Return);
+    }) << yes;
+    QTest::newRow("No clicked") << Action([](TForm2& f) {
+        QTest::mouseClick(f.NoButton(), Qt::LeftButton);
+    }) << no;
+    QTest::newRow("Enter on No") << Action([](TForm2& f) {
+        QTest::keyClick(f.NoButton(), Qt::Key_Enter, Qt::KeypadModifier);
+    }) << no;
+    QTest::newRow("Alt+F4 (close)") << Action([](TForm2& f) { f.close(); }) << no;
+}
+
+void TestSmallWindows::answers() {
+    QFETCH(Action, answer);
+    QFETCH(QStringList, calls);
+    Owner owner;
+    TForm2 form(owner.Hooks());
+    owner.main.show();
+    form.Ask("0042");
+
+    answer(form);
+
+    QCOMPARE(owner.calls, calls);
+    QVERIFY(owner.errors.isEmpty());
+    QVERIFY(!form.isVisible());
+    QVERIFY(owner.main.isEnabled());
+
+    // It can be asked again.
+    form.Ask("0043");
+    QVERIFY(form.isVisible());
+    QVERIFY(form.isEnabled());
+    QVERIFY(!owner.main.isEnabled());
+}
+
+void TestSmallWindows::failedDeleteKeepsQuestionOpen() {
+    Owner owner;
+    owner.deleteFails = true;
+    TForm2 form(owner.Hooks());
+    owner.main.show();
+    form.Ask("0042");
+
+    QTest::mouseClick(form.YesButton(), Qt::LeftButton);
+    QCOMPARE(owner.errors, QStringList{"File not Found"});
+    QCOMPARE(owner.calls, QStringList{"delete"});  // no rescan
+    QVERIFY(form.isVisible());
+    QVERIFY(form.isEnabled());
+    QVERIFY(!owner.main.isEnabled());
+
+    // The user can still answer No.
+    QTest::mouseClick(form.NoButton(), Qt::LeftButton);
+    QVERIFY(!form.isVisible());
+    QVERIFY(owner.main.isEnabled());
+}
+
+void TestSmallWindows::escapeDoesNothing() {
+    Owner owner;
+    TForm2 form(owner.Hooks());
+    owner.main.show();
+    form.Ask("0042");
+
+    QTest::keyClick(form.NoButton(), Qt::Key_Escape);
+    QTest::keyClick(&form, Qt::Key_Escape);
+    QVERIFY(form.isVisible());
+    QVERIFY(!owner.main.isEnabled());
+    QVERIFY(owner.calls.isEmpty());
+}
+
+// --- About window --------------------------------------------------------------
+
+void TestSmallWindows::splashHidesItselfAfterTimer() {
+    QWidget main;
+    main.show();
+    TAbout_Form about(&main, 50ms);
+
+    QVERIFY(about.isVisible());
+    QVERIFY(about.windowFlags() & Qt::FramelessWindowHint);
+    QCOMPARE(about.windowTitle(), QString("About Korvel"));
+    QCOMPARE(about.frameGeometry().size(), QSize(319, 177));
+    QVERIFY(qAbs(about.frameGeometry().center().x() - ScreenCentre().x()) <= 1);
+    QVERIFY(qAbs(about.frameGeometry().center().y() - ScreenCentre().y()) <= 1);
+    QVERIFY(!about.Done()->isVisible());
+    QVERIFY(about.findChild<QLabel*>("Label2")->isVisible());
+    QVERIFY(main.isEnabled());
+    QVERIFY(about.Timer1()->isActive());
+
+    QTRY_VERIFY_WITH_TIMEOUT(!about.isVisible(), 2000);
+    QVERIFY(about.Timer1()->isActive());  // hiding does not stop it
+    QVERIFY(main.isEnabled());
+
+    // The program's own interval.
+    TAbout_Form real(&main);
+    QCOMPARE(real.Timer1()->interval(), 3500);
+}
+
+void TestSmallWindows::aboutCommandShowsDialogUntilDone_data() {
+    QTest::addColumn<bool>("altF4");
+    QTest::newRow("Done") << false;
+    QTest::newRow("Alt+F4 (close)") << true;
+}
+
+void TestSmallWindows::aboutCommandShowsDialogUntilDone() {
+    QFETCH(bool, altF4);
+    QWidget main;
+    main.show();
+    TAbout_Form about(&main, 30ms);
+    QTRY_VERIFY_WITH_TIMEOUT(!about.isVisible(), 2000);
+
+    for (int round = 0; round < 2; ++round) {
+        about.ShowAsDialog();
+        QVERIFY(about.isVisible());
+        QVERIFY(about.isEnabled());
+        QVERIFY(!main.isEnabled());
+        QVERIFY(!(about.windowFlags() & Qt::FramelessWindowHint));
+        QVERIFY(about.windowFlags() & Qt::WindowTitleHint);
+        QVERIFY(!HasFrameButtons(about));
+        QVERIFY(about.Done()->isVisible());
+        QCOMPARE(about.Done()->geometry(), QRect(11, 144, 299, 25));
+        QCOMPARE(about.frameGeometry().size(), QSize(327, 204));
+        QVERIFY(!about.Timer1()->isActive());
+
+        QTest::qWait(100);  // several splash intervals: the timer stays stopped
+        QVERIFY(about.isVisible());
+
+        if (altF4) {
+            about.close();
+        } else {
+            QTest::mouseClick(about.Done(), Qt::LeftButton);
+        }
+        QVERIFY(!about.isVisible());
+        QVERIFY(main.isEnabled());
+        QVERIFY(main.isVisible());
+    }
+}
+
+void TestSmallWindows::aboutWhileSplashIsUpTurnsIntoDialog() {
+    QWidget main;
+    main.show();
+    TAbout_Form about(&main, 80ms);
+    const QPoint corner = about.frameGeometry().topLeft();
+
+    about.ShowAsDialog();
+    QVERIFY(about.IsDialog());
+    QCOMPARE(about.frameGeometry().topLeft(), corner);  // not centred again
+    QTest::qWait(250);
+    QVERIFY(about.isVisible());
+    QVERIFY(!main.isEnabled());
+    QTest::mouseClick(about.Done(), Qt::LeftButton);
+    QVERIFY(main.isEnabled());
+}
+
+// --- Notice window -------------------------------------------------------------
+
+void TestSmallWindows::noticeLeavesMainUsableAndReappearsWhereItWas() {
+    QWidget main;
+    main.show();
+    TForm5 notice;
+    QCOMPARE(notice.windowTitle(), QString("Registration Information"));
+    const Qt::WindowFlags flags = notice.windowFlags();
+    QVERIFY(flags & Qt::WindowSystemMenuHint);
+    QVERIFY(flags & Qt::WindowMinimizeButtonHint);
+    QVERIFY(flags & Qt::WindowCloseButtonHint);
+    QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+    QCOMPARE(notice.size(), QSize(447, 372));
+    QCOMPARE(notice.minimumSize(), notice.maximumSize());
+    QCOMPARE(notice.Memo1()->geometry(), QRect(0, 0, 447, 337));
+    QCOMPARE(notice.Done()->geometry(), QRect(8, 343, 432, 25));
+    QVERIFY(!(notice.Memo1()->focusPolicy() & Qt::TabFocus));
+    QVERIFY(!notice.Memo1()->isReadOnly());
+
+    notice.ShowNotice();
+    QVERIFY(notice.isVisible());
+    QVERIFY(main.isEnabled());
+    QVERIFY(qAbs(notice.frameGeometry().center().x() - ScreenCentre().x()) <= 1);
+    QVERIFY(qAbs(notice.frameGeometry().center().y() - ScreenCentre().y()) <= 1);
+
+    // Edits stay while the program runs.
+    notice.Memo1()->append("edited");
+    notice.move(40, 50);
+    const QPoint moved = notice.pos();
+    QTest::mouseClick(notice.Done(), Qt::LeftButton);
+    QVERIFY(!notice.isVisible());
+
+    notice.ShowNotice();
+    QCOMPARE(notice.pos(), moved);
+    QVERIFY(notice.Memo1()->toPlainText().endsWith("edited"));
+
+    notice.close();  // the close button hides it as well
+    QVERIFY(!notice.isVisible());
+    QVERIFY(main.isEnabled());
+}
+
+void TestSmallWindows::noticeTextFitsWithoutScrollBars() {
+    const QStringList lines = TForm5::NoticeLines();
+    QCOMPARE(lines.size(), 18);
+    // Four blocks, empty lines between them.
+    QList<int> empty;
+    for (int i = 0; i < lines.size(); ++i) {
+        if (lines[i].isEmpty()) empty << i;
+    }
+    QCOMPARE(empty, (QList<int>{3, 11, 15}));
+
+    TForm5 notice;
+    notice.ShowNotice();
+    QTextEdit* memo = notice.Memo1();
+    QCOMPARE(memo->document()->blockCount(), 18);
+    // Every line fits the width (none wraps) and all of them fit the height.
+    for (QTextBlock b = memo->document()->begin(); b.isValid(); b = b.next()) {
+        QVERIFY2(b.layout()->lineCount() == 1, qPrintable(b.text()));
+    }
+    QTextCursor end(memo->document());
+    end.movePosition(QTextCursor::End);
+    QCOMPARE(memo->verticalScrollBar()->value(), 0);
+    const int bottom = memo->cursorRect(end).bottom();
+    QVERIFY2(bottom < memo->viewport()->height(),
+             qPrintable(QString("%1 >= %2").arg(bottom).arg(memo->viewport()->height())));
+}
+
+QTEST_MAIN(TestSmallWindows)
+#include "tst_small_windows.moc"
