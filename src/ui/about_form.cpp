@@ -63,8 +63,7 @@ TAbout_Form::TAbout_Form(QWidget* mainWindow, std::chrono::milliseconds splashTi
     AddImage(this, "Image1", {27, 27, 107, 92}, QStringLiteral(":/pictures/about.png"));
     AddImage(this, "Image2", {148, 25, 149, 59}, QStringLiteral(":/pictures/logo.png"));
     AddLabel(this, "Label1", {165, 83}, QStringLiteral("Version 1.0"), 23);
-    AddLabel(this, "Label3", {140, 109}, QStringLiteral("An off-line mail reader for Meridian"),
-             11);
+    AddLabel(this, "Label3", {140, 109}, QStringLiteral("Off-line Meridian mail reader"), 11);
     AddBevel(this, "Bevel4", {12, 144, 298, 25}, QFrame::Sunken);
     AddLabel(this, "Label2", {23, 147}, QStringLiteral("Free software by the Korvel project"), 17);
 
@@ -110,7 +109,9 @@ void TAbout_Form::ShowAsDialog() {
     }
     timer1_->stop();
     placement_->Set([corner](QWidget& window, QMargins frame) {
-        window.setFixedSize(kDialogOuterSize.shrunkBy(frame));
+        // The frame is taken off the outer size, but a frame taller than
+        // the one the window was designed for never cuts into the design.
+        window.setFixedSize(kDialogOuterSize.shrunkBy(frame).expandedTo(kClientSize));
         window.move(corner);
     });
     KeepAbove(*this, mainWindow_);

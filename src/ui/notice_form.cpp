@@ -1,10 +1,10 @@
 #include "ui/notice_form.h"
 
 #include <QFrame>
+#include <QPushButton>
 #include <QTextBlockFormat>
 #include <QTextCursor>
 #include <QTextEdit>
-#include <QPushButton>
 
 #include "ui/small_window_frame.h"
 
@@ -30,8 +30,8 @@ QStringList TForm5::NoticeLines() {
         QStringLiteral("altered in any way and goes along with all of its files."),
         QString(),
         QStringLiteral("If Korvel is useful to you, a small voluntary contribution towards"),
-        QStringLiteral("its upkeep is welcome, though never expected. Please send it, or just"),
-        QStringLiteral("a word of thanks or a fault you have found, to the project itself:"),
+        QStringLiteral("its upkeep is welcome, though never expected. Please send it, or"),
+        QStringLiteral("just a word of thanks or a fault you found, to the project itself:"),
         QStringLiteral("                    The Korvel project"),
         QStringLiteral("                    Contributions"),
         QStringLiteral("                    care of the project's maintainers"),
