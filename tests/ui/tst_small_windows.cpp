@@ -5,12 +5,12 @@
 #include <memory>
 
 #include <QLabel>
-#include <QTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextEdit>
 #include <QTimer>
 
 #include "mailstore/errors.h"
