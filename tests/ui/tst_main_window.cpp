@@ -1,0 +1,491 @@
+// The main window as the user meets it: start-up, the commands from buttons,
+// menu and shortcuts, the error box, the layout and the texts.
+
+#include <memory>
+
+#include <QAccessible>
+#include <QAction>
+#include <QApplication>
+#include <QFrame>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <QTreeView>
+
+#include "ui/main_window.h"
+#include "ui/startup.h"
+#include "window_fixture.h"
+
+using namespace korvel;
+using namespace korvel::test;
+
+namespace {
+
+const char kDefaultIni[] = "C:\\MERIDIAN\\MAIL\\\r\n";
+
+QStringList Numbers(TForm1& form) {
+    QStringList numbers;
+    for (int row = 0; row < form.Messages().rowCount(); ++row)
+        numbers << QString::fromStdString(form.Messages().Summary(row).Number);
+    return numbers;
+}
+
+}  // namespace
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<WorkingDirectoryGuard> cwd_;
+    std::unique_ptr<QTemporaryDir> temp_;
+    std::string start_;   // the working directory at start-up
+    std::string mail_;    // three messages, written out of order
+    std::string broken_;  // holds a directory named 0009.msg
+    RecordingReporter reporter_;
+
+    std::string SettingsFile() const { return start_ + "/KORVEL.INI"; }
+
+    std::unique_ptr<KorvelWindows> Start() {
+        auto windows = std::make_unique<KorvelWindows>(reporter_);
+        if (!QTest::qWaitForWindowExposed(&windows->Form1())) throw std::runtime_error("not shown");
+        windows->Form1().activateWindow();
+        if (!QTest::qWaitForWindowActive(&windows->Form1())) throw std::runtime_error("not active");
+        return windows;
+    }
+
+    // Runs the event loop until the program ends; fails after five seconds.
+    static int RunUntilExit(const std::function<void()>& action) {
+        QTimer act;
+        act.setSingleShot(true);
+        QObject::connect(&act, &QTimer::timeout, action);
+        act.start(0);
+        QTimer giveUp;
+        giveUp.setSingleShot(true);
+        QObject::connect(&giveUp, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+        giveUp.start(5000);
+        return QApplication::exec();
+    }
+
+private slots:
+    void initTestCase() { PrepareApplication(); }
+
+    void init() {
+        cwd_ = std::make_unique<WorkingDirectoryGuard>();
+        temp_ = std::make_unique<QTemporaryDir>();
+        QVERIFY(temp_->isValid());
+        const std::string root = RealPath(*temp_);
+        start_ = root + "/start";
+        mail_ = root + "/mail";
+        broken_ = root + "/broken";
+        for (const auto& dir : {start_, mail_, broken_}) MakeDirectory(dir);
+        WriteBytes(mail_ + "/0003.msg", Message("Brother Fennick", "Ledger"));
+        WriteBytes(mail_ + "/0001.msg", Message("S\xE9verine d'Aubrac", "It\x92s late"));
+        WriteBytes(mail_ + "/0002.msg", Message("Ysolde Marrow", "Re: Ledger"));
+        MakeDirectory(broken_ + "/0009.msg");
+        QVERIFY(::chdir(start_.c_str()) == 0);
+        reporter_.boxes.clear();
+    }
+
+    void cleanup() {
+        cwd_.reset();
+        temp_.reset();
+        for (QWidget* w : QApplication::topLevelWidgets())
+            QVERIFY2(!w->isVisible(), qPrintable(w->objectName()));
+    }
+
+    void startUp_data() {
+        QTest::addColumn<QByteArray>("settings");  // empty: no settings file
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QStringList>("numbers");
+        QTest::addColumn<QStringList>("errors");
+        QTest::newRow("no settings file: default written")
+            << QByteArray() << "C:\\MERIDIAN\\MAIL\\" << QStringList() << QStringList();
+        QTest::newRow("readable mail directory: listed in order")
+            << QByteArray("$MAIL/\r\nignored\r\n") << "$MAIL" << QStringList{"0001", "0002", "0003"}
+            << QStringList();
+        QTest::newRow("scan error: reported, path kept, nothing written")
+            << QByteArray("$BROKEN\r\n") << "$BROKEN" << QStringList{""}
+            << QStringList{"File access denied."};
+    }
+    void startUp() {
+        QFETCH(QByteArray, settings);
+        QFETCH(QString, path);
+        QFETCH(QStringList, numbers);
+        QFETCH(QStringList, errors);
+        const auto expand = [this](QByteArray text) {
+            return text.replace("$MAIL", mail_.c_str()).replace("$BROKEN", broken_.c_str());
+        };
+        if (!settings.isEmpty()) WriteBytes(SettingsFile(), expand(settings).toStdString());
+
+        const auto windows = Start();
+        TForm1& form = windows->Form1();
+        QVERIFY(form.isVisible());
+        QCOMPARE(Numbers(form), numbers);
+        QCOMPARE(Child<QLineEdit>(form, "Edit1")->text(), QString::fromUtf8(expand(path.toUtf8())));
+        QCOMPARE(reporter_.Texts(), errors);
+        for (const auto& box : reporter_.boxes) QCOMPARE(box.caption, "Korvel");
+        const std::string expectedIni =
+            settings.isEmpty() ? std::string(kDefaultIni) : expand(settings).toStdString();
+        QCOMPARE(ReadBytes(SettingsFile()), expectedIni);
+        QVERIFY(!Exists(broken_ + "/KORVEL.INI"));
+        QVERIFY(!Exists(mail_ + "/KORVEL.INI"));
+        QCOMPARE(Child<QWidget>(form, "Edit1"), QApplication::focusWidget());
+    }
+
+    void windows1252TextsShown() {
+        WriteBytes(SettingsFile(), mail_ + "\r\n");
+        const auto windows = Start();
+        const QAbstractItemModel* model = Child<QTreeView>(windows->Form1(), "ListView1")->model();
+        QCOMPARE(model->index(0, 1).data().toString(), "Séverine d'Aubrac");
+        QCOMPARE(model->index(0, 2).data().toString(), "It’s late");
+    }
+
+    void enterInPathBoxScans() {
+        const auto windows = Start();
+        TForm1& form = windows->Form1();
+        auto* edit = Child<QLineEdit>(form, "Edit1");
+        edit->clear();
+        QTest::keyClicks(edit, QString::fromStdString(mail_ + "/"));
+        QTest::keyClick(edit, Qt::Key_Return);
+        QCOMPARE(Numbers(form), (QStringList{"0001", "0002", "0003"}));
+        QCOMPARE(edit->text(), QString::fromStdString(mail_));
+        QVERIFY(reporter_.boxes.isEmpty());
+    }
+
+    void scanErrorKeepsEmptyRowAndTypedPath() {
+        WriteBytes(broken_ + "/0001.msg", Message("Aldric", "Hello"));
+        const auto windows = Start();
+        TForm1& form = windows->Form1();
+        auto* edit = Child<QLineEdit>(form, "Edit1");
+        edit->setText(QString::fromStdString(broken_ + "/"));
+        Child<QPushButton>(form, "Button1")->click();
+        QCOMPARE(reporter_.Texts(), QStringList{"File access denied."});
+        const QStringList numbers = Numbers(form);
+        QVERIFY(!numbers.isEmpty());
+        QCOMPARE(numbers.last(), QString());  // the row of the unreadable entry
+        QVERIFY(!numbers.first().isEmpty() || numbers.size() == 1);
+        QCOMPARE(edit->text(), QString::fromStdString(broken_ + "/"));
+    }
+
+    // Each File item performs its button's click, from the menu and from its
+    // shortcut alike.
+    void fileItemsClickTheirButtons_data() {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QKeySequence>("keys");
+        QTest::newRow("Scan") << "New1"
+                              << "Button1" << QKeySequence("Alt+C");
+        QTest::newRow("Save") << "Save1"
+                              << "Button5" << QKeySequence("Ctrl+S");
+        QTest::newRow("Load") << "Load1"
+                              << "Button3" << QKeySequence("Ctrl+L");
+        QTest::newRow("Print") << "Print1"
+                               << "Button4" << QKeySequence("Ctrl+P");
+    }
+    void fileItemsClickTheirButtons() {
+        QFETCH(QString, item);
+        QFETCH(QString, button);
+        QFETCH(QKeySequence, keys);
+        const auto windows = Start();
+        TForm1& form = windows->Form1();
+        auto* action = Child<QAction>(form, item.toLatin1());
+        QCOMPARE(action->shortcut(), keys);
+        QSignalSpy clicks(Child<QPushButton>(form, button.toLatin1()), &QPushButton::clicked);
+        action->trigger();
+        QCOMPARE(clicks.size(), 1);
+        QTest::keySequence(&form, keys);
+        QCOMPARE(clicks.size(), 2);
+    }
+
+    void scanSaveLoadCommands() {
+        WriteBytes(SettingsFile(), mail_ + "\r\n");
+        const auto windows = Start();
+        TForm1& form = windows->Form1();
+        auto* edit = Child<QLineEdit>(form, "Edit1");
+
+        // Save writes the path box into the settings file of the start
+        // directory, while the working directory is the mail directory.
+        edit->setText("/saved/path");
+        QTest::keyClick(&form, Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(ReadBytes(SettingsFile()), std::string("/saved/path\r\n"));
+
+        // Load reads only the first line back; no scan follows.
+        WriteBytes(SettingsFile(), "/loaded\r\nsecond\r\n");
+        QTest::keyClick(&form, Qt::Key_L, Qt::ControlModifier);
+        QCOMPARE(edit->text(), "/loaded");
+        QCOMPARE(Numbers(form).size(), 3);
+
+        // Scan from the menu lists another directory.
+        const std::string other = RealPath(*temp_);
+        WriteBytes(other + "/0007.msg", Message("Harbour Watch", "Storm"));
+        edit->setText(QString::fromStdString(other));
+        Child<QAction>(form, "New1")->trigger();
+        QCOMPARE(Numbers(form), QStringList{"0007"});
+        QVERIFY(reporter_.boxes.isEmpty());
+
+        // Save with an empty path box is refused.
+        edit->clear();
+        QTest::keyClick(&form, Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(reporter_.boxes.size(), 1);
+        QCOMPARE(reporter_.boxes[0].caption, "Korvel");
+        QCOMPARE(reporter_.boxes[0].text, "Type the path that you would like saved.");
+        QCOMPARE(ReadBytes(SettingsFile()), std::string("/loaded\r\nsecond\r\n"));
+    }
+
+    // The shortcuts serve the whole program while the main window takes
+    // input, and do nothing while it is disabled.
+    void shortcutsFromAnotherWindow() {
+        const auto windows = Start();
+        TForm1& form = windows->Form1();
+        auto* edit = Child<QLineEdit>(form, "Edit1");
+        edit->clear();
+        QWidget other;
+        other.setWindowTitle("Registration Information");
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+
+        QTest::keyClick(&other, Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(reporter_.Texts(), QStringList{"Type the path that you would like saved."});
+
+        form.setEnabled(false);
+        QTest::keyClick(&other, Qt::Key_S, Qt::ControlModifier);
+        QTest::keyClick(&other, Qt::Key_L, Qt::ControlModifier);
+        QCOMPARE(reporter_.boxes.size(), 1);
+        QCOMPARE(edit->text(), QString());
+
+        form.setEnabled(true);
+        QTest::keyClick(&other, Qt::Key_L, Qt::ControlModifier);
+        QCOMPARE(edit->text(), "C:\\MERIDIAN\\MAIL\\");
+        other.hide();
+    }
+
+    void exitEndsTheProgram_data() {
+        QTest::addColumn<QString>("route");
+        QTest::newRow("button") << "button";
+        QTest::newRow("menu") << "menu";
+        QTest::newRow("Alt+F4") << "key";
+        QTest::newRow("window closed") << "close";
+    }
+    void exitEndsTheProgram() {
+        QFETCH(QString, route);
+        WriteBytes(SettingsFile(), mail_ + "\r\n");
+        const auto windows = Start();
+        TForm1& form = windows->Form1();
+        Child<QLineEdit>(form, "Edit1")->setText("/typed/but/not/saved");
+        const int code = RunUntilExit([&] {
+            if (route == "button") Child<QPushButton>(form, "Button2")->click();
+            if (route == "menu") Child<QAction>(form, "Exit1")->trigger();
+            if (route == "key") QTest::keyClick(&form, Qt::Key_F4, Qt::AltModifier);
+            if (route == "close") form.close();
+        });
+        QCOMPARE(code, 0);
+        QCOMPARE(ReadBytes(SettingsFile()), mail_ + "\r\n");
+        form.hide();
+    }
+
+    void headerClicksChangeNothing() {
+        WriteBytes(SettingsFile(), mail_ + "\r\n");
+        const auto windows = Start();
+        TForm1& form = windows->Form1();
+        QHeaderView* header = Child<QTreeView>(form, "ListView1")->header();
+        for (int section : {1, 0, 0}) {
+            const QPoint at(header->sectionViewportPosition(section) + 10, header->height() / 2);
+            QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+        }
+        QCOMPARE(Numbers(form), (QStringList{"0001", "0002", "0003"}));
+        QVERIFY(!header->isSortIndicatorShown());
+        QCOMPARE(form.SelectedRow(), -1);
+    }
+
+    void rowClickSelectsOneRow() {
+        WriteBytes(SettingsFile(), mail_ + "\r\n");
+        const auto windows = Start();
+        TForm1& form = windows->Form1();
+        auto* list = Child<QTreeView>(form, "ListView1");
+        for (int row : {2, 1}) {
+            const QRect cell = list->visualRect(list->model()->index(row, 0));
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cell.center());
+        }
+        QCOMPARE(form.SelectedRow(), 1);
+        QCOMPARE(form.SelectedMessage()->Number, "0002");
+        QCOMPARE(list->selectionModel()->selectedRows().size(), 1);
+        form.SelectRow(-1);
+        QCOMPARE(form.SelectedMessage(), nullptr);
+    }
+
+    void layoutAndResize() {
+        const auto windows = Start();
+        TForm1& form = windows->Form1();
+        QCOMPARE(form.windowTitle(), "Korvel");
+        QCOMPARE(form.centralWidget()->size(), QSize(482, 472));
+        const auto rect = [&](const char* name) { return Child<QWidget>(form, name)->geometry(); };
+        const struct {
+            const char* name;
+            QRect at;
+        } opening[] = {
+            {"ListView1", {0, 0, 482, 150}}, {"Bevel1", {0, 150, 482, 83}},
+            {"Button1", {8, 160, 73, 20}},   {"Button6", {87, 160, 73, 20}},
+            {"Button4", {166, 160, 73, 20}}, {"Button2", {246, 160, 75, 20}},
+            {"Image1", {327, 152, 146, 53}}, {"Edit1", {8, 207, 254, 21}},
+            {"Button5", {269, 208, 99, 20}}, {"Button3", {375, 208, 99, 20}},
+            {"Memo1", {0, 233, 482, 239}},
+        };
+        for (const auto& control : opening) QCOMPARE(rect(control.name), control.at);
+        QCOMPARE(rect("Label1").topLeft(), QPoint(8, 191));
+
+        form.resize(form.width() + 218, form.height() + 128);
+        QTRY_COMPARE(form.centralWidget()->size(), QSize(700, 600));
+        QCOMPARE(rect("ListView1"), QRect(0, 0, 700, 150));
+        QCOMPARE(rect("Bevel1"), QRect(0, 150, 700, 83));
+        QCOMPARE(rect("Memo1"), QRect(0, 233, 700, 367));
+        QCOMPARE(rect("Button3"), QRect(375, 208, 99, 20));
+        QCOMPARE(rect("Image1"), QRect(327, 152, 146, 53));
+
+        // The logo is drawn at its own size, cut off by its box.
+        const QPixmap logo = Child<QLabel>(form, "Image1")->pixmap();
+        QCOMPARE(logo.size(), QSize(149, 55));
+        QVERIFY(!Child<QLabel>(form, "Image1")->hasScaledContents());
+    }
+
+    void controlsAsDesigned() {
+        const auto windows = Start();
+        TForm1& form = windows->Form1();
+        QCOMPARE(form.font().family(), "MS Sans Serif");
+        QCOMPARE(form.font().pixelSize(), 11);
+
+        auto* list = Child<QTreeView>(form, "ListView1");
+        QCOMPARE(list->font().family(), "Times New Roman");
+        QCOMPARE(list->font().pixelSize(), 12);
+        const int widths[] = {40, 125, 175, 125};
+        const QStringList captions{"   #", "From", "Subject", "Date"};
+        for (int c = 0; c < 4; ++c) {
+            QCOMPARE(list->columnWidth(c), widths[c]);
+            QCOMPARE(list->model()->headerData(c, Qt::Horizontal).toString(), captions[c]);
+        }
+        QVERIFY(!list->header()->sectionsClickable());
+        QCOMPARE(list->selectionMode(), QAbstractItemView::SingleSelection);
+        QCOMPARE(list->editTriggers(), QAbstractItemView::NoEditTriggers);
+        QCOMPARE(list->palette().color(QPalette::Inactive, QPalette::Highlight),
+                 list->palette().color(QPalette::Active, QPalette::Highlight));
+
+        auto* pane = Child<QPlainTextEdit>(form, "Memo1");
+        QCOMPARE(pane->font().family(), "Times New Roman");
+        QCOMPARE(pane->font().pixelSize(), 12);
+        QVERIFY(pane->isReadOnly());
+        QCOMPARE(pane->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+        QCOMPARE(pane->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+        QCOMPARE(pane->palette().color(QPalette::Base), QColor(192, 192, 192));
+
+        const struct {
+            const char* name;
+            const char* text;
+            const char* hint;
+        } buttons[] = {
+            {"Button1", "S&can", "Scan Mail Directory"},
+            {"Button6", "&Delete", "Delete Current Message"},
+            {"Button4", "&Print", "Print Current Message"},
+            {"Button2", "E&xit", "Exit Program"},
+            {"Button5", "&Save", "Save Mail Directory Path"},
+            {"Button3", "&Load", "Load Mail Directory Path"},
+        };
+        for (const auto& b : buttons) {
+            QCOMPARE(Child<QPushButton>(form, b.name)->text(), b.text);
+            QCOMPARE(Child<QPushButton>(form, b.name)->toolTip(), b.hint);
+        }
+        QVERIFY(Child<QPushButton>(form, "Button1")->isDefault());
+        QCOMPARE(list->toolTip(), "Click on the message number in the left column");
+        QCOMPARE(Child<QLineEdit>(form, "Edit1")->toolTip(),
+                 "Enter the path of your Meridian mail directory here");
+        QCOMPARE(Child<QLabel>(form, "Label1")->text(), "Current Mail Directory:");
+
+        // Tab order; the list and the pane are left out.
+        QStringList order;
+        QWidget* w = Child<QWidget>(form, "Edit1");
+        do {
+            if (w->focusPolicy() & Qt::TabFocus) order << w->objectName();
+            w = w->nextInFocusChain();
+        } while (w != Child<QWidget>(form, "Edit1"));
+        QCOMPARE(order, (QStringList{"Edit1", "Button1", "Button6", "Button4", "Button5", "Button3",
+                                     "Button2"}));
+
+        // The menu with its items, separators and shortcuts.
+        QStringList menu;
+        for (QAction* top : form.menuBar()->actions()) {
+            menu << top->text();
+            for (QAction* a : top->menu()->actions())
+                menu << (a->isSeparator() ? QString("-")
+                                          : a->text() + "|" + a->shortcut().toString());
+        }
+        QCOMPARE(menu, (QStringList{"&File", "S&can Directory|Alt+C", "&Save Mail Directory|Ctrl+S",
+                                    "&Load Mail Directory|Ctrl+L", "-", "&Print...|Ctrl+P", "-",
+                                    "E&xit|Alt+F4", "&Help", "&Registration Information|Ctrl+R",
+                                    "&About...|"}));
+    }
+
+    void instructionsTextVerbatim() {
+        const auto windows = Start();
+        const QStringList lines{
+            QString(63, ' ') + "INSTRUCTIONS",
+            "Enter the path to your Meridian Mail directory in the box labeled \"Current Mail "
+            "Directory\" ",
+            "then press the button labeled \"Scan\" (or just press enter after typing). If you "
+            "entered the ",
+            "path correctly your messages should be listed above similar to the way that they are "
+            "displayed ",
+            "in the mail reader in the game.",
+            "",
+            "Press \"Save\" if you would like your mail directory automatically scanned each time "
+            "that you ",
+            "start this program. If you change the text in the box labeled \"Current Mail "
+            "Directory\" during ",
+            "the session and you would like to return to your saved directory, press \"Load\" then "
+            "press ",
+            "\"Scan\".",
+            "",
+            "NOTE: This program will only scan the directory that you point it to. It will NOT "
+            "scan the ",
+            "game server. If you are in the game and you see the message \"You have new mail from "
+            ". . .\" you ",
+            "need to open the game mail reader to have the new mail placed on your hard drive.",
+            "",
+            QString(13, ' ') + "************* PLEASE READ THE README.TXT FILE *************",
+        };
+        QCOMPARE(Child<QPlainTextEdit>(windows->Form1(), "Memo1")->toPlainText().split('\n'),
+                 lines);
+    }
+
+    void readableBySceenReaders() {
+        WriteBytes(SettingsFile(), mail_ + "\r\n");
+        const auto windows = Start();
+        TForm1& form = windows->Form1();
+        for (const char* name : {"ListView1", "Edit1", "Memo1", "Image1", "Label1", "Button1",
+                                 "Button2", "Button3", "Button4", "Button5", "Button6"}) {
+            QAccessibleInterface* control =
+                QAccessible::queryAccessibleInterface(Child<QWidget>(form, name));
+            QVERIFY2(control && !control->text(QAccessible::Name).isEmpty(), name);
+        }
+        QAccessibleInterface* list =
+            QAccessible::queryAccessibleInterface(Child<QWidget>(form, "ListView1"));
+        QVERIFY(list->tableInterface());
+        QStringList cells;
+        for (int row = 0; row < list->tableInterface()->rowCount(); ++row)
+            cells << list->tableInterface()->cellAt(row, 1)->text(QAccessible::Name);
+        QVERIFY2(cells.contains("Ysolde Marrow"), qPrintable(cells.join(',')));
+
+        Child<QLineEdit>(form, "Edit1")->clear();
+        QAccessibleInterface* save =
+            QAccessible::queryAccessibleInterface(Child<QWidget>(form, "Button5"));
+        QCOMPARE(save->role(), QAccessible::Button);
+        save->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QTRY_COMPARE(reporter_.Texts(), QStringList{"Type the path that you would like saved."});
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_main_window.moc"
