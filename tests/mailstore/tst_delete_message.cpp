@@ -72,6 +72,7 @@ void TestDeleteMessage::init() {
     WriteBytes(mail_ + "/0042.msg", Message("Ilse", "Grain"));
     WriteBytes(mail_ + "/0043.msg", Message("Oswin", "Iron"));
     WriteBytes(mail_ + "/0042.txt", "not a message");
+    WriteBytes(mail_ + "/.msg", "what an empty number would name");
     WriteBytes(mail_ + "/0A17.MSG", Message("Brannoc", "Upper case name"));
     WriteBytes(root_ + "/0042.msg", Message("Elsewhere", "Beside the mail directory"));
     WriteBytes(root_ + "/x.msg", "outside");
