@@ -1,0 +1,67 @@
+// Header reader: the bytes of one message file -> TMessageSummary.
+//
+// The input is written to a file whose name is one of a few message names
+// (chosen by the input's length) and read back with ReadMessageSummary. The
+// summary must be the one the header rules give for those bytes, computed
+// here directly from them.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "fuzz_support.h"
+#include "mailstore/message_summary.h"
+
+namespace {
+
+// The first four lines of a file by the text rules: a line ends at CR, an LF
+// straight after the CR belongs to the line end, 0x1A ends the text, missing
+// lines are empty.
+std::vector<std::string> HeaderLines(const std::string& bytes) {
+    std::vector<std::string> lines(1);
+    for (std::size_t i = 0; i < bytes.size() && lines.size() <= 4; ++i) {
+        const char c = bytes[i];
+        if (c == '\x1a') break;
+        if (c == '\r') {
+            if (i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+            lines.emplace_back();
+        } else {
+            lines.back().push_back(c);
+        }
+    }
+    lines.resize(4);
+    return lines;
+}
+
+std::string UpToNul(const std::string& line, std::size_t from) {
+    std::string field;
+    for (std::size_t i = from; i < line.size() && line[i] != '\0' && field.size() < 50; ++i)
+        field.push_back(line[i]);
+    return field;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static const char* const kNames[] = {"0042.msg", "7.msg", "ab.MSG", "12345.msg",
+                                         "\xe9t\xe9\x80.msg"};
+    const std::string name = kNames[size % 5];
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
+    const std::string& directory = korvel::fuzz::ScratchDirectory();
+    korvel::fuzz::WriteFile(directory + "/" + name, bytes);
+
+    const korvel::TMessageSummary summary = korvel::ReadMessageSummary(name, directory);
+
+    FUZZ_CHECK(summary.Number.size() <= 50 && summary.From.size() <= 50 &&
+               summary.Subject.size() <= 50 && summary.Date.size() <= 50);
+    FUZZ_CHECK(summary.Number == name.substr(0, 4));
+    FUZZ_CHECK(summary.From.find('\0') == std::string::npos);
+    FUZZ_CHECK(summary.Subject.find('\0') == std::string::npos);
+
+    const std::vector<std::string> lines = HeaderLines(bytes);
+    FUZZ_CHECK(summary.From == UpToNul(lines[0], 6));
+    FUZZ_CHECK(summary.Subject == UpToNul(lines[2], 9));
+    FUZZ_CHECK(summary.Date == (lines[3].size() > 10 ? lines[3].substr(10, 18) : std::string()));
+    return 0;
+}

@@ -1,0 +1,94 @@
+// Message loader: the bytes of one message file -> the message pane's lines
+// and the print buffer's lines, without a window.
+//
+// The input is written to 0001.msg and loaded the way a click loads it. The
+// pane text must follow the display rules byte by byte (checked against a
+// direct reading of the bytes here); its lines are then wrapped at the print
+// buffer's width, and the wrapped entries of every line must give the line
+// back, in order, with nothing lost, added or moved.
+
+#include <unistd.h>
+
+#include <QGuiApplication>
+#include <QStringList>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "fuzz_support.h"
+#include "mailstore/errors.h"
+#include "reading/message_loader.h"
+#include "reading/message_text.h"
+#include "reading/print_buffer.h"
+
+namespace {
+
+// The pane text the display rules give for `bytes`.
+QString ExpectedPaneText(const std::string& bytes) {
+    QString text;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(bytes[i]);
+        if (byte == 0) break;
+        if (byte == '\r' || byte == '\n') {
+            text.append(QChar(u'\n'));
+            if (byte == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+            continue;
+        }
+        const char32_t shown = korvel::DisplayCharacter(byte);
+        FUZZ_CHECK(shown == U'\t' || (shown >= 0x20 && shown != 0x7F && shown <= 0xFFFF));
+        text.append(QChar(static_cast<char16_t>(shown)));
+    }
+    return text;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char arg0[] = "fuzz_message_loader";
+    static char* argv[] = {arg0, nullptr};
+    static QGuiApplication app(argc, argv);  // fonts and text layout need it
+    if (::chdir(korvel::fuzz::ScratchDirectory().c_str()) != 0)
+        korvel::fuzz::Fail("chdir", __FILE__, __LINE__);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
+    korvel::fuzz::WriteFile("0001.msg", bytes);
+
+    QString pane;
+    try {
+        pane = korvel::LoadMessageForPane("0001");
+    } catch (const korvel::GeneralError& e) {
+        FUZZ_CHECK(size > korvel::kMemoCapacityBytes &&
+                   std::string(e.what()) == "Text exceeds memo capacity");
+        return 0;
+    }
+    FUZZ_CHECK(size <= korvel::kMemoCapacityBytes);
+    FUZZ_CHECK(pane == ExpectedPaneText(bytes));
+    FUZZ_CHECK(!pane.contains(QChar(u'\r')) && !pane.contains(QChar(u'\0')));
+
+    const QStringList lines = pane.split(QChar(u'\n'));
+    const QStringList entries = korvel::WrapToBufferWidth(lines);
+    FUZZ_CHECK(entries.size() >= lines.size());
+    qsizetype next = 0;
+    for (const QString& line : lines) {
+        FUZZ_CHECK(next < entries.size());
+        if (line.isEmpty()) {
+            FUZZ_CHECK(entries.at(next).isEmpty());
+            ++next;
+            continue;
+        }
+        QString joined;
+        while (joined.size() < line.size() && next < entries.size()) {
+            FUZZ_CHECK(!entries.at(next).isEmpty());
+            joined += entries.at(next++);
+        }
+        FUZZ_CHECK(joined == line);
+    }
+    FUZZ_CHECK(next == entries.size());
+    return 0;
+}
