@@ -5,11 +5,29 @@
 namespace korvel {
 
 QString TPrintBuffer::Line(qsizetype index) const {
-    if (index < 0 || index >= lines_.size()) return QString();
-    return lines_.at(index);
+    const QStringList& lines = Content();
+    if (index < 0 || index >= lines.size()) return QString();
+    return lines.at(index);
 }
 
-void TPrintBuffer::ReplaceWith(QStringList lines) { lines_ = std::move(lines); }
+void TPrintBuffer::ReplaceWith(QStringList lines) {
+    pending_ = nullptr;
+    lines_ = std::move(lines);
+}
+
+void TPrintBuffer::ReplaceWithDeferred(std::function<QStringList()> produce) {
+    lines_.clear();
+    pending_ = std::move(produce);
+}
+
+const QStringList& TPrintBuffer::Content() const {
+    if (pending_) {
+        auto produce = std::move(pending_);
+        pending_ = nullptr;
+        lines_ = produce();
+    }
+    return lines_;
+}
 
 QFont BufferFont() {
     QFont font(QStringLiteral("Times New Roman"));
@@ -21,6 +39,11 @@ qreal BufferLineWidth() { return kBufferAreaWidth - 2 * kBufferDocumentMargin; }
 
 QStringList WrapToBufferWidth(const QStringList& displayLines) {
     return WrapLines(displayLines, BufferFont(), BufferLineWidth());
+}
+
+void FillFromPane(TPrintBuffer& buffer, const QPlainTextEdit& pane) {
+    buffer.ReplaceWithDeferred(
+        [layout = CapturePaneLayout(pane)] { return WrapToBufferWidth(DisplayLines(layout)); });
 }
 
 QStringList InitialBufferLines() {

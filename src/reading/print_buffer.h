@@ -6,6 +6,10 @@
 #include <QFont>
 #include <QStringList>
 
+#include <functional>
+
+class QPlainTextEdit;
+
 namespace korvel {
 
 class TPrintBuffer {
@@ -17,14 +21,22 @@ public:
     // Makes `lines` the whole content.
     void ReplaceWith(QStringList lines);
 
-    qsizetype Count() const { return lines_.size(); }
+    // Makes the lines `produce` returns the whole content. They are worked out
+    // when the buffer is first read, so showing a long message does not wait
+    // for its print layout; `produce` must depend only on what it captured.
+    void ReplaceWithDeferred(std::function<QStringList()> produce);
+
+    qsizetype Count() const { return Content().size(); }
 
     // The whole content (implicitly shared: copying it is cheap and later
     // changes to the buffer do not reach the copy).
-    const QStringList& Lines() const { return lines_; }
+    const QStringList& Lines() const { return Content(); }
 
 private:
-    QStringList lines_;
+    const QStringList& Content() const;
+
+    mutable QStringList lines_;
+    mutable std::function<QStringList()> pending_;
 };
 
 // The buffer's own display width: a text area 630 pixels wide without a
@@ -40,6 +52,12 @@ qreal BufferLineWidth();
 // Wraps display lines again at the buffer's width: a line that does not fit
 // becomes two or more entries.
 QStringList WrapToBufferWidth(const QStringList& displayLines);
+
+// Replaces the buffer's content by the display lines `pane` shows now,
+// wrapped again at the buffer's width. The pane's layout is taken now (its
+// paragraphs, font and width); the wrapping is done when the buffer is first
+// read, so a later change to the pane does not reach the buffer.
+void FillFromPane(TPrintBuffer& buffer, const QPlainTextEdit& pane);
 
 // The buffer's text before any message has been shown: the ten lines of
 // instructions, wrapped at the buffer's width.

@@ -1,7 +1,6 @@
 #include "reading/text_wrap.h"
 
 #include <QPlainTextEdit>
-#include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
 
@@ -45,21 +44,30 @@ QStringList WrapLines(const QStringList& lines, const QFont& font, qreal width,
     return out;
 }
 
-QStringList PaneDisplayLines(const QPlainTextEdit& pane) {
+TextViewLayout CapturePaneLayout(const QPlainTextEdit& pane) {
     const QTextDocument& document = *pane.document();
-    qreal width = std::numeric_limits<int>::max();
+    TextViewLayout layout;
+    layout.width = std::numeric_limits<int>::max();
     if (pane.lineWrapMode() == QPlainTextEdit::WidgetWidth && pane.viewport()->width() > 0)
-        width = pane.viewport()->width();
-    width -= 2 * document.documentMargin();
+        layout.width = pane.viewport()->width();
+    layout.width -= 2 * document.documentMargin();
+    layout.font = document.defaultFont();
+    layout.option = document.defaultTextOption();
+    // The document's raw text ends every paragraph, the last one included,
+    // with a paragraph separator.
+    layout.text = document.toRawText();
+    if (layout.text.endsWith(QChar::ParagraphSeparator)) layout.text.chop(1);
+    return layout;
+}
 
-    const QFont font = document.defaultFont();
-    const QTextOption option = document.defaultTextOption();
-    QStringList out;
-    out.reserve(document.blockCount());
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
-        AppendWrapped(block.text(), font, width, option, out);
-    if (document.blockCount() > 1 && document.lastBlock().text().isEmpty()) out.removeLast();
-    return out;
+QStringList DisplayLines(const TextViewLayout& layout) {
+    QStringList paragraphs = layout.text.split(QChar::ParagraphSeparator);
+    if (paragraphs.size() > 1 && paragraphs.last().isEmpty()) paragraphs.removeLast();
+    return WrapLines(paragraphs, layout.font, layout.width, layout.option);
+}
+
+QStringList PaneDisplayLines(const QPlainTextEdit& pane) {
+    return DisplayLines(CapturePaneLayout(pane));
 }
 
 }  // namespace korvel

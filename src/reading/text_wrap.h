@@ -22,10 +22,26 @@ QTextOption PlainTextWrapOption();
 QStringList WrapLines(const QStringList& lines, const QFont& font, qreal width,
                       const QTextOption& option = PlainTextWrapOption());
 
-// The display lines of `pane` as it lays them out now: its paragraphs
-// wrapped at its viewport width less the document margins, in its font and
-// text options, so they follow the pane's current width. A final empty
-// display line (text that ends with a line end) is dropped.
+// What decides a text view's display lines: its text, font, text options
+// and line width. Taking it costs one copy of the text; laying it out costs
+// far more.
+struct TextViewLayout {
+    QString text;  // paragraphs separated by QChar::ParagraphSeparator
+    QFont font;
+    QTextOption option;
+    qreal width = 0;
+};
+
+// The layout of `pane` as it stands now: its paragraphs, wrapped at its
+// viewport width less the document margins, in its font and text options.
+TextViewLayout CapturePaneLayout(const QPlainTextEdit& pane);
+
+// The display lines of a captured layout. A final empty paragraph (text that
+// ends with a line end) gives no display line.
+QStringList DisplayLines(const TextViewLayout& layout);
+
+// The display lines of `pane` as it lays them out now, so they follow the
+// pane's current width. A final empty display line is dropped.
 QStringList PaneDisplayLines(const QPlainTextEdit& pane);
 
 }  // namespace korvel

@@ -1,7 +1,5 @@
 #include "ui/print_buffer_form.h"
 
-#include "reading/text_wrap.h"
-
 namespace korvel {
 
 TForm3::TForm3(QWidget* parent) : QWidget(parent) {
@@ -9,8 +7,6 @@ TForm3::TForm3(QWidget* parent) : QWidget(parent) {
     buffer_.ReplaceWith(InitialBufferLines());
 }
 
-void TForm3::FillFromPane(const QPlainTextEdit& pane) {
-    buffer_.ReplaceWith(WrapToBufferWidth(PaneDisplayLines(pane)));
-}
+void TForm3::FillFromPane(const QPlainTextEdit& pane) { korvel::FillFromPane(buffer_, pane); }
 
 }  // namespace korvel

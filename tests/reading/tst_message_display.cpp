@@ -129,13 +129,13 @@ private slots:
     void paneDisplayLinesFollowThePane() {
         Pane pane(482);
         const QString paragraph = Paragraph300();
-        pane.edit.setPlainText(paragraph + "\n\nshort\n");
+        pane.edit.setPlainText(paragraph + "\n\nshort\u00A0line\n");
 
         const QStringList narrow = PaneDisplayLines(pane.edit);
         QVERIFY(narrow.size() >= 5);  // the paragraph takes three lines or more
         QCOMPARE(narrow, OwnLayoutLines(pane.edit).mid(0, narrow.size()));
         QCOMPARE(narrow.size(), OwnLayoutLines(pane.edit).size() - 1);  // final empty dropped
-        QCOMPARE(narrow.last(), "short");
+        QCOMPARE(narrow.last(), QStringLiteral("short\u00A0line"));
 
         pane.edit.resize(1200, 240);
         const QStringList wide = PaneDisplayLines(pane.edit);
@@ -151,14 +151,17 @@ private slots:
         pane.edit.setPlainText("Header\n" + paragraph);
 
         // At the opening width the buffer is a little wider than the pane:
-        // every display line is one entry.
+        // every display line is one entry. What the pane does after the
+        // buffer was filled does not reach the buffer.
         form3.FillFromPane(pane.edit);
         const QStringList paneLines = PaneDisplayLines(pane.edit);
         QVERIFY(paneLines.size() >= 4);
+        pane.edit.setPlainText("Another message");
+        pane.edit.resize(1500, 240);
         QCOMPARE(form3.Buffer().Lines(), paneLines);
 
         // Widened, the pane's long lines no longer fit the buffer.
-        pane.edit.resize(1500, 240);
+        pane.edit.setPlainText("Header\n" + paragraph);
         form3.FillFromPane(pane.edit);
         QVERIFY(form3.Buffer().Count() > PaneDisplayLines(pane.edit).size());
         QCOMPARE(form3.Buffer().Line(0), "Header");
