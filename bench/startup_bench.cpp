@@ -1,0 +1,271 @@
+// Times Korvel's start-up up to the main window shown: with a settings file
+// naming a directory of 10,000 messages, with one naming an empty directory,
+// and the mail directory scan of the 10,000 alone. Prints the start-up time
+// that the messages add divided by the scan's own time (medians), then the
+// peak resident memory of the program started on 100,000 messages minus the
+// same started on an empty directory.
+//
+// The start-up runs in this process, through the same code as the program
+// (PrepareApplication, KorvelWindows) on Qt's offscreen platform; what a
+// process start costs is the same for both settings files and cancels out of
+// the difference. The memory figures come from child processes of this
+// benchmark that start the windows and end once the main window is painted.
+
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <benchmark/benchmark.h>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QWindow>
+
+#include "mailstore/file_system.h"
+#include "mailstore/mail_directory.h"
+#include "ui/main_window.h"
+#include "ui/startup.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kTimedMessages = 10000;
+constexpr int kMemoryMessages = 100000;
+constexpr char kChildFlag[] = "--start-in";
+
+// A start-up must not meet an error; one would make the figures meaningless.
+class AbortingReporter final : public korvel::ErrorReporter {
+public:
+    void ShowError(const QString& caption, const QString& text) override {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(caption), qPrintable(text));
+        std::abort();
+    }
+};
+
+const char* const kSenders[] = {"Aldric Thornwood", "Ysolde Marrow",        "Brother Fennick",
+                                "Harbour Watch",    "S\xe9verine d'Aubrac", "Quartermaster Brede"};
+const char* const kSubjects[] = {"Grain for the winter", "Re: the lanterns of the abbey",
+                                 "Storm warning", "Your order: rope, tar, two oars",
+                                 "A very long subject line about the drowned chapel and its bell"};
+
+void WriteFile(const fs::path& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+    if (!out) throw std::runtime_error("cannot write " + path.string());
+}
+
+void GenerateMessages(const fs::path& dir, int n) {
+    fs::create_directories(dir);
+    char name[32];
+    for (int i = 0; i < n; ++i) {
+        std::snprintf(name, sizeof name, "%06d.msg", n - i);  // not in list order
+        std::string text =
+            "From: " + std::string(kSenders[i % 6]) +
+            "\r\nTo: Ysolde Marrow, Aldric Thornwood\r\nSubject: " + kSubjects[i % 5] +
+            "\r\nDate: Mon Dec " + std::to_string(10 + i % 18) +
+            ", 2026 05:" + std::to_string(10 + i % 50) + "\r\n" + std::string(60, '-') + "\r\n";
+        for (int line = 0; line < 4 + i % 7; ++line)
+            text += "The tide will be low again in nine days; until then tell nobody.\r\n";
+        WriteFile(dir / name, text);
+    }
+}
+
+// A start directory whose settings file names `mail`.
+fs::path StartDirectoryFor(const fs::path& root, const std::string& name, const fs::path& mail) {
+    const fs::path start = root / name;
+    fs::create_directories(start);
+    WriteFile(start / "KORVEL.INI", mail.string() + "\r\n");
+    return start;
+}
+
+// Starts the program's windows in `start` and returns once the main window
+// is on screen and painted.
+std::unique_ptr<korvel::KorvelWindows> StartWindows(const fs::path& start,
+                                                    korvel::ErrorReporter& reporter) {
+    korvel::ChangeDirectory(start.string());
+    auto windows = std::make_unique<korvel::KorvelWindows>(reporter);
+    QWindow* window = windows->Form1().windowHandle();
+    while (window == nullptr || !window->isExposed()) {
+        QCoreApplication::processEvents();
+        window = windows->Form1().windowHandle();
+    }
+    QCoreApplication::processEvents();  // the first paint
+    return windows;
+}
+
+struct Fixture {
+    fs::path root, full, empty, scanDir;
+    std::string originalDirectory;
+};
+
+Fixture& Setup() {
+    static Fixture fixture;
+    return fixture;
+}
+
+std::map<std::string, std::vector<double>>& Samples() {
+    static std::map<std::string, std::vector<double>> samples;
+    return samples;
+}
+
+void TimeStartup(benchmark::State& state, const fs::path& start, const char* name) {
+    AbortingReporter reporter;
+    for (auto _ : state) {
+        const auto begin = Clock::now();
+        auto windows = StartWindows(start, reporter);
+        const double seconds = std::chrono::duration<double>(Clock::now() - begin).count();
+        state.SetIterationTime(seconds);
+        Samples()[name].push_back(seconds);
+        windows.reset();
+        QCoreApplication::processEvents();
+    }
+}
+
+void BM_StartupMessages(benchmark::State& state) { TimeStartup(state, Setup().full, "messages"); }
+void BM_StartupEmpty(benchmark::State& state) { TimeStartup(state, Setup().empty, "empty"); }
+
+void BM_Scan(benchmark::State& state) {
+    korvel::MemoryPathText path;
+    korvel::MemoryMessageList list;
+    korvel::MailDirectory directory(path, list);
+    for (auto _ : state) {
+        path.text = Setup().scanDir.string();
+        const auto begin = Clock::now();
+        directory.ScanMailDirectory();
+        const double seconds = std::chrono::duration<double>(Clock::now() - begin).count();
+        state.SetIterationTime(seconds);
+        Samples()["scan"].push_back(seconds);
+        if (list.rows.size() != static_cast<std::size_t>(kTimedMessages))
+            state.SkipWithError("short scan");
+    }
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// Starts a child process of this benchmark on `start` and returns its peak
+// resident memory in KiB.
+long ChildPeakKiB(std::string self, const fs::path& start) {
+    std::string flag = kChildFlag, dir = start.string();
+    char* args[] = {self.data(), flag.data(), dir.data(), nullptr};
+    pid_t pid = 0;
+    if (::posix_spawn(&pid, self.c_str(), nullptr, nullptr, args, environ) != 0)
+        throw std::runtime_error("cannot start " + self);
+    int status = 0;
+    rusage usage{};
+    if (::wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        throw std::runtime_error("the start-up child failed");
+    return usage.ru_maxrss;
+}
+
+int RunChild(int argc, char** argv, const char* start) {
+    QApplication app(argc, argv);
+    korvel::PrepareApplication();
+    AbortingReporter reporter;
+    auto windows = StartWindows(start, reporter);
+    return 0;
+}
+
+void UseOffscreenPlatform() {
+    if (std::getenv("QT_QPA_PLATFORM") == nullptr) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // The offscreen platform warns about every window it cannot size.
+    qInstallMessageHandler(
+        [](QtMsgType type, const QMessageLogContext& context, const QString& text) {
+            if (type == QtWarningMsg && text.contains(QLatin1String("propagateSizeHints"))) return;
+            std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, text)));
+        });
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    UseOffscreenPlatform();
+    if (argc == 3 && std::string(argv[1]) == kChildFlag) {
+        int childArgc = 1;
+        return RunChild(childArgc, argv, argv[2]);
+    }
+
+    Fixture& fixture = Setup();
+    fixture.originalDirectory = korvel::CurrentDirectory();
+    char pattern[] = "/tmp/korvel-startup-bench-XXXXXX";
+    if (::mkdtemp(pattern) == nullptr) return 1;
+    fixture.root = pattern;
+    std::fprintf(stderr, "Generating %d and %d messages in %s ...\n", kTimedMessages,
+                 kMemoryMessages, pattern);
+    GenerateMessages(fixture.root / "mail10000", kTimedMessages);
+    GenerateMessages(fixture.root / "mail100000", kMemoryMessages);
+    fs::create_directories(fixture.root / "mail0");
+    fixture.scanDir = fixture.root / "mail10000";
+    fixture.full = StartDirectoryFor(fixture.root, "start10000", fixture.scanDir);
+    fixture.empty = StartDirectoryFor(fixture.root, "start0", fixture.root / "mail0");
+    const fs::path big =
+        StartDirectoryFor(fixture.root, "start100000", fixture.root / "mail100000");
+
+    int result = 0;
+    {
+        int appArgc = 1;
+        QApplication app(appArgc, argv);
+        korvel::PrepareApplication();
+
+        std::vector<char*> args{argv[0]};
+        std::string interleave = "--benchmark_enable_random_interleaving=true";
+        args.push_back(interleave.data());
+        for (int i = 1; i < argc; ++i) args.push_back(argv[i]);
+        int count = static_cast<int>(args.size());
+        benchmark::Initialize(&count, args.data());
+        for (auto* b : {benchmark::RegisterBenchmark("startup/10000", BM_StartupMessages),
+                        benchmark::RegisterBenchmark("startup/empty", BM_StartupEmpty),
+                        benchmark::RegisterBenchmark("scan/10000", BM_Scan)})
+            b->UseManualTime()
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(1)
+                ->Repetitions(11)
+                ->ReportAggregatesOnly(true);
+        benchmark::RunSpecifiedBenchmarks();
+        benchmark::Shutdown();
+        korvel::ChangeDirectory(fixture.originalDirectory);
+
+        auto& samples = Samples();
+        if (!samples["messages"].empty() && !samples["empty"].empty() && !samples["scan"].empty()) {
+            const double extra = Median(samples["messages"]) - Median(samples["empty"]);
+            std::printf("startup extra/scan N=%d: %.2f\n", kTimedMessages,
+                        extra / Median(samples["scan"]));
+            std::printf("  (start-up %.1f ms with messages, %.1f ms empty; scan %.1f ms)\n",
+                        Median(samples["messages"]) * 1e3, Median(samples["empty"]) * 1e3,
+                        Median(samples["scan"]) * 1e3);
+        }
+    }
+
+    try {
+        const std::string self = fs::read_symlink("/proc/self/exe").string();
+        const long full = ChildPeakKiB(self, big);
+        const long empty = ChildPeakKiB(self, fixture.empty);
+        std::printf("rss %d-empty MiB: %.0f\n", kMemoryMessages, (full - empty) / 1024.0);
+        std::printf("  (peak %.1f MiB with %d messages, %.1f MiB empty)\n", full / 1024.0,
+                    kMemoryMessages, empty / 1024.0);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        result = 1;
+    }
+    fs::remove_all(fixture.root);
+    return result;
+}
