@@ -7,6 +7,26 @@
 
 namespace korvel {
 
+namespace {
+
+// The length of the longest run of bytes, before the first zero byte, that
+// holds no space, tab, CR or LF.
+std::size_t LongestUnbrokenRun(const std::string& bytes) {
+    std::size_t longest = 0;
+    std::size_t run = 0;
+    for (const char c : bytes) {
+        if (c == '\0') break;
+        if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+            run = 0;
+        } else if (++run > longest) {
+            longest = run;
+        }
+    }
+    return longest;
+}
+
+}  // namespace
+
 QString MessagePaneText(const std::string& fileBytes) {
     const std::u16string text = MessageDisplayText(fileBytes);
     return QString(reinterpret_cast<const QChar*>(text.data()),
@@ -30,7 +50,8 @@ QString LoadMessageForPane(const std::string& number) {
     } catch (const IoError&) {
         throw GeneralError(cannotOpen);
     }
-    if (file.tooLarge) throw GeneralError("Text exceeds memo capacity");
+    if (file.tooLarge || LongestUnbrokenRun(file.bytes) > kLongestUnbrokenRun)
+        throw GeneralError("Text exceeds memo capacity");
     return MessagePaneText(file.bytes);
 }
 

@@ -1,22 +1,25 @@
 #include "reading/message_text.h"
 
+#include <array>
+
 #include "mailstore/ansi_text.h"
 
 namespace korvel {
 
-char32_t DisplayCharacter(unsigned char byte) {
-    if (byte == '\t') return U'\t';
-    if (byte < 0x20) return U'\u2400' + byte;
-    if (byte == 0x7F) return U'\u2421';
-    return Windows1252ToUnicode(byte);
+std::u16string DisplayForm(unsigned char byte) {
+    if (byte == '\t') return u"\t";
+    if (byte < 0x20) return {u'^', static_cast<char16_t>(byte + 0x40)};
+    if (byte == 0x7F) return u"^?";
+    // Every character of the code page lies in the Basic Multilingual Plane.
+    return {static_cast<char16_t>(Windows1252ToUnicode(byte))};
 }
 
 std::u16string MessageDisplayText(std::string_view fileBytes) {
-    // Every character of the code page and every control picture lies in the
-    // Basic Multilingual Plane: one UTF-16 unit per byte.
-    char16_t table[256];
-    for (int b = 0; b < 256; ++b)
-        table[b] = static_cast<char16_t>(DisplayCharacter(static_cast<unsigned char>(b)));
+    static const auto forms = [] {
+        std::array<std::u16string, 256> table;
+        for (int b = 0; b < 256; ++b) table[b] = DisplayForm(static_cast<unsigned char>(b));
+        return table;
+    }();
 
     std::u16string text;
     text.reserve(fileBytes.size());
@@ -29,7 +32,11 @@ std::u16string MessageDisplayText(std::string_view fileBytes) {
         } else if (byte == '\n') {
             text.push_back(u'\n');
         } else {
-            text.push_back(table[byte]);
+            const std::u16string& form = forms[byte];
+            if (form.size() == 1)
+                text.push_back(form.front());
+            else
+                text += form;
         }
     }
     return text;

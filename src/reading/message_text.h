@@ -17,18 +17,18 @@ namespace korvel {
 // read whole.
 inline constexpr std::size_t kMemoCapacityBytes = 1024 * 1024;
 
-// The character the pane shows for one byte of a line (never called for the
-// line ends CR and LF nor for the zero byte, which ends the text):
+// What the pane shows for one byte of a line (never asked for the line ends
+// CR and LF nor for the zero byte, which ends the text):
 // - TAB stays a tab;
-// - the other C0 controls, 0x1A included, show as their control pictures
-//   (U+2401 to U+241F), DEL as U+2421;
+// - the other C0 controls, 0x1A included, show in caret notation ("^A" to
+//   "^_", 0x1A as "^Z"), DEL as "^?": plain characters that every font has;
 // - the five bytes Windows-1252 leaves undefined show as U+FFFD;
 // - every other byte is its Windows-1252 character.
-char32_t DisplayCharacter(unsigned char byte);
+std::u16string DisplayForm(unsigned char byte);
 
 // The pane text of a whole message file, as UTF-16 with '\n' ending each
 // line: CR, LF and CR LF each end a line (LF CR ends two), the first zero
-// byte ends the text, and every other byte is shown by DisplayCharacter.
+// byte ends the text, and every other byte is shown by DisplayForm.
 std::u16string MessageDisplayText(std::string_view fileBytes);
 
 }  // namespace korvel

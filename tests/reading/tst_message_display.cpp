@@ -78,13 +78,9 @@ private slots:
         QTest::newRow("CR CR LF") << QByteArray("a\r\r\nb") << "a\n\nb";
         QTest::newRow("final line end") << QByteArray("a\r\n") << "a\n";
         QTest::newRow("zero byte ends") << QByteArray("ab\0c\r\nd", 7) << "ab";
-        QTest::newRow("0x1A is ordinary") << QByteArray(
-                                                 "a\x1a"
-                                                 "b\r\nc")
-                                          << "a\u241Ab\nc";
+        QTest::newRow("0x1A is ordinary") << QByteArray("a\x1a\x62\r\nc") << "a^Zb\nc";
         QTest::newRow("tab stays") << QByteArray("\tx") << "\tx";
-        QTest::newRow("controls visible")
-            << QByteArray("\x01\x1b\x7f") << QStringLiteral("\u2401\u241B\u2421");
+        QTest::newRow("controls visible") << QByteArray("\x01\x1b\x1f\x7f") << "^A^[^_^?";
         QTest::newRow("Windows-1252") << QByteArray("\x80\xe9\x93\x81\x9d")
                                       << QStringLiteral("\u20AC\u00E9\u201C\uFFFD\uFFFD");
     }
