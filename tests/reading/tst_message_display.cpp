@@ -99,17 +99,19 @@ private slots:
         WriteFile(dir.filePath("0005.msg"), "From: A\r\nTo: B\r\nSubject\r\nDate\r\n\r\nBody\r\n");
         WriteFile(dir.filePath("0006.MSG"), "upper");
         WriteFile(dir.filePath("0009.msg"), QByteArray(kMemoCapacityBytes + 1, 'x'));
-        WriteFile(dir.filePath("0010.msg"), QByteArray(kMemoCapacityBytes, 'x'));
+        WriteFile(dir.filePath("0010.msg"), QByteArray("word ").repeated(kMemoCapacityBytes / 5));
+        WriteFile(dir.filePath("0011.msg"), " " + QByteArray(kLongestUnbrokenRun, 'x') + " ");
+        WriteFile(dir.filePath("0012.msg"), QByteArray(kLongestUnbrokenRun + 1, 'x'));
         QVERIFY(QDir(dir.path()).mkdir("0008.msg"));
 
         QCOMPARE(LoadMessageForPane("0005"), "From: A\nTo: B\nSubject\nDate\n\nBody\n");
         QCOMPARE(LoadMessageForPane("0006"), "upper");
-        QCOMPARE(LoadMessageForPane("0010").size(), qsizetype(kMemoCapacityBytes));
+        QCOMPARE(LoadMessageForPane("0010").size(), qsizetype(kMemoCapacityBytes / 5 * 5));
+        QCOMPARE(LoadMessageForPane("0011").size(), qsizetype(kLongestUnbrokenRun + 2));
         const QList<std::pair<std::string, std::string>> failures = {
-            {"0007", "Cannot open file 0007.msg"},
-            {"0008", "Cannot open file 0008.msg"},
-            {"../0", "Cannot open file ../0.msg"},
-            {"0009", "Text exceeds memo capacity"},
+            {"0007", "Cannot open file 0007.msg"},  {"0008", "Cannot open file 0008.msg"},
+            {"../0", "Cannot open file ../0.msg"},  {"0009", "Text exceeds memo capacity"},
+            {"0012", "Text exceeds memo capacity"},
         };
         for (const auto& [number, message] : failures) {
             try {
