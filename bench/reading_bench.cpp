@@ -20,6 +20,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <string>
@@ -141,12 +142,15 @@ void BM_Print(benchmark::State& state) {
     const QString pdf = f.dir.filePath(QStringLiteral("print-%1.pdf").arg(n));
     for (auto _ : state) {
         const auto begin = Clock::now();
+        const std::clock_t cpuBegin = std::clock();
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(pdf);
         korvel::PrintCopies(f.printBuffers[n], 1, printer);
         Record(state, "print " + std::to_string(n),
                std::chrono::duration<double>(Clock::now() - begin).count());
+        Samples()["print cpu " + std::to_string(n)].push_back(
+            static_cast<double>(std::clock() - cpuBegin) / CLOCKS_PER_SEC);
     }
     state.counters["lines/s"] = benchmark::Counter(static_cast<double>(n) * state.iterations(),
                                                    benchmark::Counter::kIsRate);
@@ -234,6 +238,8 @@ int main(int argc, char** argv) {
                     Median(s["print 100000"]) * 1000);
         std::printf("print 100000/10000: %.1f\n",
                     Median(s["print 100000"]) / Median(s["print 10000"]));
+        std::printf("print 100000/10000 in processor time (steadier on a busy machine): %.1f\n",
+                    Median(s["print cpu 100000"]) / Median(s["print cpu 10000"]));
     }
     return 0;
 }
