@@ -35,11 +35,27 @@ QString ExpectedPaneText(const std::string& bytes) {
             if (byte == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
             continue;
         }
-        const char32_t shown = korvel::DisplayCharacter(byte);
-        FUZZ_CHECK(shown == U'\t' || (shown >= 0x20 && shown != 0x7F && shown <= 0xFFFF));
-        text.append(QChar(static_cast<char16_t>(shown)));
+        // A byte shows as printable characters (or a tab), never as a line end.
+        const std::u16string shown = korvel::DisplayForm(byte);
+        FUZZ_CHECK(!shown.empty());
+        for (const char16_t c : shown)
+            FUZZ_CHECK(c == u'\t' || (c >= 0x20 && c != 0x7F && !(c >= 0x80 && c < 0xA0)));
+        text.append(QString::fromStdU16String(shown));
     }
     return text;
+}
+
+// Whether the pane must refuse `bytes`: too many of them, or a run of too
+// many characters without a space, tab or line end before the first zero.
+bool TooLarge(const std::string& bytes) {
+    if (bytes.size() > korvel::kMemoCapacityBytes) return true;
+    std::size_t run = 0;
+    for (const char c : bytes) {
+        if (c == '\0') break;
+        run = (c == ' ' || c == '\t' || c == '\r' || c == '\n') ? 0 : run + 1;
+        if (run > korvel::kLongestUnbrokenRun) return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -63,11 +79,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         pane = korvel::LoadMessageForPane("0001");
     } catch (const korvel::GeneralError& e) {
-        FUZZ_CHECK(size > korvel::kMemoCapacityBytes &&
-                   std::string(e.what()) == "Text exceeds memo capacity");
+        FUZZ_CHECK(TooLarge(bytes) && std::string(e.what()) == "Text exceeds memo capacity");
         return 0;
     }
-    FUZZ_CHECK(size <= korvel::kMemoCapacityBytes);
+    FUZZ_CHECK(!TooLarge(bytes));
     FUZZ_CHECK(pane == ExpectedPaneText(bytes));
     FUZZ_CHECK(!pane.contains(QChar(u'\r')) && !pane.contains(QChar(u'\0')));
 

@@ -4,23 +4,15 @@
 // case must end with the expected rows or a clear I/O error, never a crash or
 // a hang, and must leave everything on disk as it was.
 
-#include <sys/fsuid.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <QtTest>
 
-#include <fcntl.h>
 #include <algorithm>
-#include <chrono>
-#include <condition_variable>
 #include <cstdio>
-#include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "disk_snapshot.h"
@@ -40,7 +32,6 @@ Q_DECLARE_METATYPE(std::string)
 namespace {
 
 constexpr char kBadName[] = "0009.msg";
-constexpr uid_t kNobody = 65534;
 
 std::string Sender(int i) { return "Sender " + std::to_string(i); }
 
@@ -112,53 +103,6 @@ void CheckStoppedAt(const MailFixture& mail, const std::vector<std::string>& lis
     QCOMPARE(result.workingDirectory, mail.Path());
 }
 
-// Makes file permission checks of this thread those of an ordinary user,
-// so that permission bits count even for root. False when that is not
-// possible here.
-bool ActAsOrdinaryUser() {
-    if (::geteuid() != 0) return true;
-    ::setfsuid(kNobody);
-    return static_cast<uid_t>(::setfsuid(kNobody)) == kNobody;
-}
-
-void ActAsSelf() { ::setfsuid(::geteuid()); }
-
-// Frees a reader blocked on the FIFO at `path` should one still wait there
-// after a generous while, so that a scan that blocks fails instead of hanging.
-class FifoWatchdog {
-public:
-    explicit FifoWatchdog(std::string path)
-        : path_(std::move(path)), thread_([this] {
-              std::unique_lock lock(mutex_);
-              if (done_.wait_for(lock, std::chrono::seconds(30), [this] { return finished_; }))
-                  return;
-              const int fd = ::open(path_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-              if (fd >= 0) {
-                  fired_ = true;
-                  ::close(fd);
-              }
-          }) {}
-    ~FifoWatchdog() { Stop(); }
-    // Returns true when it had to free a blocked reader.
-    bool Stop() {
-        {
-            std::lock_guard lock(mutex_);
-            finished_ = true;
-        }
-        done_.notify_all();
-        if (thread_.joinable()) thread_.join();
-        return fired_;
-    }
-
-private:
-    std::string path_;
-    std::mutex mutex_;
-    std::condition_variable done_;
-    bool finished_ = false;
-    bool fired_ = false;
-    std::thread thread_;
-};
-
 }  // namespace
 
 class HostileScanTest : public QObject {
@@ -195,40 +139,14 @@ private slots:
         MailFixture mail;
         QVERIFY(mail.IsValid());
         WriteGoodMessages(mail);
-        const std::string bad = mail.PathOf(kBadName);
-        int socketFd = -1;
-        if (kind == "directory") {
-            QVERIFY(::mkdir(bad.c_str(), 0755) == 0);
-            mail.Write(std::string(kBadName) + "/inside.msg", MessageText("x", "y"));
-        } else if (kind == "dangling") {
-            QVERIFY(::symlink("nowhere.txt", bad.c_str()) == 0);
-        } else if (kind == "loop") {
-            QVERIFY(::symlink("loop.txt", bad.c_str()) == 0);
-            QVERIFY(::symlink(kBadName, mail.PathOf("loop.txt").c_str()) == 0);
-        } else if (kind == "linkdir") {
-            QVERIFY(::symlink(".", bad.c_str()) == 0);
-        } else if (kind == "zero") {
-            QVERIFY(::symlink("/dev/zero", bad.c_str()) == 0);
-        } else if (kind == "fifo") {
-            QVERIFY(::mkfifo(bad.c_str(), 0644) == 0);
-        } else if (kind == "socket") {
-            socketFd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-            QVERIFY(socketFd >= 0);
-            sockaddr_un address{};
-            address.sun_family = AF_UNIX;
-            if (bad.size() >= sizeof address.sun_path)
-                QSKIP("temporary path too long for a socket");
-            std::copy(bad.begin(), bad.end(), address.sun_path);
-            QVERIFY(::bind(socketFd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0);
-        }
-
+        if (!MakeSpecialEntry(mail, kBadName, kind.toStdString()))
+            QSKIP("this kind of entry cannot be made here");
         const auto listed = ListedMessageNames(mail.Path());
         const DiskSnapshot before = TakeSnapshot(mail.Path());
         std::optional<FifoWatchdog> watchdog;
-        if (kind == "fifo") watchdog.emplace(bad);
+        if (kind == "fifo") watchdog.emplace(mail.PathOf(kBadName));
         const ScanResult result = Scan(mail.Path());
         if (watchdog) QVERIFY2(!watchdog->Stop(), "the scan blocked on the FIFO");
-        if (socketFd >= 0) ::close(socketFd);
         CheckStoppedAt(mail, listed, result, error);
         QCOMPARE(DescribeDifferences(before, TakeSnapshot(mail.Path())), std::string());
     }

@@ -3,8 +3,14 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <ftw.h>
+#include <sys/fsuid.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
@@ -78,6 +84,72 @@ std::vector<std::string> ListedMessageNames(const std::string& directory) {
     }
     ::closedir(dir);
     return names;
+}
+
+bool MakeSpecialEntry(const MailFixture& mail, const std::string& name, const std::string& kind) {
+    const std::string path = mail.PathOf(name);
+    if (kind == "directory") {
+        if (::mkdir(path.c_str(), 0755) != 0) return false;
+        mail.Write(name + "/inside.msg", MessageText("Inside", "A directory"));
+        return true;
+    }
+    if (kind == "dangling") return ::symlink("nowhere.txt", path.c_str()) == 0;
+    if (kind == "loop") {
+        return ::symlink("loop.txt", path.c_str()) == 0 &&
+               ::symlink(name.c_str(), mail.PathOf("loop.txt").c_str()) == 0;
+    }
+    if (kind == "linkdir") return ::symlink(".", path.c_str()) == 0;
+    if (kind == "zero") return ::symlink("/dev/zero", path.c_str()) == 0;
+    if (kind == "fifo") return ::mkfifo(path.c_str(), 0644) == 0;
+    if (kind == "socket") {
+        sockaddr_un address{};
+        if (path.size() >= sizeof address.sun_path) return false;
+        address.sun_family = AF_UNIX;
+        std::copy(path.begin(), path.end(), address.sun_path);
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd < 0) return false;
+        // The socket file stays after the socket is closed.
+        const bool bound = ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+        ::close(fd);
+        return bound;
+    }
+    return false;
+}
+
+namespace {
+constexpr uid_t kNobody = 65534;
+}  // namespace
+
+bool ActAsOrdinaryUser() {
+    if (::geteuid() != 0) return true;
+    ::setfsuid(kNobody);
+    // setfsuid reports the previous value: asking again tells whether it took.
+    return static_cast<uid_t>(::setfsuid(kNobody)) == kNobody;
+}
+
+void ActAsSelf() { ::setfsuid(::geteuid()); }
+
+FifoWatchdog::FifoWatchdog(std::string path)
+    : path_(std::move(path)), thread_([this] {
+          std::unique_lock lock(mutex_);
+          if (done_.wait_for(lock, std::chrono::seconds(30), [this] { return finished_; })) return;
+          const int fd = ::open(path_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+          if (fd >= 0) {
+              fired_ = true;
+              ::close(fd);
+          }
+      }) {}
+
+FifoWatchdog::~FifoWatchdog() { Stop(); }
+
+bool FifoWatchdog::Stop() {
+    {
+        std::lock_guard lock(mutex_);
+        finished_ = true;
+    }
+    done_.notify_all();
+    if (thread_.joinable()) thread_.join();
+    return fired_;
 }
 
 }  // namespace korvel::hostile

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <condition_variable>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace korvel::hostile {
@@ -33,5 +36,40 @@ std::string MessageText(const std::string& from, const std::string& subject,
 // Entry names of `directory` that end in ".msg" (any case), in the order the
 // file system lists them.
 std::vector<std::string> ListedMessageNames(const std::string& directory);
+
+// Makes an entry `name` in `mail` that is not a regular file, of the kind
+// "directory" (holding a message of its own), "dangling" (symbolic link to
+// nothing), "loop" (symbolic link that leads back to itself), "linkdir"
+// (symbolic link to the directory itself), "zero" (symbolic link to
+// /dev/zero), "fifo" or "socket". False when it cannot be made here.
+bool MakeSpecialEntry(const MailFixture& mail, const std::string& name, const std::string& kind);
+
+// Makes the file permission checks of this thread those of an ordinary user,
+// so that permission bits count even when the tests run as root. False when
+// that is not possible here.
+bool ActAsOrdinaryUser();
+// Back to this process's own file access rights.
+void ActAsSelf();
+
+// Frees a reader blocked on the FIFO at `path` should one still wait there
+// after a generous while, so that an operation that blocks on it fails the
+// test instead of hanging it.
+class FifoWatchdog {
+public:
+    explicit FifoWatchdog(std::string path);
+    ~FifoWatchdog();
+    FifoWatchdog(const FifoWatchdog&) = delete;
+    FifoWatchdog& operator=(const FifoWatchdog&) = delete;
+    // Returns true when it had to free a blocked reader.
+    bool Stop();
+
+private:
+    std::string path_;
+    std::mutex mutex_;
+    std::condition_variable done_;
+    bool finished_ = false;
+    bool fired_ = false;
+    std::thread thread_;
+};
 
 }  // namespace korvel::hostile

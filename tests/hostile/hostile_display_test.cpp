@@ -1,0 +1,202 @@
+// Showing a message from a mail directory that holds things a mail directory
+// should not: special files under a message name, files that vanish or lose
+// their read permission, huge files, endless lines and odd contents. Each
+// must give the pane text or a clear error, never a crash or a hang, and must
+// leave everything on disk as it was.
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QtTest>
+
+#include <optional>
+#include <string>
+
+#include "disk_snapshot.h"
+#include "mail_fixture.h"
+#include "mailstore/errors.h"
+#include "mailstore/file_system.h"
+#include "reading/message_loader.h"
+#include "reading/message_text.h"
+#include "reading/print_buffer.h"
+
+using namespace korvel;
+using namespace korvel::hostile;
+
+Q_DECLARE_METATYPE(std::string)
+
+namespace {
+
+constexpr char kTooLarge[] = "Text exceeds memo capacity";
+constexpr char kCannotOpen[] = "Cannot open file 0009.msg";
+
+// The pane text for `number` from the working directory, or the error text.
+struct Shown {
+    QString text;
+    QString error;
+};
+Shown Show(const std::string& number) {
+    Shown shown;
+    try {
+        shown.text = LoadMessageForPane(number);
+    } catch (const GeneralError& e) {
+        shown.error = QString::fromStdString(e.what());
+    }
+    return shown;
+}
+
+// Words of five characters and a space, `size` bytes in all.
+std::string Words(std::size_t size) {
+    std::string text;
+    text.reserve(size);
+    while (text.size() < size) text += (text.size() % 6 == 5) ? ' ' : 'w';
+    return text;
+}
+
+}  // namespace
+
+class HostileDisplayTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::string startDirectory_;
+
+private slots:
+    void init() { startDirectory_ = CurrentDirectory(); }
+    void cleanup() {
+        ActAsSelf();
+        QVERIFY(::chdir(startDirectory_.c_str()) == 0);
+    }
+
+    // A message name that is no regular file cannot be shown: the error
+    // names the file, nothing waits on a FIFO or reads a device.
+    void specialEntry_data() {
+        QTest::addColumn<QString>("kind");
+        for (const char* kind :
+             {"directory", "dangling", "loop", "linkdir", "zero", "fifo", "socket"})
+            QTest::newRow(kind) << QString(kind);
+    }
+    void specialEntry() {
+        QFETCH(QString, kind);
+        MailFixture mail;
+        QVERIFY(mail.IsValid());
+        if (!MakeSpecialEntry(mail, "0009.msg", kind.toStdString()))
+            QSKIP("this kind of entry cannot be made here");
+        const DiskSnapshot before = TakeSnapshot(mail.Path());
+        QVERIFY(::chdir(mail.Path().c_str()) == 0);
+        std::optional<FifoWatchdog> watchdog;
+        if (kind == "fifo") watchdog.emplace(mail.PathOf("0009.msg"));
+        const Shown shown = Show("0009");
+        if (watchdog) QVERIFY2(!watchdog->Stop(), "showing the message blocked on the FIFO");
+        QCOMPARE(shown.error, QString(kCannotOpen));
+        QCOMPARE(DescribeDifferences(before, TakeSnapshot(mail.Path())), std::string());
+    }
+
+    // A message listed by a scan that has gone, or can no longer be read,
+    // when it is clicked.
+    void goneOrUnreadable_data() {
+        QTest::addColumn<bool>("unreadable");
+        QTest::newRow("deleted") << false;
+        QTest::newRow("read permission taken away") << true;
+    }
+    void goneOrUnreadable() {
+        QFETCH(bool, unreadable);
+        MailFixture mail;
+        QVERIFY(mail.IsValid());
+        QVERIFY(::chmod(mail.Path().c_str(), 0755) == 0);
+        mail.Write("0009.msg", MessageText("Brief", "Visit"));
+        if (unreadable) {
+            QVERIFY(::chmod(mail.PathOf("0009.msg").c_str(), 0) == 0);
+        } else {
+            QVERIFY(::unlink(mail.PathOf("0009.msg").c_str()) == 0);
+        }
+        const DiskSnapshot before = TakeSnapshot(mail.Path());
+        QVERIFY(::chdir(mail.Path().c_str()) == 0);
+        if (unreadable && !ActAsOrdinaryUser())
+            QSKIP("running as root without the right to drop file access rights");
+        const Shown shown = Show("0009");
+        ActAsSelf();
+        QCOMPARE(shown.error, QString(kCannotOpen));
+        QCOMPARE(DescribeDifferences(before, TakeSnapshot(mail.Path())), std::string());
+    }
+
+    // Contents: huge files are refused without being read whole, and so is
+    // a run of characters too long to lay out in time; odd small files show
+    // as their rules say.
+    void content_data() {
+        QTest::addColumn<std::string>("name");
+        QTest::addColumn<std::string>("number");
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("error");
+        const std::string plain = "0009.msg";
+        const std::string n = "0009";
+        QTest::newRow("200 MiB sparse") << plain << n << "sparse" << QString() << kTooLarge;
+        QTest::newRow("one 10 MiB line") << plain << n << "line10MiB" << QString() << kTooLarge;
+        QTest::newRow("1 MiB of words") << plain << n << "capacity"
+                                        << "words" << QString();
+        QTest::newRow("1 MiB and a byte") << plain << n << "capacity+1" << QString() << kTooLarge;
+        QTest::newRow("longest unbroken run") << plain << n << "run"
+                                              << "run" << QString();
+        QTest::newRow("unbroken run a byte longer")
+            << plain << n << "run+1" << QString() << kTooLarge;
+        QTest::newRow("0 bytes") << plain << n << "empty"
+                                 << "" << QString();
+        QTest::newRow("only 0x1A") << plain << n << "eof"
+                                   << "^Z^Z^Z" << QString();
+        QTest::newRow("only NUL") << plain << n << "nul"
+                                  << "" << QString();
+        QTest::newRow("only CR") << plain << n << "cr"
+                                 << "\n\n\n"
+                                 << QString();
+        QTest::newRow("upper-case name") << std::string("0009.MSG") << n << "hello"
+                                         << "Hello" << QString();
+        QTest::newRow("name of invalid UTF-8")
+            << std::string("\xff\xfe\xfd\xfc.msg") << std::string("\xff\xfe\xfd\xfc") << "hello"
+            << "Hello" << QString();
+    }
+    void content() {
+        QFETCH(std::string, name);
+        QFETCH(std::string, number);
+        QFETCH(QString, content);
+        QFETCH(QString, text);
+        QFETCH(QString, error);
+        MailFixture mail;
+        QVERIFY(mail.IsValid());
+        std::string bytes;
+        if (content == "sparse") {
+            mail.WriteSparse(name, MessageText("Sparse", "Holes"), 200LL << 20);
+        } else {
+            if (content == "line10MiB") bytes = std::string(10 << 20, 'L');
+            if (content == "capacity") bytes = Words(kMemoCapacityBytes);
+            if (content == "capacity+1") bytes = Words(kMemoCapacityBytes + 1);
+            if (content == "run") bytes = "a " + std::string(kLongestUnbrokenRun, 'R') + " b";
+            if (content == "run+1") bytes = "a " + std::string(kLongestUnbrokenRun + 1, 'R') + " b";
+            if (content == "eof") bytes = "\x1a\x1a\x1a";
+            if (content == "nul") bytes = std::string(4096, '\0');
+            if (content == "cr") bytes = "\r\r\r";
+            if (content == "hello") bytes = "Hello";
+            mail.Write(name, bytes);
+        }
+        if (text == "words" || text == "run") text = QString::fromLatin1(bytes);
+
+        const DiskSnapshot before = TakeSnapshot(mail.Path());
+        QVERIFY(::chdir(mail.Path().c_str()) == 0);
+        const Shown shown = Show(number);
+        QCOMPARE(shown.error, error);
+        QCOMPARE(shown.text, text);
+        QCOMPARE(DescribeDifferences(before, TakeSnapshot(mail.Path())), std::string());
+
+        // What the pane takes, the print buffer takes too: every line of it
+        // comes back whole from the buffer's entries.
+        if (error.isEmpty() && !text.isEmpty()) {
+            const QStringList lines = text.split(QChar(u'\n'));
+            const QStringList entries = WrapToBufferWidth(lines);
+            QVERIFY(entries.size() >= lines.size());
+            QCOMPARE(entries.join(QString()), lines.join(QString()));
+        }
+    }
+};
+
+QTEST_MAIN(HostileDisplayTest)
+#include "hostile_display_test.moc"
