@@ -45,7 +45,11 @@ MailFixture::MailFixture() {
     const char* tmp = std::getenv("TMPDIR");
     std::string pattern =
         std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/korvel-hostile-XXXXXX";
-    if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+    if (::mkdtemp(pattern.data()) == nullptr) return;
+    // The path as the working directory will report it, links resolved.
+    char* resolved = ::realpath(pattern.c_str(), nullptr);
+    path_ = resolved != nullptr ? resolved : pattern;
+    std::free(resolved);
 }
 
 MailFixture::~MailFixture() {
