@@ -18,7 +18,7 @@ namespace korvel {
 
 namespace {
 
-constexpr std::size_t kReadChunk = 4096;
+constexpr std::size_t kFirstReadSize = 512;
 constexpr std::size_t kWriteChunk = 4096;
 constexpr char kEndOfText = 0x1A;
 
@@ -204,7 +204,6 @@ void ForEachMessageEntry(const std::string& directory,
 TextReader::TextReader(const std::string& path) {
     struct stat info {};
     fd_ = OpenRegularForReading(path, &info).Release();
-    buffer_.resize(kReadChunk);
 }
 
 TextReader::~TextReader() {
@@ -213,16 +212,26 @@ TextReader::~TextReader() {
 
 bool TextReader::Fill() {
     if (ended_) return false;
+    // The first read is small: callers mostly want a few short lines from
+    // the start of the file.
+    const std::size_t want = filled_ ? buffer_.size() : kFirstReadSize;
+    filled_ = true;
     pos_ = 0;
-    end_ = ReadSome(fd_, buffer_.data(), buffer_.size());
+    end_ = ReadSome(fd_, buffer_.data(), want);
     if (end_ == 0) ended_ = true;
     return end_ > 0;
 }
 
 std::string TextReader::ReadLine(std::size_t keep) {
     std::string line;
+    ReadLineInto(line, keep);
+    return line;
+}
+
+void TextReader::ReadLineInto(std::string& line, std::size_t keep) {
+    line.clear();
     while (true) {
-        if (pos_ == end_ && !Fill()) return line;
+        if (pos_ == end_ && !Fill()) return;
         const char* begin = buffer_.data() + pos_;
         const char* stop = buffer_.data() + end_;
         const char* p = begin;
@@ -235,12 +244,12 @@ std::string TextReader::ReadLine(std::size_t keep) {
             // Nothing after this byte is readable text.
             ended_ = true;
             pos_ = end_ = 0;
-            return line;
+            return;
         }
         ++pos_;  // the CR
-        if (pos_ == end_ && !Fill()) return line;
+        if (pos_ == end_ && !Fill()) return;
         if (buffer_[pos_] == '\n') ++pos_;
-        return line;
+        return;
     }
 }
 

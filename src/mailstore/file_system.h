@@ -4,6 +4,7 @@
 // through here. Names are bare entry names or paths in the file system's own
 // byte encoding; file contents are bytes, never converted.
 
+#include <array>
 #include <cstddef>
 #include <functional>
 #include <optional>
@@ -68,13 +69,18 @@ public:
     // consuming all of it. Throws IoError when a read fails.
     std::string ReadLine(std::size_t keep = std::string::npos);
 
+    // The same, into `line` (replacing its content), so that a caller
+    // reading many lines can reuse one buffer.
+    void ReadLineInto(std::string& line, std::size_t keep = std::string::npos);
+
 private:
     bool Fill();
     int fd_ = -1;
-    std::vector<char> buffer_;
+    std::array<char, 4096> buffer_;
     std::size_t pos_ = 0;
     std::size_t end_ = 0;
     bool ended_ = false;
+    bool filled_ = false;
 };
 
 // Reads a whole regular file as bytes, refusing anything larger than

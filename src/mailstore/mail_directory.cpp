@@ -1,7 +1,7 @@
 #include "mail_directory.h"
 
 #include <algorithm>
-#include <numeric>
+#include <cstdint>
 #include <utility>
 
 #include "errors.h"
@@ -33,27 +33,69 @@ public:
     explicit RowCollector(const NumberOrder& order) : order_(order) {}
 
     void Add(TMessageSummary summary) {
-        keys_.push_back(order_.Key(summary.Number));
-        rows_.push_back(std::move(summary));
+        std::string key = order_.Key(summary.Number);
+        entries_.push_back({KeyPrefix(key), rowCount_});
+        keys_.push_back(std::move(key));
+        if (rowCount_ % kChunkRows == 0) {
+            chunks_.emplace_back();
+            chunks_.back().reserve(kChunkRows);
+        }
+        chunks_.back().push_back(std::move(summary));
+        ++rowCount_;
     }
 
     std::vector<TMessageSummary> TakeSorted() {
-        std::vector<std::size_t> index(rows_.size());
-        std::iota(index.begin(), index.end(), std::size_t{0});
-        std::stable_sort(index.begin(), index.end(),
-                         [this](std::size_t a, std::size_t b) { return keys_[a] < keys_[b]; });
+        // Most comparisons are settled by the first eight key bytes, held
+        // next to the row index in one compact array.
+        std::stable_sort(entries_.begin(), entries_.end(), [this](const Entry& a, const Entry& b) {
+            if (a.prefix != b.prefix) return a.prefix < b.prefix;
+            return keys_[a.row] < keys_[b.row];
+        });
         std::vector<TMessageSummary> sorted;
-        sorted.reserve(rows_.size());
-        for (std::size_t i : index) sorted.push_back(std::move(rows_[i]));
-        rows_.clear();
+        sorted.reserve(rowCount_);
+        // The rows are picked in an order unrelated to where they lie; asking
+        // for the rows a few steps ahead hides most of the memory latency.
+        constexpr std::size_t kLookAhead = 8;
+        for (std::size_t i = 0; i < entries_.size(); ++i) {
+#if defined(__GNUC__)
+            if (i + kLookAhead < entries_.size())
+                __builtin_prefetch(&Row(entries_[i + kLookAhead].row));
+#endif
+            sorted.push_back(std::move(Row(entries_[i].row)));
+        }
+        chunks_.clear();
         keys_.clear();
+        entries_.clear();
+        rowCount_ = 0;
         return sorted;
     }
 
 private:
+    struct Entry {
+        std::uint64_t prefix;
+        std::size_t row;
+    };
+
+    TMessageSummary& Row(std::size_t row) { return chunks_[row / kChunkRows][row % kChunkRows]; }
+
+    // The first eight bytes of a key as a number that orders like them.
+    static std::uint64_t KeyPrefix(const std::string& key) {
+        std::uint64_t prefix = 0;
+        for (std::size_t i = 0; i < 8; ++i) {
+            prefix = (prefix << 8) | (i < key.size() ? static_cast<unsigned char>(key[i]) : 0u);
+        }
+        return prefix;
+    }
+
+    // Rows are kept in fixed-size chunks so that collecting them never moves
+    // the rows already read.
+    static constexpr std::size_t kChunkRows = 1024;
+
     const NumberOrder& order_;
+    std::vector<Entry> entries_;
     std::vector<std::string> keys_;
-    std::vector<TMessageSummary> rows_;
+    std::vector<std::vector<TMessageSummary>> chunks_;
+    std::size_t rowCount_ = 0;
 };
 
 }  // namespace

@@ -1,7 +1,8 @@
 #pragma once
 
 #include <cstddef>
-#include <locale>
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,9 +25,14 @@ public:
     bool UsesLocale() const { return useLocale_; }
 
 private:
-    std::locale locale_;
+    // The user's collation (a POSIX locale_t), or null for byte order.
+    std::shared_ptr<void> collation_;
     bool useLocale_ = false;
 };
+
+// Appends one collation weight to a sort key in a compact form whose byte
+// order is the order of the weights, with no code a prefix of another.
+void AppendOrderedWeight(std::string& key, std::int32_t weight);
 
 // Where the scan puts its rows. The main window's list model implements it;
 // tests use MemoryMessageList.

@@ -16,44 +16,45 @@ constexpr std::size_t kDateStart = 10;
 constexpr std::size_t kDateEnd = 28;
 constexpr std::size_t kNumberLength = 4;
 
-// Characters of `line` from `start` up to its end or its first NUL, at most
-// the field limit.
-std::string TextField(const std::string& line, std::size_t start) {
-    std::string field;
-    for (std::size_t i = start; i < line.size() && line[i] != '\0'; ++i) {
-        if (field.size() == kSummaryFieldLimit) break;
-        field.push_back(line[i]);
+// Turns a line, read into `field`, into the text from `start` up to the
+// line's end or its first NUL, at most the field limit. Works in place, so
+// the field keeps the one buffer the line was read into.
+void CutTextField(std::string& field, std::size_t start) {
+    if (field.size() <= start) {
+        field.clear();
+        return;
     }
-    return field;
+    field.erase(0, start);
+    const std::size_t nul = field.find('\0');
+    field.resize(std::min({field.size(), nul, kSummaryFieldLimit}));
 }
 
 // Characters `begin` to `end` (exclusive) of `text` that exist, NULs included.
-std::string FixedField(const std::string& text, std::size_t begin, std::size_t end) {
-    if (text.size() <= begin) return {};
-    const std::size_t count = std::min({end, text.size(), begin + kSummaryFieldLimit}) - begin;
-    return text.substr(begin, count);
+void CutFixedField(std::string& text, std::size_t begin, std::size_t end) {
+    if (text.size() <= begin) {
+        text.clear();
+        return;
+    }
+    text.resize(std::min({end, text.size(), begin + kSummaryFieldLimit}));
+    text.erase(0, begin);
 }
 
 }  // namespace
 
 TMessageSummary ReadMessageSummary(const std::string& entryName, const std::string& directory) {
-    std::string from;
-    std::string subject;
-    std::string date;
-    {
-        TextReader reader(JoinPath(directory, entryName));
-        // Only the first bytes of each line can reach a field; the rest of a
-        // line is read past without being held.
-        from = reader.ReadLine(kFromStart + kSummaryFieldLimit);
-        reader.ReadLine(0);
-        subject = reader.ReadLine(kSubjectStart + kSummaryFieldLimit);
-        date = reader.ReadLine(kDateEnd);
-    }
     TMessageSummary summary;
-    summary.Number = FixedField(entryName, 0, kNumberLength);
-    summary.From = TextField(from, kFromStart);
-    summary.Subject = TextField(subject, kSubjectStart);
-    summary.Date = FixedField(date, kDateStart, kDateEnd);
+    summary.Number = entryName;
+    CutFixedField(summary.Number, 0, kNumberLength);
+    TextReader reader(JoinPath(directory, entryName));
+    // Each field is read as its whole line, of which only the first bytes
+    // are held, and then cut down to its positions.
+    reader.ReadLineInto(summary.From, kFromStart + kSummaryFieldLimit);
+    CutTextField(summary.From, kFromStart);
+    reader.ReadLineInto(summary.Subject, 0);  // line 2, not used
+    reader.ReadLineInto(summary.Subject, kSubjectStart + kSummaryFieldLimit);
+    CutTextField(summary.Subject, kSubjectStart);
+    reader.ReadLineInto(summary.Date, kDateEnd);
+    CutFixedField(summary.Date, kDateStart, kDateEnd);
     return summary;
 }
 

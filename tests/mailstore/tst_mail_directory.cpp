@@ -6,6 +6,7 @@
 #include <QTest>
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 
@@ -54,6 +55,7 @@ private slots:
     void scansTheSampleMailDirectory();
     void numberOrderIsCaseSensitiveAndAscending();
     void numberOrderFallsBackToByteOrder();
+    void orderedWeightsCompareAsTheirValues();
 
     void firstRunWritesDefaultSettings();
     void startupReadsFirstLineAndScans_data();
@@ -293,6 +295,29 @@ void TestMailDirectory::numberOrderFallsBackToByteOrder() {
     QVERIFY(order.Less("zzzz",
                        "\xe9"
                        "aaa"));
+}
+
+void TestMailDirectory::orderedWeightsCompareAsTheirValues() {
+    // Values around every change of code length, ascending.
+    const std::vector<std::int32_t> weights{
+        INT32_MIN, -0x10000,  -1,        0,         1,          0x7E,      0x7F,     0x80,
+        0x7FE,     0x7FF,     0x800,     0xFFFE,    0xFFFF,     0x10000,   0x1FFFFE, 0x1FFFFF,
+        0x200000,  0x3FFFFFE, 0x3FFFFFF, 0x4000000, 0x7FFFFFFE, 0x7FFFFFFF};
+    const auto code = [](std::int32_t w) {
+        std::string key;
+        AppendOrderedWeight(key, w);
+        return key;
+    };
+    for (std::size_t i = 0; i < weights.size(); ++i) {
+        for (std::size_t j = 0; j < weights.size(); ++j) {
+            const std::string a = code(weights[i]);
+            const std::string b = code(weights[j]);
+            QCOMPARE(a < b, i < j);
+            // No code starts another, so what follows a weight never matters.
+            if (i != j) QVERIFY(b.compare(0, a.size(), a) != 0);
+            QCOMPARE(a + code(INT32_MAX) < b + code(INT32_MIN), i < j);
+        }
+    }
 }
 
 void TestMailDirectory::firstRunWritesDefaultSettings() {
