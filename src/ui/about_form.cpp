@@ -90,6 +90,8 @@ void TAbout_Form::FormCreate() {
     placement_->Set(
         [](QWidget& window, QMargins) { window.move(CentredCorner(window, kClientSize)); });
     KeepAbove(*this, mainWindow_);
+    // The splash leaves the keyboard with the main window's path box.
+    setAttribute(Qt::WA_ShowWithoutActivating, true);
     show();
     timer1_->start();
 }
@@ -115,6 +117,7 @@ void TAbout_Form::ShowAsDialog() {
         window.move(corner);
     });
     KeepAbove(*this, mainWindow_);
+    setAttribute(Qt::WA_ShowWithoutActivating, false);
     show();
     raise();
     activateWindow();

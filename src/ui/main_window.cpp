@@ -12,7 +12,14 @@
 #include <QScreen>
 #include <QTreeView>
 
+#include "mailstore/errors.h"
+#include "reading/message_loader.h"
+#include "reading/print_command.h"
+#include "ui/about_form.h"
+#include "ui/delete_form.h"
 #include "ui/instructions_text.h"
+#include "ui/notice_form.h"
+#include "ui/print_buffer_form.h"
 #include "ui_main_window.h"
 
 namespace korvel {
@@ -47,7 +54,8 @@ TForm1::TForm1(ErrorReporter& reporter, QWidget* parent)
       ui_(BuildUi(this)),
       runner_(reporter),
       pathText_(ui_->Edit1),
-      directory_(pathText_, model_) {
+      directory_(pathText_, model_),
+      printDialog_(std::make_unique<QtPrintDialogRunner>()) {
     SetUpControls();
     ConnectCommands();
     FormCreate();
@@ -139,6 +147,10 @@ void TForm1::ShowCentred() {
     show();
 }
 
+void TForm1::SetPrintDialog(std::unique_ptr<PrintDialogRunner> dialog) {
+    printDialog_ = std::move(dialog);
+}
+
 QTreeView* TForm1::ListView1() const { return ui_->ListView1; }
 QPlainTextEdit* TForm1::Memo1() const { return ui_->Memo1; }
 QPushButton* TForm1::Button1() const { return ui_->Button1; }
@@ -178,13 +190,40 @@ void TForm1::Button5Click() {
     runner_.Run([this] { directory_.SaveMailDirectory(); });
 }
 
-// Placeholders until the print, delete, message display, About and notice
-// windows join; each will run its command through runner_.
-void TForm1::Button4Click() {}
-void TForm1::Button6Click() {}
-void TForm1::ListView1Click() {}
-void TForm1::About1Click() {}
-void TForm1::RegistrationInformation1Click() {}
+void TForm1::Button4Click() {
+    runner_.Run([this] {
+        if (companions_.form3)
+            PrintMessage(SelectedRow() >= 0, companions_.form3->Buffer(), *printDialog_, this);
+    });
+}
+
+void TForm1::Button6Click() {
+    runner_.Run([this] {
+        const TMessageSummary* message = SelectedMessage();
+        if (!message) throw GeneralError("Select the message to delete");
+        if (companions_.form2) companions_.form2->Ask(message->Number);
+    });
+}
+
+void TForm1::ListView1Click() {
+    runner_.Run([this] {
+        const TMessageSummary* message = SelectedMessage();
+        if (!message || !companions_.form3) return;
+        // Loading throws before anything changes, so on an error the pane
+        // and the print buffer keep what they held.
+        const QString text = LoadMessageForPane(message->Number);
+        ui_->Memo1->setPlainText(text);
+        companions_.form3->FillFromPane(*ui_->Memo1);
+    });
+}
+
+void TForm1::About1Click() {
+    if (companions_.about) companions_.about->ShowAsDialog();
+}
+
+void TForm1::RegistrationInformation1Click() {
+    if (companions_.form5) companions_.form5->ShowNotice();
+}
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     if (watched == centralWidget() && event->type() == QEvent::Resize)

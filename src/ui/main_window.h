@@ -19,6 +19,21 @@ class TForm1;
 
 namespace korvel {
 
+class PrintDialogRunner;
+class TAbout_Form;
+class TForm2;
+class TForm3;
+class TForm5;
+
+// The windows the main window's commands hand over to. They are created after
+// the main window (the creation order is fixed) and live as long as it does.
+struct CompanionWindows {
+    TForm2* form2 = nullptr;  // delete confirmation
+    TForm3* form3 = nullptr;  // print buffer holder
+    TAbout_Form* about = nullptr;
+    TForm5* form5 = nullptr;  // notice window
+};
+
 // The main window: message list, command buttons, path box, logo and message
 // pane. It wires controls to commands; the commands themselves live in the
 // mail directory core and in the other windows' units. Every command runs
@@ -34,6 +49,14 @@ public:
 
     // Shows the window centred on its screen.
     void ShowCentred();
+
+    // Hands over the windows created after this one. Until then the commands
+    // that need them do nothing.
+    void SetCompanions(const CompanionWindows& windows) { companions_ = windows; }
+
+    // The print dialog Print shows; the platform's own unless a test sets
+    // another.
+    void SetPrintDialog(std::unique_ptr<PrintDialogRunner> dialog);
 
     // What the other windows work with.
     MailDirectory& Directory() { return directory_; }
@@ -78,6 +101,8 @@ private:
     MessageListModel model_;
     LineEditPathText pathText_;
     MailDirectory directory_;
+    CompanionWindows companions_;
+    std::unique_ptr<PrintDialogRunner> printDialog_;
 };
 
 }  // namespace korvel

@@ -3,8 +3,14 @@
 #include <QApplication>
 #include <QFont>
 #include <QIcon>
+#include <QPushButton>
 
+#include "mailstore/delete_message.h"
+#include "ui/about_form.h"
+#include "ui/delete_form.h"
 #include "ui/main_window.h"
+#include "ui/notice_form.h"
+#include "ui/print_buffer_form.h"
 
 namespace korvel {
 
@@ -21,14 +27,38 @@ void PrepareApplication() {
                                 QStringLiteral("Liberation Sans")});
 }
 
-KorvelWindows::KorvelWindows(ErrorReporter& reporter) {
+KorvelWindows::KorvelWindows(ErrorReporter& reporter, std::chrono::milliseconds splashTime) {
     // 1. The main window: its creation reads the settings and scans; an
     // error there is shown and start-up goes on.
     form1_ = std::make_unique<TForm1>(reporter);
-    form1_->ShowCentred();
-    // 2.-5. The delete confirmation (Form2), the print buffer holder (Form3),
-    // the About window with its splash (About_Form) and the notice window
-    // (Form5) are created here, in this order, once their units exist.
+    TForm1* form1 = form1_.get();
+    form1->ShowCentred();
+
+    // 2. The delete confirmation. Yes deletes the file of the row selected
+    // now from the directory the list was read from, then rescans.
+    DeleteConfirmationHooks hooks;
+    hooks.mainWindow = form1;
+    hooks.runCommand = [form1](std::function<void()> command) { form1->Runner().Run(command); };
+    hooks.deleteSelected = [form1] {
+        const TMessageSummary* message = form1->SelectedMessage();
+        DeleteMessageFile(form1->Directory().ListedDirectory(),
+                          message ? message->Number : std::string());
+    };
+    hooks.rescan = [form1] { form1->Button1()->click(); };
+    hooks.selectedRow = [form1] { return form1->SelectedRow(); };
+    hooks.selectRow = [form1](int row) { form1->SelectRow(row); };
+    form2_ = std::make_unique<TForm2>(std::move(hooks));
+
+    // 3. The print buffer holder, never shown.
+    form3_ = std::make_unique<TForm3>();
+
+    // 4. The About window: its creation shows the splash over the main window.
+    about_ = std::make_unique<TAbout_Form>(form1, splashTime);
+
+    // 5. The notice window, hidden.
+    form5_ = std::make_unique<TForm5>();
+
+    form1->SetCompanions({form2_.get(), form3_.get(), about_.get(), form5_.get()});
 }
 
 KorvelWindows::~KorvelWindows() = default;

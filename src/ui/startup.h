@@ -1,12 +1,17 @@
 #pragma once
 
+#include <chrono>
 #include <memory>
 
 #include "ui/command_runner.h"
 
 namespace korvel {
 
+class TAbout_Form;
 class TForm1;
+class TForm2;
+class TForm3;
+class TForm5;
 
 // What the program and its tests share about the application object: the
 // title, the program's icon and the font substitutes. Needs a QApplication.
@@ -17,15 +22,27 @@ void PrepareApplication();
 // window reads the settings file and scans; it is then shown centred.
 class KorvelWindows {
 public:
-    explicit KorvelWindows(ErrorReporter& reporter);
+    // `splashTime` is how long the start-up splash stays; only tests pass
+    // another value.
+    explicit KorvelWindows(ErrorReporter& reporter,
+                           std::chrono::milliseconds splashTime = std::chrono::milliseconds(3500));
     ~KorvelWindows();
     KorvelWindows(const KorvelWindows&) = delete;
     KorvelWindows& operator=(const KorvelWindows&) = delete;
 
     TForm1& Form1() const { return *form1_; }
+    TForm2& Form2() const { return *form2_; }
+    TForm3& Form3() const { return *form3_; }
+    TAbout_Form& About_Form() const { return *about_; }
+    TForm5& Form5() const { return *form5_; }
 
 private:
+    // Destroyed in reverse order: the later windows go before the main one.
     std::unique_ptr<TForm1> form1_;
+    std::unique_ptr<TForm2> form2_;
+    std::unique_ptr<TForm3> form3_;
+    std::unique_ptr<TAbout_Form> about_;
+    std::unique_ptr<TForm5> form5_;
 };
 
 // The program: sets up the application, creates the windows and runs the

@@ -53,8 +53,12 @@ class TestMainWindow : public QObject {
     std::unique_ptr<KorvelWindows> Start() {
         auto windows = std::make_unique<KorvelWindows>(reporter_);
         if (!QTest::qWaitForWindowExposed(&windows->Form1())) throw std::runtime_error("not shown");
+        // The offscreen platform activates every window it shows, the splash
+        // included; a desktop leaves the keyboard with the main window.
+        QCoreApplication::processEvents();
         windows->Form1().activateWindow();
-        if (!QTest::qWaitForWindowActive(&windows->Form1())) throw std::runtime_error("not active");
+        if (!QTest::qWaitFor([&] { return QApplication::activeWindow() == &windows->Form1(); }))
+            throw std::runtime_error("not active");
         return windows;
     }
 
