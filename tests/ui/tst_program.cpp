@@ -1,0 +1,461 @@
+// The whole program, every window wired together: showing a message with the
+// mouse and printing it, the delete command end to end, the About and notice
+// windows beside the main window, and the shortcuts across windows.
+
+#include <unistd.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTest>
+#include <QTimer>
+#include <QTreeView>
+
+#include "reading/print_command.h"
+#include "ui/about_form.h"
+#include "ui/delete_form.h"
+#include "ui/main_window.h"
+#include "ui/notice_form.h"
+#include "ui/print_buffer_form.h"
+#include "ui/startup.h"
+#include "window_fixture.h"
+
+using namespace korvel;
+using namespace korvel::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+// Stands in for the print dialog: confirms printing `copies` copies into a
+// PDF file and counts how often it was shown.
+class FakePrintDialog final : public PrintDialogRunner {
+public:
+    explicit FakePrintDialog(QString file) : file_(std::move(file)) {}
+    bool Run(QPrinter& printer, QWidget*) override {
+        ++runs;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(file_);
+        printer.setCopyCount(copies);
+        return true;
+    }
+    int copies = 1;
+    int runs = 0;
+
+private:
+    QString file_;
+};
+
+// The pages of a PDF as pdftotext lays them out.
+QStringList PdfPages(const QString& pdf) {
+    QProcess process;
+    process.start("pdftotext", {"-layout", pdf, "-"});
+    if (!process.waitForFinished(60000) || process.exitCode() != 0) return {};
+    QStringList pages = QString::fromUtf8(process.readAllStandardOutput()).split('\f');
+    if (!pages.isEmpty() && pages.last().trimmed().isEmpty()) pages.removeLast();
+    return pages;
+}
+
+// A line of each message's body that no other message holds.
+QString Marker(const std::string& number) {
+    return QString("Body line of message %1 only.").arg(QString::fromStdString(number));
+}
+
+std::string MessageBytes(const std::string& number, const std::string& from) {
+    return Message(from, "About " + number) + Marker(number).toStdString() + "\r\n";
+}
+
+// The pane's text of a message file: its lines, each line end a newline.
+QString PaneText(const std::string& bytes) {
+    return QString::fromLatin1(QByteArray::fromStdString(bytes)).replace("\r\n", "\n");
+}
+
+// The print buffer's lines for a short message: one per line, without the
+// empty line after the final line end.
+QStringList BufferLines(const std::string& bytes) {
+    QStringList lines = PaneText(bytes).split('\n');
+    if (lines.last().isEmpty()) lines.removeLast();
+    return lines;
+}
+
+QStringList Numbers(TForm1& form) {
+    QStringList numbers;
+    for (int row = 0; row < form.Messages().rowCount(); ++row)
+        numbers << QString::fromStdString(form.Messages().Summary(row).Number);
+    return numbers;
+}
+
+std::string WorkingDirectory() {
+    char buffer[PATH_MAX];
+    return ::getcwd(buffer, sizeof buffer) ? buffer : "";
+}
+
+// Runs the event loop until the program ends or `ms` have passed; returns
+// the exit code, or -1 when nothing ended the program.
+int RunEventLoop(const std::function<void()>& action, int ms) {
+    QTimer::singleShot(0, action);
+    QTimer giveUp;
+    giveUp.setSingleShot(true);
+    QObject::connect(&giveUp, &QTimer::timeout, [] { QCoreApplication::exit(-1); });
+    giveUp.start(ms);
+    return QApplication::exec();
+}
+
+}  // namespace
+
+class TestProgram : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<WorkingDirectoryGuard> cwd_;
+    std::unique_ptr<QTemporaryDir> temp_;
+    std::string root_;   // parent of the start and the mail directory
+    std::string start_;  // the working directory at start-up, with KORVEL.INI
+    std::string mail_;   // 0001.msg to 0003.msg
+    RecordingReporter reporter_;
+    std::unique_ptr<KorvelWindows> windows_;
+    FakePrintDialog* dialog_ = nullptr;
+
+    QString PdfFile() const { return QString::fromStdString(root_ + "/printed.pdf"); }
+    std::string Bytes(const std::string& number) const {
+        return MessageBytes(number, number == "0002" ? "Ysolde Marrow" : "Brother Fennick");
+    }
+
+    // Starts the program with a short splash and the fake print dialog, and
+    // waits until the main window has the keyboard.
+    TForm1& Start(std::chrono::milliseconds splash = 100ms) {
+        windows_ = std::make_unique<KorvelWindows>(reporter_, splash);
+        auto dialog = std::make_unique<FakePrintDialog>(PdfFile());
+        dialog_ = dialog.get();
+        windows_->Form1().SetPrintDialog(std::move(dialog));
+        return Activate(windows_->Form1());
+    }
+
+    TForm1& Activate(TForm1& form) {
+        if (!QTest::qWaitForWindowExposed(&form)) throw std::runtime_error("not shown");
+        QCoreApplication::processEvents();
+        form.activateWindow();
+        if (!QTest::qWaitFor([&] { return QApplication::activeWindow() == &form; }))
+            throw std::runtime_error("not active");
+        return form;
+    }
+
+    // A mouse click on the number of `row`.
+    static void ClickRow(TForm1& form, int row) {
+        QTreeView* list = form.ListView1();
+        const QRect cell = list->visualRect(list->model()->index(row, 0));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cell.center());
+    }
+
+    QString Pane() const { return windows_->Form1().Memo1()->toPlainText(); }
+    QStringList Buffer() const { return windows_->Form3().Buffer().Lines(); }
+
+private slots:
+    void initTestCase() {
+        PrepareApplication();
+        if (QStandardPaths::findExecutable("pdftotext").isEmpty())
+            QSKIP("poppler-utils (pdftotext) are not installed");
+    }
+
+    void init() {
+        cwd_ = std::make_unique<WorkingDirectoryGuard>();
+        temp_ = std::make_unique<QTemporaryDir>();
+        QVERIFY(temp_->isValid());
+        root_ = RealPath(*temp_);
+        start_ = root_ + "/start";
+        mail_ = root_ + "/mail";
+        MakeDirectory(start_);
+        MakeDirectory(mail_);
+        for (const std::string number : {"0003", "0001", "0002"})
+            WriteBytes(mail_ + "/" + number + ".msg", Bytes(number));
+        WriteBytes(start_ + "/KORVEL.INI", mail_ + "\r\n");
+        QVERIFY(::chdir(start_.c_str()) == 0);
+        reporter_.boxes.clear();
+    }
+
+    void cleanup() {
+        // Nothing but the program's own windows was left on the screen, and
+        // the print buffer's holder was never shown.
+        if (windows_) {
+            const QList<const QWidget*> own{&windows_->Form1(), &windows_->Form2(),
+                                            &windows_->About_Form(), &windows_->Form5()};
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                if (w->isVisible() && !own.contains(w))
+                    QFAIL(qPrintable("stray window " + w->objectName() + " " + w->windowTitle()));
+            }
+            QVERIFY(!windows_->Form3().isVisible());
+        }
+        windows_.reset();
+        dialog_ = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            QVERIFY2(!w->isVisible(), qPrintable(w->objectName()));
+        cwd_.reset();
+        temp_.reset();
+    }
+
+    // A mouse click shows the whole file and fills the print buffer; the
+    // arrow keys move the selection only, and Print prints the message last
+    // shown by a click, every copy into the one PDF file.
+    void clickShowsAndPrintPrintsIt_data() {
+        QTest::addColumn<int>("copies");
+        QTest::newRow("one copy") << 1;
+        QTest::newRow("two copies") << 2;
+    }
+    void clickShowsAndPrintPrintsIt() {
+        QFETCH(int, copies);
+        TForm1& form = Start();
+        QCOMPARE(Numbers(form), (QStringList{"0001", "0002", "0003"}));
+
+        ClickRow(form, 1);
+        QCOMPARE(form.SelectedRow(), 1);
+        QCOMPARE(Pane(), PaneText(Bytes("0002")));
+        QCOMPARE(Buffer(), BufferLines(Bytes("0002")));
+
+        QTest::keyClick(form.ListView1(), Qt::Key_Down);
+        QCOMPARE(form.SelectedRow(), 2);
+        QCOMPARE(Pane(), PaneText(Bytes("0002")));
+        QCOMPARE(Buffer(), BufferLines(Bytes("0002")));
+
+        dialog_->copies = copies;
+        Child<QPushButton>(form, "Button4")->click();
+        QCOMPARE(dialog_->runs, 1);
+        QVERIFY(reporter_.boxes.isEmpty());
+        const QStringList pages = PdfPages(PdfFile());
+        QCOMPARE(pages.size(), copies);  // a short message, each copy on a page of its own
+        for (const QString& page : pages) {
+            QCOMPARE(page.count(Marker("0002")), 1);
+            QVERIFY(page.contains("Ysolde Marrow"));
+            QVERIFY(!page.contains(Marker("0003")));
+        }
+    }
+
+    // Errors reach the error box and change neither the pane nor the print
+    // buffer; nothing is printed and no question is asked.
+    void errorsKeepPaneAndBuffer_data() {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("show: file removed by another program") << "vanished"
+                                                               << "Cannot open file 0002.msg.";
+        QTest::newRow("print: no row selected") << "print"
+                                                << "Select a message to print.";
+        QTest::newRow("delete: no row selected") << "delete"
+                                                 << "Select the message to delete.";
+    }
+    void errorsKeepPaneAndBuffer() {
+        QFETCH(QString, action);
+        QFETCH(QString, error);
+        TForm1& form = Start();
+        ClickRow(form, 0);
+        const QString pane = Pane();
+        const QStringList buffer = Buffer();
+        QCOMPARE(buffer, BufferLines(Bytes("0001")));
+
+        if (action == "vanished") {
+            QVERIFY(::unlink((mail_ + "/0002.msg").c_str()) == 0);
+            ClickRow(form, 1);
+        } else {
+            form.Button1()->click();  // a rescan clears the selection only
+            QCOMPARE(form.SelectedRow(), -1);
+            Child<QPushButton>(form, action == "print" ? "Button4" : "Button6")->click();
+        }
+        QCOMPARE(reporter_.Texts(), QStringList{error});
+        QCOMPARE(reporter_.boxes[0].caption, "Korvel");
+        QCOMPARE(Pane(), pane);
+        QCOMPARE(Buffer(), buffer);
+        QCOMPARE(dialog_->runs, 0);
+        QVERIFY(!windows_->Form2().isVisible());
+        QVERIFY(form.isEnabled());
+    }
+
+    // Delete asks in the confirmation window while the main window is
+    // disabled; each answer leaves the list, the file, the selection and the
+    // main window as it should.
+    void deleteEndToEnd_data() {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QStringList>("numbers");
+        QTest::addColumn<bool>("fileKept");
+        QTest::addColumn<QString>("error");  // empty: none
+        QTest::addColumn<int>("selected");
+        const QStringList all{"0001", "0002", "0003"};
+        QTest::newRow("Yes") << "yes" << QStringList{"0001", "0003"} << false << "" << -1;
+        QTest::newRow("No") << "no" << all << true << "" << 1;
+        QTest::newRow("Alt+F4 answers No") << "close" << all << true << "" << 1;
+        QTest::newRow("Yes after another program removed the file")
+            << "vanished" << all << false << "File not Found." << 1;
+    }
+    void deleteEndToEnd() {
+        QFETCH(QString, answer);
+        QFETCH(QStringList, numbers);
+        QFETCH(bool, fileKept);
+        QFETCH(QString, error);
+        QFETCH(int, selected);
+        TForm1& form = Start();
+        TForm2& form2 = windows_->Form2();
+        const std::string file = mail_ + "/0002.msg";
+        ClickRow(form, 1);
+
+        Child<QPushButton>(form, "Button6")->click();
+        QVERIFY(form2.isVisible());
+        QCOMPARE(form2.Label1()->text(), "Delete 0002.msg?");
+        QVERIFY(!form.isEnabled());
+        QVERIFY(reporter_.boxes.isEmpty());
+
+        if (answer == "vanished") QVERIFY(::unlink(file.c_str()) == 0);
+        if (answer == "yes" || answer == "vanished") form2.YesButton()->click();
+        if (answer == "no") form2.NoButton()->click();
+        if (answer == "close") form2.close();  // what the system's Alt+F4 does
+
+        const bool stillAsking = !error.isEmpty();
+        QCOMPARE(reporter_.Texts(), error.isEmpty() ? QStringList() : QStringList{error});
+        QCOMPARE(form2.isVisible(), stillAsking);
+        QCOMPARE(form.isEnabled(), !stillAsking);
+        QCOMPARE(Exists(file), fileKept);
+        QCOMPARE(Numbers(form), numbers);
+        QCOMPARE(form.SelectedRow(), selected);
+        // The pane and the buffer keep the shown message, deleted or not.
+        QCOMPARE(Pane(), PaneText(Bytes("0002")));
+        QCOMPARE(Buffer(), BufferLines(Bytes("0002")));
+
+        if (stillAsking) {  // the user may still answer No
+            form2.NoButton()->click();
+            QVERIFY(!form2.isVisible());
+            QVERIFY(form.isEnabled());
+            QCOMPARE(form.SelectedRow(), 1);
+        }
+    }
+
+    // Yes removes the listed file and nothing else: not a file of the same
+    // name in the start directory or in the mail directory's parent, also
+    // after Load has read the settings file in the start directory.
+    void deleteRemovesOnlyTheListedFile_data() {
+        QTest::addColumn<bool>("load");
+        QTest::newRow("straight after the scan") << false;
+        QTest::newRow("after Load") << true;
+    }
+    void deleteRemovesOnlyTheListedFile() {
+        QFETCH(bool, load);
+        const std::string decoy = "not the listed message\r\n";
+        WriteBytes(start_ + "/0002.msg", decoy);
+        WriteBytes(root_ + "/0002.msg", decoy);
+        TForm1& form = Start();
+        if (load) {
+            QTest::keyClick(&form, Qt::Key_L, Qt::ControlModifier);
+            QCOMPARE(WorkingDirectory(), mail_);  // Load goes back where it was
+        }
+        ClickRow(form, 1);  // shows the listed message, not a namesake
+        QCOMPARE(Pane(), PaneText(Bytes("0002")));
+
+        Child<QPushButton>(form, "Button6")->click();
+        windows_->Form2().YesButton()->click();
+        QVERIFY(reporter_.boxes.isEmpty());
+        QCOMPARE(EntryNames(mail_), (QStringList{"0001.msg", "0003.msg"}));
+        QCOMPARE(ReadBytes(start_ + "/0002.msg"), decoy);
+        QCOMPARE(ReadBytes(root_ + "/0002.msg"), decoy);
+        QCOMPARE(Numbers(form), (QStringList{"0001", "0003"}));
+        QVERIFY(form.isEnabled());
+    }
+
+    // The splash stands over the working main window and goes by itself.
+    void splashHidesItself() {
+        windows_ = std::make_unique<KorvelWindows>(reporter_, 300ms);
+        TAbout_Form& about = windows_->About_Form();
+        QVERIFY(about.isVisible());
+        QVERIFY(about.windowFlags() & Qt::FramelessWindowHint);
+        QVERIFY(!about.Done()->isVisible());
+        QVERIFY(windows_->Form1().isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(!about.isVisible(), 5000);
+        QVERIFY(windows_->Form1().isVisible());
+        QVERIFY(windows_->Form1().isEnabled());
+        QVERIFY(reporter_.boxes.isEmpty());
+    }
+
+    // About from the Help menu disables the main window until Done (or the
+    // system's close keystroke); meanwhile neither the mouse nor any of the
+    // menu's shortcuts reaches it, Alt+F4 included.
+    void aboutDisablesMainUntilDismissed_data() {
+        QTest::addColumn<bool>("byDone");
+        QTest::newRow("Done") << true;
+        QTest::newRow("Alt+F4 acts as Done") << false;
+    }
+    void aboutDisablesMainUntilDismissed() {
+        QFETCH(bool, byDone);
+        TForm1& form = Start();
+        TAbout_Form& about = windows_->About_Form();
+        QTRY_VERIFY_WITH_TIMEOUT(!about.isVisible(), 5000);  // the splash has gone
+        ClickRow(form, 1);
+        auto* edit = Child<QLineEdit>(form, "Edit1");
+        edit->clear();  // Save would complain, Load would fill it
+
+        Child<QAction>(form, "About1")->trigger();
+        QVERIFY(about.isVisible());
+        QVERIFY(about.IsDialog());
+        QVERIFY(about.Done()->isVisible());
+        QVERIFY(!form.isEnabled());
+
+        const int code = RunEventLoop(
+            [&] {
+                QTest::mouseClick(
+                    form.ListView1()->viewport(), Qt::LeftButton, {},
+                    form.ListView1()->visualRect(form.Messages().index(0, 0)).center());
+                for (const char* keys : {"Ctrl+P", "Ctrl+S", "Ctrl+L", "Ctrl+R", "Alt+F4"})
+                    QTest::keySequence(&about, QKeySequence(keys));
+            },
+            300);
+        QCOMPARE(code, -1);  // Alt+F4 did not end the program
+        QCOMPARE(dialog_->runs, 0);
+        QVERIFY(reporter_.boxes.isEmpty());
+        QCOMPARE(edit->text(), QString());
+        QVERIFY(!windows_->Form5().isVisible());
+        QCOMPARE(Pane(), PaneText(Bytes("0002")));
+        QVERIFY(about.isVisible());
+
+        if (byDone)
+            about.Done()->click();
+        else
+            about.close();
+        QVERIFY(!about.isVisible());
+        QVERIFY(form.isEnabled());
+        QVERIFY(form.isVisible());
+        ClickRow(form, 0);  // the main window takes the mouse again
+        QCOMPARE(Pane(), PaneText(Bytes("0001")));
+    }
+
+    // The notice window stays open beside a usable main window; while it is
+    // active, Ctrl+P prints the shown message and Alt+F4 ends the program.
+    void noticeWindowBesideTheMainWindow() {
+        TForm1& form = Start();
+        TForm5& notice = windows_->Form5();
+        QTest::keyClick(&form, Qt::Key_R, Qt::ControlModifier);
+        QVERIFY(notice.isVisible());
+        QVERIFY(QTest::qWaitForWindowActive(&notice));
+        QVERIFY(form.isEnabled());
+
+        ClickRow(form, 1);
+        QCOMPARE(Pane(), PaneText(Bytes("0002")));
+        QVERIFY(notice.isVisible());
+
+        notice.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&notice));
+        QTest::keyClick(&notice, Qt::Key_P, Qt::ControlModifier);
+        QCOMPARE(dialog_->runs, 1);
+        const QStringList pages = PdfPages(PdfFile());
+        QCOMPARE(pages.size(), 1);
+        QVERIFY(pages[0].contains(Marker("0002")));
+        QVERIFY(reporter_.boxes.isEmpty());
+
+        const int code =
+            RunEventLoop([&] { QTest::keyClick(&notice, Qt::Key_F4, Qt::AltModifier); }, 5000);
+        QCOMPARE(code, 0);
+    }
+};
+
+QTEST_MAIN(TestProgram)
+#include "tst_program.moc"
