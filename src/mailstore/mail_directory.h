@@ -56,8 +56,9 @@ public:
     const std::string& StartDirectory() const { return startDirectory_; }
 
     // The directory that the last scan listed (its working directory at the
-    // time); empty before the first scan. Display and deletion address
-    // message files here.
+    // time); empty before the first scan. Deletion removes files only here.
+    // Display reads from the working directory, which no command other than
+    // the scan moves, so both address the same directory.
     const std::string& ListedDirectory() const { return listedDirectory_; }
 
     // For tests and for programs that skip the start-up read.
