@@ -3,9 +3,11 @@
 //
 // The input is written to 0001.msg and loaded the way a click loads it. The
 // pane text must follow the display rules byte by byte (checked against a
-// direct reading of the bytes here); its lines are then wrapped at the print
-// buffer's width, and the wrapped entries of every line must give the line
-// back, in order, with nothing lost, added or moved.
+// direct reading of the bytes here). Its paragraphs are then laid out into
+// display lines as the pane does (a final empty paragraph gives none), and
+// those are wrapped again at the print buffer's width: at each step the
+// entries of every line must give the line back, in order, with nothing
+// lost, added or moved.
 
 #include <unistd.h>
 
@@ -21,6 +23,7 @@
 #include "reading/message_loader.h"
 #include "reading/message_text.h"
 #include "reading/print_buffer.h"
+#include "reading/text_wrap.h"
 
 namespace {
 
@@ -58,6 +61,28 @@ bool TooLarge(const std::string& bytes) {
     return false;
 }
 
+// `entries` are `lines` wrapped: each line in order, whole, as one or more
+// non-empty entries, or one empty entry for an empty line.
+void CheckWrapped(const QStringList& lines, const QStringList& entries) {
+    FUZZ_CHECK(entries.size() >= lines.size());
+    qsizetype next = 0;
+    for (const QString& line : lines) {
+        FUZZ_CHECK(next < entries.size());
+        if (line.isEmpty()) {
+            FUZZ_CHECK(entries.at(next).isEmpty());
+            ++next;
+            continue;
+        }
+        QString joined;
+        while (joined.size() < line.size() && next < entries.size()) {
+            FUZZ_CHECK(!entries.at(next).isEmpty());
+            joined += entries.at(next++);
+        }
+        FUZZ_CHECK(joined == line);
+    }
+    FUZZ_CHECK(next == entries.size());
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -86,24 +111,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(pane == ExpectedPaneText(bytes));
     FUZZ_CHECK(!pane.contains(QChar(u'\r')) && !pane.contains(QChar(u'\0')));
 
-    const QStringList lines = pane.split(QChar(u'\n'));
-    const QStringList entries = korvel::WrapToBufferWidth(lines);
-    FUZZ_CHECK(entries.size() >= lines.size());
-    qsizetype next = 0;
-    for (const QString& line : lines) {
-        FUZZ_CHECK(next < entries.size());
-        if (line.isEmpty()) {
-            FUZZ_CHECK(entries.at(next).isEmpty());
-            ++next;
-            continue;
-        }
-        QString joined;
-        while (joined.size() < line.size() && next < entries.size()) {
-            FUZZ_CHECK(!entries.at(next).isEmpty());
-            joined += entries.at(next++);
-        }
-        FUZZ_CHECK(joined == line);
-    }
-    FUZZ_CHECK(next == entries.size());
+    // The pane's display lines, laid out as the pane lays out its document
+    // (paragraphs, its font and options, a width the input picks), then the
+    // print buffer's entries wrapped again from them.
+    QStringList paragraphs = pane.split(QChar(u'\n'));
+    if (paragraphs.size() > 1 && paragraphs.last().isEmpty()) paragraphs.removeLast();
+    korvel::TextViewLayout layout;
+    layout.text = QString(pane).replace(QChar(u'\n'), QChar::ParagraphSeparator);
+    layout.font = QFont(QStringLiteral("Times New Roman"));
+    layout.font.setPixelSize(12);
+    layout.option = korvel::PlainTextWrapOption();
+    layout.width = (size % 2 == 0) ? 616 : 90;
+    const QStringList display = korvel::DisplayLines(layout);
+    CheckWrapped(paragraphs, display);
+    CheckWrapped(display, korvel::WrapToBufferWidth(display));
     return 0;
 }
