@@ -22,7 +22,9 @@ for target in "${targets[@]}"; do
     mkdir -p "$scratch/$target"
     echo "== fuzz_$target: $runs runs over fuzz/corpus/$target"
     start=$SECONDS
-    "$build/fuzz_$target" -seed=1 -runs="$runs" -max_len=16384 -timeout=30 \
+    # The targets' own scratch files go below the scratch directory too.
+    mkdir -p "$scratch/tmp"
+    TMPDIR="$scratch/tmp" "$build/fuzz_$target" -seed=1 -runs="$runs" -max_len=16384 -timeout=30 \
         -print_final_stats=1 -artifact_prefix="$build/artifacts/${target}-" \
         "$scratch/$target" "$here/corpus/$target" 2>"$scratch/$target.log" || {
         tail -n 60 "$scratch/$target.log"
