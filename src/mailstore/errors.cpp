@@ -40,6 +40,7 @@ int IoCodeFromErrno(int err) {
         case EACCES:
         case EPERM:
         case EISDIR:
+        case ENXIO:  // opening a socket: refused like any other non-file
             return io_code::AccessDenied;
         case ENOSPC:
 #if defined(EDQUOT)

@@ -131,7 +131,7 @@ private slots:
         QTest::newRow("symlink to a directory") << "linkdir" << std::string("File access denied");
         QTest::newRow("symlink to /dev/zero") << "zero" << std::string("File access denied");
         QTest::newRow("FIFO") << "fifo" << std::string("File access denied");
-        QTest::newRow("socket") << "socket" << std::string("I/O error 31");
+        QTest::newRow("socket") << "socket" << std::string("File access denied");
     }
     void specialEntryStopsScan() {
         QFETCH(QString, kind);
