@@ -187,6 +187,11 @@ bool MatchesMessagePattern(const std::string& name) {
 
 void ForEachMessageEntry(const std::string& directory,
                          const std::function<void(const std::string&)>& visit) {
+    ForEachMessageEntry(directory, [&visit](const std::string& name, bool) { visit(name); });
+}
+
+void ForEachMessageEntry(const std::string& directory,
+                         const std::function<void(const std::string&, bool)>& visit) {
     if (HasNul(directory)) return;
     DirHandle dir(::opendir(DirectoryOrDot(directory).c_str()));
     if (!dir) return;
@@ -195,13 +200,21 @@ void ForEachMessageEntry(const std::string& directory,
         const dirent* entry = ::readdir(dir.get());
         if (entry == nullptr) return;  // end of the listing, or an error: both end it
         const std::string name = entry->d_name;
-        if (MatchesMessagePattern(name)) visit(name);
+        if (MatchesMessagePattern(name)) visit(name, entry->d_type == DT_REG);
     }
 }
 
 // --- Reading text ----------------------------------------------------------
 
-TextReader::TextReader(const std::string& path) {
+TextReader::TextReader(const std::string& path, bool listedAsRegularFile) {
+    if (listedAsRegularFile) {
+        if (HasNul(path)) throw IoError(io_code::InvalidFilename);
+        fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+        if (fd_ >= 0) return;
+        // A link put in the file's place since the listing gets the full
+        // check below; any other failure is the file's own.
+        if (errno != ELOOP) ThrowIoErrorFromErrno(errno);
+    }
     struct stat info {};
     fd_ = OpenRegularForReading(path, &info).Release();
 }

@@ -47,6 +47,12 @@ bool MatchesMessagePattern(const std::string& name);
 void ForEachMessageEntry(const std::string& directory,
                          const std::function<void(const std::string&)>& visit);
 
+// The same, telling `visit` also whether the listing reported the entry as a
+// regular file (false when it is something else or the file system does not
+// say).
+void ForEachMessageEntry(const std::string& directory,
+                         const std::function<void(const std::string&, bool)>& visit);
+
 // --- Reading text ----------------------------------------------------------
 
 // A text file opened for reading, line by line. A line ends at CR; an LF
@@ -59,7 +65,13 @@ class TextReader {
 public:
     // Opens `path` (a bare name is resolved in the working directory exactly
     // as given). Throws IoError.
-    explicit TextReader(const std::string& path);
+    //
+    // `listedAsRegularFile` saves the check of the file's type when a
+    // directory listing has just reported the entry as a regular file. The
+    // file is then opened without following a symbolic link (a link put in
+    // its place since the listing gets the full check) and still without
+    // blocking, so an entry replaced by a FIFO reads as empty.
+    explicit TextReader(const std::string& path, bool listedAsRegularFile = false);
     ~TextReader();
     TextReader(const TextReader&) = delete;
     TextReader& operator=(const TextReader&) = delete;

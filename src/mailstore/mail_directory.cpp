@@ -127,8 +127,8 @@ void MailDirectory::ScanMailDirectory() {
 
     RowCollector rows(order_);
     try {
-        ForEachMessageEntry(std::string(), [&](const std::string& entryName) {
-            rows.Add(ReadMessageSummary(entryName));
+        ForEachMessageEntry(std::string(), [&](const std::string& entryName, bool regular) {
+            rows.Add(ReadMessageSummary(entryName, std::string(), regular));
         });
     } catch (const IoError&) {
         // The rows read so far stay, followed by the empty row of the entry

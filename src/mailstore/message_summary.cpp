@@ -41,11 +41,12 @@ void CutFixedField(std::string& text, std::size_t begin, std::size_t end) {
 
 }  // namespace
 
-TMessageSummary ReadMessageSummary(const std::string& entryName, const std::string& directory) {
+TMessageSummary ReadMessageSummary(const std::string& entryName, const std::string& directory,
+                                   bool listedAsRegularFile) {
     TMessageSummary summary;
     summary.Number = entryName;
     CutFixedField(summary.Number, 0, kNumberLength);
-    TextReader reader(JoinPath(directory, entryName));
+    TextReader reader(JoinPath(directory, entryName), listedAsRegularFile);
     // Each field is read as its whole line, of which only the first bytes
     // are held, and then cut down to its positions.
     reader.ReadLineInto(summary.From, kFromStart + kSummaryFieldLimit);

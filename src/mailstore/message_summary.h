@@ -21,8 +21,10 @@ inline constexpr std::size_t kSummaryFieldLimit = 50;
 // Reads the header lines of the entry `entryName` in `directory` (empty: the
 // working directory) and builds its summary. `Number` comes from the entry
 // name, the rest from lines 1, 3 and 4. Throws IoError when the file cannot
-// be opened or read.
-TMessageSummary ReadMessageSummary(const std::string& entryName, const std::string& directory = {});
+// be opened or read. `listedAsRegularFile`: a listing has just reported the
+// entry as a regular file (see TextReader).
+TMessageSummary ReadMessageSummary(const std::string& entryName, const std::string& directory = {},
+                                   bool listedAsRegularFile = false);
 
 // The bare file name of a message: its number followed by ".msg".
 std::string MessageFileName(const std::string& number);

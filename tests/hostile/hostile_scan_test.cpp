@@ -173,6 +173,27 @@ private slots:
         QCOMPARE(DescribeDifferences(expected, TakeSnapshot(mail.Path())), std::string());
     }
 
+    // A message replaced by a link to an endless device after the listing
+    // named it as a file: refused, never read.
+    void replacedByLinkAfterListing() {
+        MailFixture mail;
+        QVERIFY(mail.IsValid());
+        WriteGoodMessages(mail);
+        mail.Write(kBadName, MessageText("Swapped", "Out"));
+        const auto listed = ListedMessageNames(mail.Path());
+
+        bool replaced = false;
+        SetListedEntryHook([&](const std::string& name) {
+            if (name != kBadName) return;
+            const std::string path = mail.PathOf(kBadName);
+            replaced = ::unlink(path.c_str()) == 0 && ::symlink("/dev/zero", path.c_str()) == 0;
+        });
+        const ScanResult result = Scan(mail.Path());
+        SetListedEntryHook(nullptr);
+        QVERIFY(replaced);
+        CheckStoppedAt(mail, listed, result, "File access denied");
+    }
+
     // A message whose read permission goes away after the listing named it:
     // "File access denied", the rows before it stay.
     void unreadableAfterListing() {
