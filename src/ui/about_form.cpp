@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "ui/pixel_font.h"
 #include "ui/small_window_frame.h"
 
 namespace korvel {
@@ -14,12 +15,6 @@ namespace {
 
 constexpr QSize kClientSize{319, 177};
 constexpr QSize kDialogOuterSize{327, 204};
-
-QFont PixelFont(const QString& family, int pixels) {
-    QFont font(family);
-    font.setPixelSize(pixels);
-    return font;
-}
 
 // A one-pixel shaded box, raised or sunken, like a bevel.
 void AddBevel(QWidget* parent, const char* name, QRect place, QFrame::Shadow shadow) {

@@ -8,6 +8,7 @@
 #include <QPushButton>
 
 #include "reading/text_codec.h"
+#include "ui/pixel_font.h"
 #include "ui/small_window_frame.h"
 
 namespace korvel {
@@ -16,12 +17,6 @@ namespace {
 
 constexpr QPoint kPosition{263, 244};
 constexpr QSize kOuterSize{236, 133};
-
-QFont PixelFont(const QString& family, int pixels) {
-    QFont font(family);
-    font.setPixelSize(pixels);
-    return font;
-}
 
 QPushButton* MakeButton(QWidget* parent, const char* name, const QString& text, QRect place) {
     auto* button = new QPushButton(text, parent);

@@ -15,6 +15,7 @@
 #include "mailstore/errors.h"
 #include "reading/message_loader.h"
 #include "reading/print_command.h"
+#include "ui/pixel_font.h"
 #include "ui/about_form.h"
 #include "ui/delete_form.h"
 #include "ui/instructions_text.h"
@@ -34,12 +35,6 @@ constexpr int kListHeight = 150;
 constexpr int kBandHeight = 83;
 constexpr int kPaneTop = kListHeight + kBandHeight;
 constexpr int kColumnWidths[MessageListModel::ColumnCount] = {40, 125, 175, 125};
-
-QFont PixelFont(const QString& family, int pixels) {
-    QFont font(family);
-    font.setPixelSize(pixels);
-    return font;
-}
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include <QTextCursor>
 #include <QTextEdit>
 
+#include "ui/pixel_font.h"
 #include "ui/small_window_frame.h"
 
 namespace korvel {
@@ -14,12 +15,6 @@ namespace {
 
 constexpr QSize kClientSize{447, 372};
 constexpr int kLineHeight = 18;
-
-QFont PixelFont(const QString& family, int pixels) {
-    QFont font(family);
-    font.setPixelSize(pixels);
-    return font;
-}
 
 }  // namespace
 
