@@ -30,7 +30,8 @@ for _ in $(seq 50); do
     [ -n "$geometry" ] && break
     sleep 0.2
 done
-sleep 1
+# The start-up splash stands over the window for 3.5 seconds.
+sleep 4.5
 import -window root "$work/root.png"
 kill "$pid"
 wait "$pid" 2>/dev/null || true
