@@ -53,10 +53,9 @@ TextViewLayout CapturePaneLayout(const QPlainTextEdit& pane) {
     layout.width -= 2 * document.documentMargin();
     layout.font = document.defaultFont();
     layout.option = document.defaultTextOption();
-    // The document's raw text ends every paragraph, the last one included,
-    // with a paragraph separator.
+    // The document's raw text separates its paragraphs with paragraph
+    // separators; the last paragraph has none after it.
     layout.text = document.toRawText();
-    if (layout.text.endsWith(QChar::ParagraphSeparator)) layout.text.chop(1);
     return layout;
 }
 

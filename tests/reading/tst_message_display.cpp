@@ -141,6 +141,29 @@ private slots:
         QCOMPARE(wide, OwnLayoutLines(pane.edit).mid(0, wide.size()));
     }
 
+    // Only the one empty display line after a final line end is left out;
+    // empty lines before it are display lines like any other.
+    void finalEmptyLineDropped_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("no line end") << "a" << QStringList{"a"};
+        QTest::newRow("one line end") << "a\n" << QStringList{"a"};
+        QTest::newRow("two line ends") << "a\n\n" << QStringList{"a", ""};
+        QTest::newRow("three line ends") << "a\n\n\n" << QStringList{"a", "", ""};
+        QTest::newRow("only a line end") << "\n" << QStringList{""};
+    }
+
+    void finalEmptyLineDropped() {
+        QFETCH(QString, text);
+        QFETCH(QStringList, lines);
+        Pane pane(482);
+        pane.edit.setPlainText(text);
+        QCOMPARE(PaneDisplayLines(pane.edit), lines);
+        TPrintBuffer buffer;
+        FillFromPane(buffer, pane.edit);
+        QCOMPARE(buffer.Lines(), lines);
+    }
+
     void bufferHoldsThePaneLines() {
         Pane pane(482);
         TForm3 form3;
