@@ -75,7 +75,8 @@ TForm2::TForm2(DeleteConfirmationHooks hooks)
 }
 
 void TForm2::Ask(const std::string& number) {
-    label1_->setText(QStringLiteral("Delete ") + FromAnsi(number) + QStringLiteral(".msg?"));
+    // The number is the start of a file name: shown as the list shows it.
+    label1_->setText(QStringLiteral("Delete ") + PathFromBytes(number) + QStringLiteral(".msg?"));
     label1_->adjustSize();
     if (hooks_.mainWindow) hooks_.mainWindow->setEnabled(false);
     KeepAbove(*this, hooks_.mainWindow);

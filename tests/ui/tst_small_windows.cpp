@@ -16,6 +16,7 @@
 #include "mailstore/errors.h"
 #include "ui/about_form.h"
 #include "ui/delete_form.h"
+#include "ui/message_list_model.h"
 #include "ui/notice_form.h"
 
 using namespace korvel;
@@ -145,11 +146,16 @@ void TestSmallWindows::askShowsQuestionAndDisablesMain() {
     QVERIFY(form.isEnabled());
     QVERIFY(!owner.main.isEnabled());
 
-    // A row's bytes are shown as the code page's characters.
-    form.Ask(
-        "0\xE9"
-        "42");
-    QCOMPARE(form.Label1()->text(), QString::fromUtf8("Delete 0\u00E942.msg?"));
+    // The number is the start of a file name: the question names it as the
+    // list's number column shows it.
+    const std::string number =
+        "0\xC3\xA9"
+        "4";
+    MessageListModel list;
+    list.SetRows({{number, "From", "Subject", "Date"}}, false);
+    form.Ask(number);
+    QCOMPARE(form.Label1()->text(), "Delete " + list.index(0, 0).data().toString() + ".msg?");
+    QCOMPARE(form.Label1()->text(), QString::fromUtf8("Delete 0\u00E94.msg?"));
     QVERIFY(owner.calls.isEmpty());
 }
 
@@ -258,13 +264,14 @@ void TestSmallWindows::splashHidesItselfAfterTimer() {
 }
 
 void TestSmallWindows::aboutCommandShowsDialogUntilDone_data() {
-    QTest::addColumn<bool>("altF4");
-    QTest::newRow("Done") << false;
-    QTest::newRow("Alt+F4 (close)") << true;
+    QTest::addColumn<QString>("dismiss");
+    QTest::newRow("Done") << "click";
+    QTest::newRow("Enter on Done") << "enter";
+    QTest::newRow("Alt+F4 (close)") << "close";
 }
 
 void TestSmallWindows::aboutCommandShowsDialogUntilDone() {
-    QFETCH(bool, altF4);
+    QFETCH(QString, dismiss);
     QWidget main;
     main.show();
     TAbout_Form about(&main, 30ms);
@@ -286,11 +293,9 @@ void TestSmallWindows::aboutCommandShowsDialogUntilDone() {
         QTest::qWait(100);  // several splash intervals: the timer stays stopped
         QVERIFY(about.isVisible());
 
-        if (altF4) {
-            about.close();
-        } else {
-            QTest::mouseClick(about.Done(), Qt::LeftButton);
-        }
+        if (dismiss == "close") about.close();
+        if (dismiss == "click") QTest::mouseClick(about.Done(), Qt::LeftButton);
+        if (dismiss == "enter") QTest::keyClick(about.Done(), Qt::Key_Return);
         QVERIFY(!about.isVisible());
         QVERIFY(main.isEnabled());
         QVERIFY(main.isVisible());
@@ -352,6 +357,10 @@ void TestSmallWindows::noticeLeavesMainUsableAndReappearsWhereItWas() {
     notice.close();  // the close button hides it as well
     QVERIFY(!notice.isVisible());
     QVERIFY(main.isEnabled());
+
+    notice.ShowNotice();  // and so does Enter on the focused Done
+    QTest::keyClick(notice.Done(), Qt::Key_Return);
+    QVERIFY(!notice.isVisible());
 }
 
 void TestSmallWindows::noticeTextFitsWithoutScrollBars() {
