@@ -65,6 +65,7 @@ TAbout_Form::TAbout_Form(QWidget* mainWindow, std::chrono::milliseconds splashTi
     done_ = new QPushButton(QStringLiteral("&Done"), this);
     done_->setObjectName(QStringLiteral("Done"));
     done_->setGeometry(11, 144, 299, 25);
+    done_->setAutoDefault(true);  // Enter on the focused button presses it
     done_->hide();
     connect(done_, &QPushButton::clicked, this, &TAbout_Form::DoneClick);
 

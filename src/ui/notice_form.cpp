@@ -81,6 +81,7 @@ TForm5::TForm5()
     done_ = new QPushButton(QStringLiteral("&Done"), this);
     done_->setObjectName(QStringLiteral("Done"));
     done_->setGeometry(8, 343, 432, 25);
+    done_->setAutoDefault(true);  // Enter on the focused button presses it
     connect(done_, &QPushButton::clicked, this, &TForm5::DoneClick);
 }
 
