@@ -6,8 +6,16 @@
 
 namespace korvel {
 
-std::string LineEditPathText::Text() const { return PathToBytes(edit_->text()); }
+std::string LineEditPathText::Text() const {
+    const QString shown = edit_->text();
+    if (shown == setShown_) return setBytes_;
+    return PathToBytes(shown);
+}
 
-void LineEditPathText::SetText(const std::string& text) { edit_->setText(PathFromBytes(text)); }
+void LineEditPathText::SetText(const std::string& text) {
+    setBytes_ = text;
+    setShown_ = PathFromBytes(text);
+    edit_->setText(setShown_);
+}
 
 }  // namespace korvel

@@ -3,6 +3,8 @@
 
 #include <memory>
 
+#include <sys/stat.h>
+
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
@@ -239,6 +241,24 @@ private slots:
         QCOMPARE(reporter_.boxes[0].caption, "Korvel");
         QCOMPARE(reporter_.boxes[0].text, "Type the path that you would like saved.");
         QCOMPARE(ReadBytes(SettingsFile()), std::string("/loaded\r\nsecond\r\n"));
+    }
+
+    // A directory whose name is not valid UTF-8 shows with replacement
+    // characters, yet scans again and saves as its own bytes.
+    void pathBytesSurviveThePathBox() {
+        const std::string odd = RealPath(*temp_) + "/caf\xe9";
+        QVERIFY(::mkdir(odd.c_str(), 0755) == 0);
+        WriteBytes(odd + "/0005.msg", Message("Aldric", "Tides"));
+        WriteBytes(SettingsFile(), odd + "\r\n");
+        const auto windows = Start();
+        TForm1& form = windows->Form1();
+        QCOMPARE(Numbers(form), QStringList{"0005"});
+
+        QTest::keyClick(&form, Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(ReadBytes(SettingsFile()), odd + "\r\n");
+        Child<QPushButton>(form, "Button1")->click();
+        QCOMPARE(Numbers(form), QStringList{"0005"});
+        QVERIFY(reporter_.boxes.isEmpty());
     }
 
     // The shortcuts serve the whole program while the main window takes
