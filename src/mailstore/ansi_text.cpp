@@ -20,11 +20,4 @@ char32_t Windows1252ToUnicode(unsigned char byte) {
     return byte;
 }
 
-std::u32string DecodeWindows1252(const std::string& bytes) {
-    std::u32string text;
-    text.reserve(bytes.size());
-    for (char c : bytes) text.push_back(Windows1252ToUnicode(static_cast<unsigned char>(c)));
-    return text;
-}
-
 }  // namespace korvel

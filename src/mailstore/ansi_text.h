@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
 namespace korvel {
 
@@ -9,8 +8,5 @@ namespace korvel {
 // Returns the Unicode code point of a byte, or 0xFFFD for the five bytes the
 // code page leaves undefined (0x81, 0x8D, 0x8F, 0x90, 0x9D).
 char32_t Windows1252ToUnicode(unsigned char byte);
-
-// The whole text as UTF-32.
-std::u32string DecodeWindows1252(const std::string& bytes);
 
 }  // namespace korvel

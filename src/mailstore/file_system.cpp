@@ -85,9 +85,17 @@ std::string DirectoryOrDot(const std::string& directory) {
 }
 
 // Opens an existing file for reading without ever blocking and makes sure it
-// is a regular file.
-FileDescriptor OpenRegularForReading(const std::string& path, struct stat* info) {
+// is a regular file. `listedAsRegularFile` (see TextReader) trusts a listing
+// that has just said so: `info` is then left as it was, unless a link has
+// taken the file's place and gets the full check.
+FileDescriptor OpenRegularForReading(const std::string& path, struct stat* info,
+                                     bool listedAsRegularFile = false) {
     if (HasNul(path)) throw IoError(io_code::InvalidFilename);
+    if (listedAsRegularFile) {
+        FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
+        if (fd.Get() >= 0) return FileDescriptor(fd.Release());
+        if (errno != ELOOP) ThrowIoErrorFromErrno(errno);
+    }
     FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (fd.Get() < 0) ThrowIoErrorFromErrno(errno);
     if (::fstat(fd.Get(), info) != 0) ThrowIoErrorFromErrno(errno);
@@ -207,16 +215,8 @@ void ForEachMessageEntry(const std::string& directory,
 // --- Reading text ----------------------------------------------------------
 
 TextReader::TextReader(const std::string& path, bool listedAsRegularFile) {
-    if (listedAsRegularFile) {
-        if (HasNul(path)) throw IoError(io_code::InvalidFilename);
-        fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
-        if (fd_ >= 0) return;
-        // A link put in the file's place since the listing gets the full
-        // check below; any other failure is the file's own.
-        if (errno != ELOOP) ThrowIoErrorFromErrno(errno);
-    }
     struct stat info {};
-    fd_ = OpenRegularForReading(path, &info).Release();
+    fd_ = OpenRegularForReading(path, &info, listedAsRegularFile).Release();
 }
 
 TextReader::~TextReader() {

@@ -111,7 +111,7 @@ void MailDirectory::ReadStartupSettings() {
         // No usable settings file: start over with the default one. Only a
         // failure to read the settings file gets here; a failing scan below
         // is reported like any other and writes nothing.
-        WriteFileAtomically(SettingsPath(startDirectory_),
+        WriteFileAtomically(JoinPath(startDirectory_, kSettingsFileName),
                             std::string(kDefaultMailDirectory) + kLineEnd);
         path_.SetText(kDefaultMailDirectory);
         return;
@@ -145,7 +145,9 @@ void MailDirectory::ScanMailDirectory() {
 void MailDirectory::SaveMailDirectory() {
     const std::string text = path_.Text();
     if (text.empty()) throw GeneralError(kEmptyPathMessage);
-    WriteFileAtomically(SettingsPath(startDirectory_), text + kLineEnd);
+    // The writer itself replaces the settings file under whatever letter
+    // case it has.
+    WriteFileAtomically(JoinPath(startDirectory_, kSettingsFileName), text + kLineEnd);
 }
 
 void MailDirectory::LoadMailDirectory() { path_.SetText(ReadSettingsLine(startDirectory_)); }

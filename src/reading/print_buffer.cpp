@@ -1,5 +1,6 @@
 #include "reading/print_buffer.h"
 
+#include "reading/pixel_font.h"
 #include "reading/text_wrap.h"
 
 namespace korvel {
@@ -29,11 +30,7 @@ const QStringList& TPrintBuffer::Content() const {
     return lines_;
 }
 
-QFont BufferFont() {
-    QFont font(QStringLiteral("Times New Roman"));
-    font.setPixelSize(kBufferFontPixelSize);
-    return font;
-}
+QFont BufferFont() { return PixelFont(QStringLiteral("Times New Roman"), kBufferFontPixelSize); }
 
 qreal BufferLineWidth() { return kBufferAreaWidth - 2 * kBufferDocumentMargin; }
 

@@ -33,31 +33,6 @@ QString FromAnsi(std::string_view bytes) {
     return text;
 }
 
-std::string ToAnsi(const QString& text) {
-    const auto& table = AnsiTable();
-    std::string bytes;
-    bytes.reserve(static_cast<std::size_t>(text.size()));
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t unit = text.at(i).unicode();
-        char byte = '?';
-        // A character outside the Basic Multilingual Plane is one '?'.
-        if (QChar::isHighSurrogate(unit) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
-            ++i;
-        if (unit < 0x80 || (unit >= 0xA0 && unit <= 0xFF)) {
-            byte = static_cast<char>(unit);
-        } else if (unit != 0xFFFD) {
-            for (int b = 0x80; b < 0xA0; ++b) {
-                if (table[b] == unit) {
-                    byte = static_cast<char>(b);
-                    break;
-                }
-            }
-        }
-        bytes.push_back(byte);
-    }
-    return bytes;
-}
-
 QString PathFromBytes(const std::string& bytes) {
     return QFile::decodeName(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
 }

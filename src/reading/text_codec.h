@@ -15,10 +15,6 @@ namespace korvel {
 // bytes the code page leaves undefined become U+FFFD.
 QString FromAnsi(std::string_view bytes);
 
-// Text as Windows-1252 bytes, best effort: a character the code page cannot
-// hold becomes '?'.
-std::string ToAnsi(const QString& text);
-
 // A path or entry name in the file system's encoding, for showing and
 // editing (QFile::decodeName).
 QString PathFromBytes(const std::string& bytes);

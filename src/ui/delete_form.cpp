@@ -8,7 +8,7 @@
 #include <QPushButton>
 
 #include "reading/text_codec.h"
-#include "ui/pixel_font.h"
+#include "reading/pixel_font.h"
 #include "ui/small_window_frame.h"
 
 namespace korvel {

@@ -15,7 +15,7 @@
 #include "mailstore/errors.h"
 #include "reading/message_loader.h"
 #include "reading/print_command.h"
-#include "ui/pixel_font.h"
+#include "reading/pixel_font.h"
 #include "ui/about_form.h"
 #include "ui/delete_form.h"
 #include "ui/instructions_text.h"

@@ -5,7 +5,7 @@
 
 namespace korvel {
 
-// The windows give their font sizes as character heights in pixels.
+// Fonts are given as character heights in pixels.
 inline QFont PixelFont(const QString& family, int pixels) {
     QFont font(family);
     font.setPixelSize(pixels);
