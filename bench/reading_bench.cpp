@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "mailstore/file_system.h"
 #include "reading/message_loader.h"
 #include "reading/message_text.h"
 #include "reading/print_buffer.h"
@@ -92,6 +93,7 @@ QStringList BufferLines(int count) {
 struct Fixture {
     QTemporaryDir dir;
     QString messagePath;
+    korvel::DirectoryHandle mail;  // the listed directory holding 0001.msg
     std::unique_ptr<QPlainTextEdit> pane;
     std::unique_ptr<QPlainTextEdit> bare;
     korvel::TPrintBuffer buffer;
@@ -112,7 +114,7 @@ void BM_ShowMessage(benchmark::State& state) {
     Fixture& f = Fix();
     for (auto _ : state) {
         const auto begin = Clock::now();
-        f.pane->setPlainText(korvel::LoadMessageForPane("0001"));
+        f.pane->setPlainText(korvel::LoadMessageForPane(f.mail, "0001.msg"));
         korvel::FillFromPane(f.buffer, *f.pane);
         QCoreApplication::processEvents();
         const auto shown = Clock::now();
@@ -196,8 +198,7 @@ int main(int argc, char** argv) {
                 static_cast<qint64>(letter.size()))
             return 1;
     }
-    const QString start = QDir::currentPath();
-    QDir::setCurrent(f.dir.path());
+    f.mail = korvel::DirectoryHandle::Open(QFile::encodeName(f.dir.path()).toStdString());
     f.pane = MakePane(true);
     f.bare = MakePane(false);
     QCoreApplication::processEvents();
@@ -220,7 +221,6 @@ int main(int argc, char** argv) {
         ->Unit(benchmark::kMillisecond);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    QDir::setCurrent(start);
     f.pane.reset();  // widgets go before the application object
     f.bare.reset();
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "fuzz_support.h"
+#include "mailstore/file_system.h"
 #include "mailstore/message_summary.h"
 
 namespace {
@@ -44,18 +45,30 @@ std::string UpToNul(const std::string& line, std::size_t from) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const char* const kNames[] = {"0042.msg", "7.msg", "ab.MSG", "12345.msg",
-                                         "\xe9t\xe9\x80.msg"};
-    const std::string name = kNames[size % 5];
+    // Each name with its number: the first four characters, in UTF-8.
+    static const char* const kNames[][2] = {{"0042.msg", "0042"},
+                                            {"7.msg", "7.ms"},
+                                            {"ab.MSG", "ab.M"},
+                                            {"12345.msg", "1234"},
+                                            {"\xe9t\xe9\x80.msg", "\xe9t\xe9\x80"},
+                                            {"\xc3\xa9"
+                                             "123.msg",
+                                             "\xc3\xa9"
+                                             "123"}};
+    constexpr std::size_t kNameCount = sizeof kNames / sizeof kNames[0];
+    const std::string name = kNames[size % kNameCount][0];
+    const std::string number = kNames[size % kNameCount][1];
     const std::string bytes(reinterpret_cast<const char*>(data), size);
-    const std::string& directory = korvel::fuzz::ScratchDirectory();
-    korvel::fuzz::WriteFile(directory + "/" + name, bytes);
+    static const korvel::DirectoryHandle directory =
+        korvel::DirectoryHandle::Open(korvel::fuzz::ScratchDirectory());
+    korvel::fuzz::WriteFile(korvel::fuzz::ScratchDirectory() + "/" + name, bytes);
 
-    const korvel::TMessageSummary summary = korvel::ReadMessageSummary(name, directory);
+    const korvel::TMessageSummary summary = korvel::ReadMessageSummary(directory, name);
 
     FUZZ_CHECK(summary.Number.size() <= 50 && summary.From.size() <= 50 &&
                summary.Subject.size() <= 50 && summary.Date.size() <= 50);
-    FUZZ_CHECK(summary.Number == name.substr(0, 4));
+    FUZZ_CHECK(summary.Number == number);
+    FUZZ_CHECK(summary.FileName == name);
     FUZZ_CHECK(summary.From.find('\0') == std::string::npos);
     FUZZ_CHECK(summary.Subject.find('\0') == std::string::npos);
 

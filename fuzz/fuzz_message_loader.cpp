@@ -20,6 +20,7 @@
 
 #include "fuzz_support.h"
 #include "mailstore/errors.h"
+#include "mailstore/file_system.h"
 #include "reading/message_loader.h"
 #include "reading/message_text.h"
 #include "reading/print_buffer.h"
@@ -102,7 +103,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     QString pane;
     try {
-        pane = korvel::LoadMessageForPane("0001");
+        static const korvel::DirectoryHandle scratch = korvel::DirectoryHandle::Open(std::string());
+        pane = korvel::LoadMessageForPane(scratch, "0001.msg");
     } catch (const korvel::GeneralError& e) {
         FUZZ_CHECK(TooLarge(bytes) && std::string(e.what()) == "Text exceeds memo capacity");
         return 0;

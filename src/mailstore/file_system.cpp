@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <cstring>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "errors.h"
 
@@ -21,14 +23,19 @@ namespace {
 constexpr std::size_t kFirstReadSize = 512;
 constexpr std::size_t kWriteChunk = 4096;
 constexpr char kEndOfText = 0x1A;
+// As many symbolic links as the system itself follows in one path.
+constexpr int kMaxLinkHops = 40;
 
 // Closes a file descriptor when it goes out of scope.
 class FileDescriptor {
 public:
     explicit FileDescriptor(int fd = -1) : fd_(fd) {}
     ~FileDescriptor() { Reset(); }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    FileDescriptor(FileDescriptor&& other) noexcept : fd_(other.Release()) {}
+    FileDescriptor& operator=(FileDescriptor&& other) noexcept {
+        if (this != &other) Reset(other.Release());
+        return *this;
+    }
 
     int Get() const { return fd_; }
     int Release() { return std::exchange(fd_, -1); }
@@ -64,6 +71,17 @@ bool EqualsIgnoringAsciiCase(const std::string& a, const std::string& b) {
     return true;
 }
 
+// A listing of the directory open as `dirFd`, from its first entry. The
+// listing has a descriptor of its own, so it never disturbs another one.
+DirHandle OpenListing(int dirFd) {
+    if (dirFd < 0) return nullptr;
+    const int listFd = ::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listFd < 0) return nullptr;
+    DIR* dir = ::fdopendir(listFd);
+    if (dir == nullptr) ::close(listFd);
+    return DirHandle(dir);
+}
+
 // The first entry (in byte order) of an open directory whose name equals
 // `name` ignoring ASCII case.
 std::optional<std::string> FindIgnoringCase(DIR* dir, const std::string& name) {
@@ -80,27 +98,33 @@ std::optional<std::string> FindIgnoringCase(DIR* dir, const std::string& name) {
     return best;
 }
 
-std::string DirectoryOrDot(const std::string& directory) {
-    return directory.empty() ? std::string(".") : directory;
-}
-
 // Opens an existing file for reading without ever blocking and makes sure it
-// is a regular file. `listedAsRegularFile` (see TextReader) trusts a listing
-// that has just said so: `info` is then left as it was, unless a link has
-// taken the file's place and gets the full check.
-FileDescriptor OpenRegularForReading(const std::string& path, struct stat* info,
+// is a regular file: `name` relative to `dirFd` (AT_FDCWD: the working
+// directory). `listedAsRegularFile` (see TextReader) trusts a listing that
+// has just said so: `info` is then left as it was, unless a link has taken
+// the file's place and gets the full check.
+FileDescriptor OpenRegularForReading(int dirFd, const std::string& name, struct stat* info,
                                      bool listedAsRegularFile = false) {
-    if (HasNul(path)) throw IoError(io_code::InvalidFilename);
+    if (HasNul(name)) throw IoError(io_code::InvalidFilename);
     if (listedAsRegularFile) {
-        FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
+        FileDescriptor fd(
+            ::openat(dirFd, name.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
         if (fd.Get() >= 0) return FileDescriptor(fd.Release());
         if (errno != ELOOP) ThrowIoErrorFromErrno(errno);
     }
-    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    FileDescriptor fd(::openat(dirFd, name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (fd.Get() < 0) ThrowIoErrorFromErrno(errno);
     if (::fstat(fd.Get(), info) != 0) ThrowIoErrorFromErrno(errno);
     if (!S_ISREG(info->st_mode)) throw IoError(io_code::AccessDenied);
     return FileDescriptor(fd.Release());
+}
+
+// The descriptor of `directory` to open the entry `name` in. Only a bare
+// name inside an open directory is ever opened.
+int EntryDirectory(const DirectoryHandle& directory, const std::string& name) {
+    if (!directory.IsOpen()) throw IoError(io_code::FileNotFound);
+    if (!IsBareName(name)) throw IoError(io_code::InvalidFilename);
+    return directory.Descriptor();
 }
 
 // Reads up to `size` bytes, retrying on interruption. Throws IoError.
@@ -145,6 +169,68 @@ std::pair<std::string, std::string> SplitPath(const std::string& path) {
     return {path.substr(0, slash), path.substr(slash + 1)};
 }
 
+std::string DirectoryOrDot(const std::string& directory) {
+    return directory.empty() ? std::string(".") : directory;
+}
+
+// The file that writing to `path` reaches: `path` itself, or the final
+// target of the symbolic links it starts, which need not exist yet. Throws
+// IoError.
+std::string FinalTarget(std::string path) {
+    for (int hop = 0; hop < kMaxLinkHops; ++hop) {
+        std::vector<char> link(PATH_MAX);
+        const ssize_t n = ::readlink(path.c_str(), link.data(), link.size());
+        if (n < 0) {
+            // Not a link (EINVAL) or not there (ENOENT): this is the file.
+            if (errno == EINVAL || errno == ENOENT) return path;
+            ThrowIoErrorFromErrno(errno);
+        }
+        if (static_cast<std::size_t>(n) >= link.size()) ThrowIoErrorFromErrno(ENAMETOOLONG);
+        const std::string target(link.data(), static_cast<std::size_t>(n));
+        if (target.empty()) ThrowIoErrorFromErrno(ENOENT);
+        // A relative link is relative to the directory holding it.
+        path = target.front() == '/' ? target : JoinPath(SplitPath(path).first, target);
+    }
+    ThrowIoErrorFromErrno(ELOOP);
+}
+
+// Gives the file open as `fd` the owner, group and mode of `old`. Owner and
+// group are kept as far as the process may set them; failing to keep them
+// is no error, failing to keep the mode is. Returns 0 or an errno value.
+int KeepOwnerAndMode(int fd, const struct stat& old) {
+    if (::fchown(fd, old.st_uid, old.st_gid) != 0)
+        (void)::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+    return ::fchmod(fd, old.st_mode & 07777) == 0 ? 0 : errno;
+}
+
+// Creates a fresh file beside `target` (in `directory`) for its new content.
+// Returns the descriptor, or -1 with `err` set.
+FileDescriptor CreateTemporaryBeside(const std::string& directory, const std::string& base,
+                                     std::string& temp, int& err) {
+    static std::atomic<unsigned> counter{0};
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temp = JoinPath(directory, "." + base + ".tmp" + std::to_string(::getpid()) + "-" +
+                                       std::to_string(counter++));
+        FileDescriptor fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+        if (fd.Get() >= 0) return fd;
+        if (errno != EEXIST) {
+            err = errno;
+            return FileDescriptor();
+        }
+    }
+    err = EEXIST;
+    return FileDescriptor();
+}
+
+// Rewrites the file open for writing as `fd` with `content`. Throws IoError.
+void RewriteInPlace(FileDescriptor fd, const std::string& content) {
+    int err = WriteAll(fd.Get(), content);
+    if (err == 0 && ::ftruncate(fd.Get(), static_cast<off_t>(content.size())) != 0) err = errno;
+    if (err == 0 && ::fsync(fd.Get()) != 0) err = errno;
+    if (err == 0 && ::close(fd.Release()) != 0) err = errno;
+    if (err != 0) ThrowIoErrorFromErrno(err);
+}
+
 }  // namespace
 
 // --- Working directory -----------------------------------------------------
@@ -166,15 +252,48 @@ void ChangeDirectory(const std::string& path) {
     (void)::chdir(path.c_str());
 }
 
+// --- Open directories --------------------------------------------------------
+
+DirectoryHandle::~DirectoryHandle() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+DirectoryHandle::DirectoryHandle(DirectoryHandle&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)) {}
+
+DirectoryHandle& DirectoryHandle::operator=(DirectoryHandle&& other) noexcept {
+    if (this != &other) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = std::exchange(other.fd_, -1);
+    }
+    return *this;
+}
+
+DirectoryHandle DirectoryHandle::Open(const std::string& path) {
+    if (HasNul(path)) return DirectoryHandle();
+    const std::string where = DirectoryOrDot(path);
+    int fd = ::open(where.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    // A directory that may be searched but not read still holds files that
+    // can be opened by name.
+    if (fd < 0 && errno == EACCES) fd = ::open(where.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    return DirectoryHandle(fd);
+}
+
 // --- Names -----------------------------------------------------------------
 
-std::optional<std::string> ResolveEntryName(const std::string& directory, const std::string& name) {
-    if (!IsBareName(name) || HasNul(directory)) return std::nullopt;
+std::optional<std::string> ResolveEntryName(const DirectoryHandle& directory,
+                                            const std::string& name) {
+    if (!directory.IsOpen() || !IsBareName(name)) return std::nullopt;
     struct stat info {};
-    if (::lstat(JoinPath(directory, name).c_str(), &info) == 0) return name;
-    DirHandle dir(::opendir(DirectoryOrDot(directory).c_str()));
+    if (::fstatat(directory.Descriptor(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0)
+        return name;
+    DirHandle dir = OpenListing(directory.Descriptor());
     if (!dir) return std::nullopt;
     return FindIgnoringCase(dir.get(), name);
+}
+
+std::optional<std::string> ResolveEntryName(const std::string& directory, const std::string& name) {
+    return ResolveEntryName(DirectoryHandle::Open(directory), name);
 }
 
 std::string JoinPath(const std::string& directory, const std::string& name) {
@@ -193,15 +312,9 @@ bool MatchesMessagePattern(const std::string& name) {
     return true;
 }
 
-void ForEachMessageEntry(const std::string& directory,
-                         const std::function<void(const std::string&)>& visit) {
-    ForEachMessageEntry(directory, [&visit](const std::string& name, bool) { visit(name); });
-}
-
-void ForEachMessageEntry(const std::string& directory,
+void ForEachMessageEntry(const DirectoryHandle& directory,
                          const std::function<void(const std::string&, bool)>& visit) {
-    if (HasNul(directory)) return;
-    DirHandle dir(::opendir(DirectoryOrDot(directory).c_str()));
+    DirHandle dir = OpenListing(directory.Descriptor());
     if (!dir) return;
     while (true) {
         errno = 0;
@@ -214,9 +327,16 @@ void ForEachMessageEntry(const std::string& directory,
 
 // --- Reading text ----------------------------------------------------------
 
-TextReader::TextReader(const std::string& path, bool listedAsRegularFile) {
+TextReader::TextReader(const std::string& path, LineEnds ends) : ends_(ends) {
     struct stat info {};
-    fd_ = OpenRegularForReading(path, &info, listedAsRegularFile).Release();
+    fd_ = OpenRegularForReading(AT_FDCWD, path, &info).Release();
+}
+
+TextReader::TextReader(const DirectoryHandle& directory, const std::string& name,
+                       bool listedAsRegularFile) {
+    struct stat info {};
+    fd_ = OpenRegularForReading(EntryDirectory(directory, name), name, &info, listedAsRegularFile)
+              .Release();
 }
 
 TextReader::~TextReader() {
@@ -248,7 +368,7 @@ void TextReader::ReadLineInto(std::string& line, std::size_t keep) {
         const char* begin = buffer_.data() + pos_;
         const char* stop = buffer_.data() + end_;
         const char* p = begin;
-        while (p != stop && *p != '\r' && *p != kEndOfText) ++p;
+        while (p != stop && !IsLineEnd(*p) && *p != kEndOfText) ++p;
         const std::size_t length = static_cast<std::size_t>(p - begin);
         if (line.size() < keep) line.append(begin, std::min(length, keep - line.size()));
         pos_ += length;
@@ -259,16 +379,19 @@ void TextReader::ReadLineInto(std::string& line, std::size_t keep) {
             pos_ = end_ = 0;
             return;
         }
-        ++pos_;  // the CR
+        ++pos_;
+        if (*p == '\n') return;  // a line end of its own; a CR after it starts the next
+        // A CR: an LF straight after it belongs to the same line end.
         if (pos_ == end_ && !Fill()) return;
         if (buffer_[pos_] == '\n') ++pos_;
         return;
     }
 }
 
-WholeFile ReadWholeFile(const std::string& path, std::size_t maxBytes) {
+WholeFile ReadWholeFile(const DirectoryHandle& directory, const std::string& name,
+                        std::size_t maxBytes) {
     struct stat info {};
-    FileDescriptor fd = OpenRegularForReading(path, &info);
+    FileDescriptor fd = OpenRegularForReading(EntryDirectory(directory, name), name, &info);
     WholeFile result;
     const auto expected = static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 0);
     result.bytes.reserve(std::min(expected, maxBytes) + 1);
@@ -290,32 +413,45 @@ WholeFile ReadWholeFile(const std::string& path, std::size_t maxBytes) {
 
 void SetWriteFaultHookForTesting(WriteFaultHook hook) { FaultHook() = std::move(hook); }
 
-void WriteFileAtomically(const std::string& path, const std::string& content) {
+void WriteFileSafely(const std::string& path, const std::string& content) {
     if (HasNul(path)) throw IoError(io_code::InvalidFilename);
     auto [directory, base] = SplitPath(path);
     if (base.empty() || base == "." || base == "..") throw IoError(io_code::InvalidFilename);
 
-    // Replace the file that the name resolves to, whatever its letter case.
+    // The file that the name resolves to, whatever its letter case, and
+    // through any symbolic links to where its content really lives.
     if (const auto existing = ResolveEntryName(directory, base)) base = *existing;
-    const std::string target = JoinPath(directory, base);
+    const std::string target = FinalTarget(JoinPath(directory, base));
+    const auto [targetDirectory, targetBase] = SplitPath(target);
+    if (targetBase.empty()) throw IoError(io_code::InvalidFilename);
 
-    struct stat old {};
-    const bool hadOld = ::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
-
-    // A fresh name beside the target, so the rename stays on one file system.
-    static std::atomic<unsigned> counter{0};
-    std::string temp;
-    FileDescriptor fd;
-    for (int attempt = 0; attempt < 100 && fd.Get() < 0; ++attempt) {
-        temp = JoinPath(directory, "." + base + ".tmp" + std::to_string(::getpid()) + "-" +
-                                       std::to_string(counter++));
-        fd.Reset(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-        if (fd.Get() < 0 && errno != EEXIST) ThrowIoErrorFromErrno(errno);
+    // The file as it is now, opened for writing (without changing it) as
+    // writing it in place would: a file the user may not write is refused
+    // here, before anything else happens.
+    FileDescriptor old(::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
+    struct stat oldInfo {};
+    if (old.Get() >= 0) {
+        if (::fstat(old.Get(), &oldInfo) != 0) ThrowIoErrorFromErrno(errno);
+        if (!S_ISREG(oldInfo.st_mode)) throw IoError(io_code::AccessDenied);
+    } else if (errno != ENOENT) {
+        ThrowIoErrorFromErrno(errno);
     }
-    if (fd.Get() < 0) ThrowIoErrorFromErrno(EEXIST);
+    const bool hadOld = old.Get() >= 0;
 
+    // A fresh file beside the target, so the rename stays on one file system.
+    std::string temp;
     int err = 0;
-    if (hadOld && ::fchmod(fd.Get(), old.st_mode & 07777) != 0) err = errno;
+    FileDescriptor fd = CreateTemporaryBeside(targetDirectory, targetBase, temp, err);
+    if (fd.Get() < 0) {
+        // A directory the user may not write can still hold a file the user
+        // may: that file is written where it is.
+        if (hadOld && (err == EACCES || err == EPERM))
+            return RewriteInPlace(std::move(old), content);
+        ThrowIoErrorFromErrno(err);
+    }
+    old.Reset();
+
+    if (hadOld) err = KeepOwnerAndMode(fd.Get(), oldInfo);
     if (err == 0) err = WriteAll(fd.Get(), content);
     if (err == 0 && ::fsync(fd.Get()) != 0) err = errno;
     if (err == 0 && ::close(fd.Release()) != 0) err = errno;
@@ -328,39 +464,24 @@ void WriteFileAtomically(const std::string& path, const std::string& content) {
 
     // Make the rename itself durable; a failure here loses nothing.
     FileDescriptor dirFd(
-        ::open(DirectoryOrDot(directory).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        ::open(DirectoryOrDot(targetDirectory).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dirFd.Get() >= 0) (void)::fsync(dirFd.Get());
 }
 
 // --- Deleting --------------------------------------------------------------
 
-bool DeleteRegularFile(const std::string& directory, const std::string& name) {
-    if (!IsBareName(name) || HasNul(directory)) return false;
-    FileDescriptor dirFd(
-        ::open(DirectoryOrDot(directory).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dirFd.Get() < 0) return false;
-
-    std::string actual = name;
+void RemoveRegularFile(const DirectoryHandle& directory, const std::string& name) {
+    if (!directory.IsOpen() || !IsBareName(name)) throw IoError(io_code::FileNotFound);
+    const int dirFd = directory.Descriptor();
+    const auto actual = ResolveEntryName(directory, name);
+    if (!actual) throw IoError(io_code::FileNotFound);
     struct stat info {};
-    if (::fstatat(dirFd.Get(), actual.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
-        // Not there under this exact name: look for it ignoring case. The
-        // listing gets its own descriptor, which closedir releases.
-        const int listFd = ::dup(dirFd.Get());
-        if (listFd < 0) return false;
-        DIR* raw = ::fdopendir(listFd);
-        if (raw == nullptr) {
-            ::close(listFd);
-            return false;
-        }
-        DirHandle dir(raw);
-        ::rewinddir(dir.get());
-        const auto found = FindIgnoringCase(dir.get(), name);
-        if (!found) return false;
-        actual = *found;
-        if (::fstatat(dirFd.Get(), actual.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return false;
-    }
-    if (!S_ISREG(info.st_mode)) return false;
-    return ::unlinkat(dirFd.Get(), actual.c_str(), 0) == 0;
+    if (::fstatat(dirFd, actual->c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+        ThrowIoErrorFromErrno(errno);
+    // Only a regular file of the directory itself goes: never a directory, a
+    // special file, or a symbolic link (nor what it points to).
+    if (!S_ISREG(info.st_mode)) throw IoError(io_code::AccessDenied);
+    if (::unlinkat(dirFd, actual->c_str(), 0) != 0) ThrowIoErrorFromErrno(errno);
 }
 
 }  // namespace korvel

@@ -9,7 +9,6 @@
 #include <functional>
 #include <optional>
 #include <string>
-#include <vector>
 
 namespace korvel {
 
@@ -23,13 +22,43 @@ std::string CurrentDirectory();
 // no access) leaves the directory as it was and is not reported.
 void ChangeDirectory(const std::string& path);
 
+// --- Open directories --------------------------------------------------------
+
+// An open directory. Files are found, read and removed relative to it, so it
+// stays the directory that was opened even when its path is renamed, removed
+// or taken by another directory afterwards. Closes itself.
+class DirectoryHandle {
+public:
+    // No directory: every name looked up in it is missing.
+    DirectoryHandle() = default;
+    ~DirectoryHandle();
+    DirectoryHandle(DirectoryHandle&& other) noexcept;
+    DirectoryHandle& operator=(DirectoryHandle&& other) noexcept;
+    DirectoryHandle(const DirectoryHandle&) = delete;
+    DirectoryHandle& operator=(const DirectoryHandle&) = delete;
+
+    // Opens the directory `path` (empty: the working directory). A directory
+    // that cannot be opened gives a handle without a directory.
+    static DirectoryHandle Open(const std::string& path);
+
+    bool IsOpen() const { return fd_ >= 0; }
+    // The descriptor for the *at system calls; -1 without a directory.
+    int Descriptor() const { return fd_; }
+
+private:
+    explicit DirectoryHandle(int fd) : fd_(fd) {}
+    int fd_ = -1;
+};
+
 // --- Names -----------------------------------------------------------------
 
 // Resolves `name` inside `directory` without regard to letter case: the exact
 // name when an entry of that name exists, otherwise the first entry (in byte
 // order) whose name equals it ignoring ASCII case, otherwise nullopt.
-// `directory` empty means the working directory. Returns the entry name as it
-// is on disk.
+// Returns the entry name as it is on disk.
+std::optional<std::string> ResolveEntryName(const DirectoryHandle& directory,
+                                            const std::string& name);
+// The same in the directory at `directory` (empty: the working directory).
 std::optional<std::string> ResolveEntryName(const std::string& directory, const std::string& name);
 
 // `directory` + '/' + `name`, or `name` when `directory` is empty.
@@ -39,39 +68,46 @@ std::string JoinPath(const std::string& directory, const std::string& name);
 bool MatchesMessagePattern(const std::string& name);
 
 // Calls `visit` with the bare name of every entry of `directory` that matches
-// "*.msg" without regard to case: hidden entries, directories and special
-// files included, in the order the file system reports them. A directory that
-// cannot be listed, or a listing that fails part-way, simply ends the
-// enumeration. `visit` may throw; the listing is closed before the exception
-// leaves.
-void ForEachMessageEntry(const std::string& directory,
-                         const std::function<void(const std::string&)>& visit);
-
-// The same, telling `visit` also whether the listing reported the entry as a
-// regular file (false when it is something else or the file system does not
-// say).
-void ForEachMessageEntry(const std::string& directory,
+// "*.msg" without regard to case (hidden entries, directories and special
+// files included, in the order the file system reports them), telling it also
+// whether the listing reported the entry as a regular file (false when it is
+// something else or the file system does not say). A directory that cannot
+// be listed, or a listing that fails part-way, simply ends the enumeration.
+// `visit` may throw; the listing is closed before the exception leaves.
+void ForEachMessageEntry(const DirectoryHandle& directory,
                          const std::function<void(const std::string&, bool)>& visit);
 
 // --- Reading text ----------------------------------------------------------
 
-// A text file opened for reading, line by line. A line ends at CR; an LF
-// straight after the CR belongs to the line end; any other LF is an ordinary
-// character. 0x1A ends the readable text like the end of the file. Lines past
-// the end read as empty. Opening never blocks (FIFOs included); anything that
-// is not a regular file is refused with "File access denied". The file is
-// closed when the reader is destroyed.
+// Where the lines of a text file end.
+enum class LineEnds {
+    // At CR; an LF straight after the CR belongs to the line end and any
+    // other LF is an ordinary character (the game's message headers).
+    CarriageReturn,
+    // At CR, LF or CR LF, as any editor writes them (the settings file).
+    Any,
+};
+
+// A text file opened for reading, line by line. 0x1A ends the readable text
+// like the end of the file; lines past the end read as empty. Opening never
+// blocks (FIFOs included); anything that is not a regular file is refused
+// with "File access denied". The file is closed when the reader is destroyed.
 class TextReader {
 public:
     // Opens `path` (a bare name is resolved in the working directory exactly
     // as given). Throws IoError.
+    explicit TextReader(const std::string& path, LineEnds ends = LineEnds::CarriageReturn);
+
+    // Opens the entry `name` of `directory`, lines ending at CR. Throws
+    // IoError.
     //
     // `listedAsRegularFile` saves the check of the file's type when a
     // directory listing has just reported the entry as a regular file. The
     // file is then opened without following a symbolic link (a link put in
     // its place since the listing gets the full check) and still without
     // blocking, so an entry replaced by a FIFO reads as empty.
-    explicit TextReader(const std::string& path, bool listedAsRegularFile = false);
+    TextReader(const DirectoryHandle& directory, const std::string& name,
+               bool listedAsRegularFile = false);
     ~TextReader();
     TextReader(const TextReader&) = delete;
     TextReader& operator=(const TextReader&) = delete;
@@ -87,7 +123,10 @@ public:
 
 private:
     bool Fill();
+    bool IsLineEnd(char c) const { return c == '\r' || (ends_ == LineEnds::Any && c == '\n'); }
+
     int fd_ = -1;
+    LineEnds ends_ = LineEnds::CarriageReturn;
     std::array<char, 4096> buffer_;
     std::size_t pos_ = 0;
     std::size_t end_ = 0;
@@ -95,34 +134,49 @@ private:
     bool filled_ = false;
 };
 
-// Reads a whole regular file as bytes, refusing anything larger than
-// `maxBytes` with `tooLarge` set. Throws IoError when the file cannot be
-// opened or read.
+// Reads the whole regular file `name` of `directory` as bytes, refusing
+// anything larger than `maxBytes` with `tooLarge` set. Throws IoError when the
+// file cannot be opened or read.
 struct WholeFile {
     std::string bytes;
     bool tooLarge = false;
 };
-WholeFile ReadWholeFile(const std::string& path, std::size_t maxBytes);
+WholeFile ReadWholeFile(const DirectoryHandle& directory, const std::string& name,
+                        std::size_t maxBytes);
 
 // --- Writing text ----------------------------------------------------------
 
-// Writes `content` to `path` safely: into a temporary file beside it, flushed
-// to disk, then renamed over the old file. On any failure the old file is left
-// as it was, the temporary file is removed and IoError is thrown.
-void WriteFileAtomically(const std::string& path, const std::string& content);
+// Replaces the content of the file at `path` by `content`, respecting the
+// file that is there:
+// - the name is found without regard to letter case, and a symbolic link is
+//   written through: its final target gets the content, the link stays;
+// - a file the user may not write is refused ("File access denied") and left
+//   alone, as writing it in place would be; anything but a regular file is
+//   refused the same way;
+// - the content goes into a temporary file beside the target, flushed to
+//   disk and renamed over it, with the old file's mode, and its owner and
+//   group where the process may set them; on any failure the old file is
+//   left as it was and the temporary file removed;
+// - only when no temporary file can be made beside it (a directory the user
+//   may not write, holding a file the user may) is the file rewritten in
+//   place.
+// Throws IoError.
+void WriteFileSafely(const std::string& path, const std::string& content);
 
-// Seam for tests: when set, called before each write(2) of the atomic writer
-// with the number of bytes about to be written; returning an errno value
-// other than 0 makes that write fail with it.
+// Seam for tests: when set, called before each write(2) of the writer with
+// the number of bytes about to be written; returning an errno value other
+// than 0 makes that write fail with it.
 using WriteFaultHook = std::function<int(std::size_t)>;
 void SetWriteFaultHookForTesting(WriteFaultHook hook);
 
 // --- Deleting --------------------------------------------------------------
 
 // Removes the regular file `name` from `directory`, resolving the name
-// without regard to letter case. Never removes a directory, a symbolic link
-// target or anything outside `directory`; `name` must be a bare entry name.
-// Returns false when nothing was removed.
-bool DeleteRegularFile(const std::string& directory, const std::string& name);
+// without regard to letter case. Never removes a directory, a symbolic link,
+// a special file or anything outside `directory`: `name` must be a bare
+// entry name. Throws IoError: "File not found" when there is no such entry,
+// "File access denied" for an entry that is not a regular file, and the
+// system's reason when the removal itself fails.
+void RemoveRegularFile(const DirectoryHandle& directory, const std::string& name);
 
 }  // namespace korvel

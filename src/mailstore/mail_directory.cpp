@@ -14,15 +14,17 @@ namespace {
 constexpr char kLineEnd[] = "\r\n";
 constexpr char kEmptyPathMessage[] = "Type the path that you would like saved";
 
+// The settings file's first line. Editors on this system end lines with a
+// bare LF, so any line end ends it.
+std::string ReadSettingsLine(const std::string& path) {
+    TextReader reader(path, LineEnds::Any);
+    return reader.ReadLine();
+}
+
 // The settings file in `directory`, under whatever letter case it has there.
 std::string SettingsPath(const std::string& directory) {
     const auto name = ResolveEntryName(directory, kSettingsFileName);
     return JoinPath(directory, name.value_or(kSettingsFileName));
-}
-
-std::string ReadSettingsLine(const std::string& directory) {
-    TextReader reader(SettingsPath(directory));
-    return reader.ReadLine();
 }
 
 // The rows read so far with their sort keys, put in list order by one stable
@@ -104,17 +106,23 @@ MailDirectory::MailDirectory(PathText& path, MessageList& list) : path_(path), l
 
 void MailDirectory::ReadStartupSettings() {
     startDirectory_ = CurrentDirectory();
-    std::string line;
-    try {
-        line = ReadSettingsLine(startDirectory_);
-    } catch (const IoError&) {
-        // No usable settings file: start over with the default one. Only a
-        // failure to read the settings file gets here; a failing scan below
-        // is reported like any other and writes nothing.
-        WriteFileAtomically(JoinPath(startDirectory_, kSettingsFileName),
-                            std::string(kDefaultMailDirectory) + kLineEnd);
+    const auto settingsName = ResolveEntryName(startDirectory_, kSettingsFileName);
+    if (!settingsName) {
+        // The first start here: the default settings file and path.
+        WriteFileSafely(JoinPath(startDirectory_, kSettingsFileName),
+                        std::string(kDefaultMailDirectory) + kLineEnd);
         path_.SetText(kDefaultMailDirectory);
         return;
+    }
+    std::string line;
+    try {
+        line = ReadSettingsLine(JoinPath(startDirectory_, *settingsName));
+    } catch (const IoError&) {
+        // A settings file that is there but cannot be read is never
+        // replaced: the saved path may still be in it. Start as on a first
+        // start and tell why.
+        path_.SetText(kDefaultMailDirectory);
+        throw;
     }
     path_.SetText(line);
     ScanMailDirectory();
@@ -123,23 +131,24 @@ void MailDirectory::ReadStartupSettings() {
 void MailDirectory::ScanMailDirectory() {
     list_.Clear();
     ChangeDirectory(path_.Text());
-    const std::string listed = CurrentDirectory();
+    // From here on the listed directory is held open: showing and deleting
+    // find its files through it, wherever its path goes meanwhile.
+    listed_ = DirectoryHandle::Open(std::string());
+    const std::string listedPath = CurrentDirectory();
 
     RowCollector rows(order_);
     try {
-        ForEachMessageEntry(std::string(), [&](const std::string& entryName, bool regular) {
-            rows.Add(ReadMessageSummary(entryName, std::string(), regular));
+        ForEachMessageEntry(listed_, [&](const std::string& entryName, bool regular) {
+            rows.Add(ReadMessageSummary(listed_, entryName, regular));
         });
     } catch (const IoError&) {
         // The rows read so far stay, followed by the empty row of the entry
         // that failed; the path text keeps what was typed.
-        listedDirectory_ = listed;
         list_.SetRows(rows.TakeSorted(), true);
         throw;
     }
-    listedDirectory_ = listed;
     list_.SetRows(rows.TakeSorted(), false);
-    path_.SetText(listed);
+    path_.SetText(listedPath);
 }
 
 void MailDirectory::SaveMailDirectory() {
@@ -147,9 +156,15 @@ void MailDirectory::SaveMailDirectory() {
     if (text.empty()) throw GeneralError(kEmptyPathMessage);
     // The writer itself replaces the settings file under whatever letter
     // case it has.
-    WriteFileAtomically(JoinPath(startDirectory_, kSettingsFileName), text + kLineEnd);
+    WriteFileSafely(JoinPath(startDirectory_, kSettingsFileName), text + kLineEnd);
 }
 
-void MailDirectory::LoadMailDirectory() { path_.SetText(ReadSettingsLine(startDirectory_)); }
+void MailDirectory::LoadMailDirectory() {
+    path_.SetText(ReadSettingsLine(SettingsPath(startDirectory_)));
+}
+
+void MailDirectory::DeleteMessageFile(const std::string& fileName) {
+    RemoveRegularFile(listed_, fileName);
+}
 
 }  // namespace korvel

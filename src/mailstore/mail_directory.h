@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "file_system.h"
 #include "message_list.h"
 
 namespace korvel {
@@ -32,16 +33,19 @@ public:
     MailDirectory(PathText& path, MessageList& list);
 
     // Start-up read: fixes StartDirectory, reads the settings file's first
-    // line into the path text and scans. When the settings file cannot be
-    // opened or read, writes the default one into StartDirectory and puts the
-    // default path into the path text, without scanning. An I/O error from
-    // the scan propagates (nothing is written then).
+    // line into the path text and scans. When there is no settings file (in
+    // any letter case), writes the default one into StartDirectory and puts
+    // the default path into the path text, without scanning. A settings file
+    // that is there but cannot be read is left alone: the path text gets the
+    // default path, nothing is scanned and the IoError propagates. An I/O
+    // error from the scan propagates too (nothing is written then).
     void ReadStartupSettings();
 
-    // Rebuilds the list from the directory named by the path text and makes
-    // that directory the working directory. Throws IoError when an entry
-    // cannot be read; the rows completed so far and an empty row stay, the
-    // path text keeps what was typed.
+    // Rebuilds the list from the directory named by the path text, makes
+    // that directory the working directory and holds it open as the listed
+    // directory. Throws IoError when an entry cannot be read; the rows
+    // completed so far and an empty row stay, the path text keeps what was
+    // typed.
     void ScanMailDirectory();
 
     // Writes the path text as the settings file's single line in
@@ -53,13 +57,18 @@ public:
     // text. The working directory is unchanged. Throws IoError.
     void LoadMailDirectory();
 
+    // Removes the listed message file `fileName` (a row's FileName) from the
+    // listed directory: only a regular file directly inside it. Throws
+    // IoError with the reason when nothing was removed ("File not found"
+    // when it is gone, also for an empty name).
+    void DeleteMessageFile(const std::string& fileName);
+
     const std::string& StartDirectory() const { return startDirectory_; }
 
-    // The directory that the last scan listed (its working directory at the
-    // time); empty before the first scan. Deletion removes files only here.
-    // Display reads from the working directory, which no command other than
-    // the scan moves, so both address the same directory.
-    const std::string& ListedDirectory() const { return listedDirectory_; }
+    // The directory the last scan listed, held open since; no directory
+    // before the first scan. Showing and deleting a message find its file
+    // here, never through the working directory or a path.
+    const DirectoryHandle& ListedDirectory() const { return listed_; }
 
     // For tests and for programs that skip the start-up read.
     void SetStartDirectory(const std::string& dir) { startDirectory_ = dir; }
@@ -69,7 +78,7 @@ private:
     MessageList& list_;
     NumberOrder order_;
     std::string startDirectory_;
-    std::string listedDirectory_;
+    DirectoryHandle listed_;
 };
 
 }  // namespace korvel

@@ -39,14 +39,51 @@ void CutFixedField(std::string& text, std::size_t begin, std::size_t end) {
     text.erase(0, begin);
 }
 
+// The length of the UTF-8 sequence that starts `text` (at least one byte):
+// a byte that starts no complete, valid sequence stands alone.
+std::size_t CharacterLength(std::string_view text) {
+    const auto lead = static_cast<unsigned char>(text[0]);
+    std::size_t length = 1;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0) low = 0xA0;   // no overlong forms
+        if (lead == 0xED) high = 0x9F;  // no surrogates
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0) low = 0x90;
+        if (lead == 0xF4) high = 0x8F;  // nothing past U+10FFFF
+    } else {
+        return 1;
+    }
+    if (text.size() < length) return 1;
+    for (std::size_t i = 1; i < length; ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < (i == 1 ? low : 0x80) || c > (i == 1 ? high : 0xBF)) return 1;
+    }
+    return length;
+}
+
 }  // namespace
 
-TMessageSummary ReadMessageSummary(const std::string& entryName, const std::string& directory,
+std::string MessageNumber(std::string_view fileName) {
+    std::size_t end = 0;
+    for (std::size_t characters = 0; characters < kNumberLength && end < fileName.size();
+         ++characters) {
+        end += CharacterLength(fileName.substr(end));
+    }
+    return std::string(fileName.substr(0, end));
+}
+
+TMessageSummary ReadMessageSummary(const DirectoryHandle& directory, const std::string& entryName,
                                    bool listedAsRegularFile) {
     TMessageSummary summary;
-    summary.Number = entryName;
-    CutFixedField(summary.Number, 0, kNumberLength);
-    TextReader reader(JoinPath(directory, entryName), listedAsRegularFile);
+    summary.Number = MessageNumber(entryName);
+    summary.FileName = entryName;
+    TextReader reader(directory, entryName, listedAsRegularFile);
     // Each field is read as its whole line, of which only the first bytes
     // are held, and then cut down to its positions.
     reader.ReadLineInto(summary.From, kFromStart + kSummaryFieldLimit);
@@ -58,7 +95,5 @@ TMessageSummary ReadMessageSummary(const std::string& entryName, const std::stri
     CutFixedField(summary.Date, kDateStart, kDateEnd);
     return summary;
 }
-
-std::string MessageFileName(const std::string& number) { return number + ".msg"; }
 
 }  // namespace korvel

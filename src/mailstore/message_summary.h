@@ -2,15 +2,22 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace korvel {
 
-// The four column texts of one message file, as 8-bit bytes of the file.
+class DirectoryHandle;
+
+// One row of the message list: the four column texts of a message file, as
+// 8-bit bytes of the file, and the name of the file they were read from.
 struct TMessageSummary {
     std::string Number;
     std::string From;
     std::string Subject;
     std::string Date;
+    // The entry's own name as the listing reported it: showing, printing
+    // and deleting the row address this file, whatever its number says.
+    std::string FileName;
 
     friend bool operator==(const TMessageSummary&, const TMessageSummary&) = default;
 };
@@ -18,15 +25,18 @@ struct TMessageSummary {
 // Longest text any field keeps.
 inline constexpr std::size_t kSummaryFieldLimit = 50;
 
-// Reads the header lines of the entry `entryName` in `directory` (empty: the
-// working directory) and builds its summary. `Number` comes from the entry
-// name, the rest from lines 1, 3 and 4. Throws IoError when the file cannot
-// be opened or read. `listedAsRegularFile`: a listing has just reported the
-// entry as a regular file (see TextReader).
-TMessageSummary ReadMessageSummary(const std::string& entryName, const std::string& directory = {},
-                                   bool listedAsRegularFile = false);
+// The message number of a file name: its first four characters, whatever
+// they are. Characters are counted in the file system's encoding (UTF-8);
+// a byte that starts no valid sequence counts as one, so a character is
+// never cut in half.
+std::string MessageNumber(std::string_view fileName);
 
-// The bare file name of a message: its number followed by ".msg".
-std::string MessageFileName(const std::string& number);
+// Reads the header lines of the entry `entryName` of `directory` and builds
+// its summary. `Number` comes from the entry name, the rest from lines 1, 3
+// and 4. Throws IoError when the file cannot be opened or read.
+// `listedAsRegularFile`: a listing has just reported the entry as a regular
+// file (see TextReader).
+TMessageSummary ReadMessageSummary(const DirectoryHandle& directory, const std::string& entryName,
+                                   bool listedAsRegularFile = false);
 
 }  // namespace korvel

@@ -2,7 +2,6 @@
 
 #include "mailstore/errors.h"
 #include "mailstore/file_system.h"
-#include "mailstore/message_summary.h"
 #include "reading/message_text.h"
 
 namespace korvel {
@@ -33,20 +32,14 @@ QString MessagePaneText(const std::string& fileBytes) {
                    static_cast<qsizetype>(text.size()));
 }
 
-QString LoadMessageForPane(const std::string& number) {
-    const std::string name = MessageFileName(number);
-    const std::string cannotOpen = "Cannot open file " + name;
-
-    // The number is part of a listed entry name; anything that could name
-    // another directory or end the name early is refused outright.
-    if (name.find('/') != std::string::npos || name.find('\0') != std::string::npos)
-        throw GeneralError(cannotOpen);
-    const auto entry = ResolveEntryName(std::string(), name);
+QString LoadMessageForPane(const DirectoryHandle& directory, const std::string& fileName) {
+    const std::string cannotOpen = "Cannot open file " + fileName;
+    const auto entry = ResolveEntryName(directory, fileName);
     if (!entry) throw GeneralError(cannotOpen);
 
     WholeFile file;
     try {
-        file = ReadWholeFile(*entry, kMemoCapacityBytes);
+        file = ReadWholeFile(directory, *entry, kMemoCapacityBytes);
     } catch (const IoError&) {
         throw GeneralError(cannotOpen);
     }

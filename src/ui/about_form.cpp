@@ -92,7 +92,11 @@ void TAbout_Form::FormCreate() {
     timer1_->start();
 }
 
-void TAbout_Form::Timer1Timer() { hide(); }
+void TAbout_Form::Timer1Timer() {
+    // The splash is shown once: the timer has done its work.
+    timer1_->stop();
+    hide();
+}
 
 void TAbout_Form::ShowAsDialog() {
     // The dialog keeps the corner where the splash was centred.

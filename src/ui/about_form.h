@@ -39,7 +39,7 @@ public:
     QTimer* Timer1() const { return timer1_; }
 
 public slots:
-    // Hides the window; the timer keeps running.
+    // Ends the splash: stops the timer and hides the window.
     void Timer1Timer();
     // Disables and hides the window, enables and shows the main window.
     void DoneClick();

@@ -7,8 +7,8 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "reading/text_codec.h"
 #include "reading/pixel_font.h"
+#include "reading/text_codec.h"
 #include "ui/small_window_frame.h"
 
 namespace korvel {
@@ -74,9 +74,9 @@ TForm2::TForm2(DeleteConfirmationHooks hooks)
     });
 }
 
-void TForm2::Ask(const std::string& number) {
-    // The number is the start of a file name: shown as the list shows it.
-    label1_->setText(QStringLiteral("Delete ") + PathFromBytes(number) + QStringLiteral(".msg?"));
+void TForm2::Ask(const std::string& fileName) {
+    // The file name in the file system's encoding, as the list shows names.
+    label1_->setText(QStringLiteral("Delete ") + PathFromBytes(fileName) + QLatin1Char('?'));
     label1_->adjustSize();
     if (hooks_.mainWindow) hooks_.mainWindow->setEnabled(false);
     KeepAbove(*this, hooks_.mainWindow);

@@ -19,8 +19,8 @@ struct DeleteConfirmationHooks {
     // Runs a command through the program's error box (errors that escape the
     // command are reported there, the program carries on).
     std::function<void(std::function<void()>)> runCommand;
-    // Deletes the message selected in the list now; throws
-    // GeneralError("File not Found") when nothing could be deleted.
+    // Deletes the file of the message selected in the list now; throws an
+    // error saying why when nothing could be deleted.
     std::function<void()> deleteSelected;
     // Scans the mail directory again (the Scan button's click).
     std::function<void()> rescan;
@@ -39,9 +39,9 @@ class TForm2 final : public QWidget {
 public:
     explicit TForm2(DeleteConfirmationHooks hooks);
 
-    // Puts the question for `number` (bytes of the list row) in the label,
-    // disables the main window, shows this window and enables it.
-    void Ask(const std::string& number);
+    // Puts the question for the row's file `fileName` (bytes, as listed) in
+    // the label, disables the main window, shows this window and enables it.
+    void Ask(const std::string& fileName);
 
     QLabel* Label1() const { return label1_; }
     QPushButton* YesButton() const { return yesButton_; }

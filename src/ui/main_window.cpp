@@ -14,13 +14,14 @@
 
 #include "mailstore/errors.h"
 #include "reading/message_loader.h"
-#include "reading/print_command.h"
 #include "reading/pixel_font.h"
+#include "reading/print_command.h"
 #include "ui/about_form.h"
 #include "ui/delete_form.h"
 #include "ui/instructions_text.h"
 #include "ui/notice_form.h"
 #include "ui/print_buffer_form.h"
+#include "ui/small_window_frame.h"
 #include "ui_main_window.h"
 
 namespace korvel {
@@ -134,11 +135,14 @@ void TForm1::FormCreate() {
 }
 
 void TForm1::ShowCentred() {
-    const QScreen* screen = this->screen();
-    if (screen) {
-        const QRect area = screen->availableGeometry();
-        move(area.center() - QPoint(width() / 2, height() / 2));
-    }
+    // Centred by its outer frame, once the window system has told the frame;
+    // after that the window is the user's to move and resize.
+    (new FramePlacement(*this))
+        ->Set(
+            [](QWidget& window, QMargins frame) {
+                window.move(CentredCorner(window, window.size().grownBy(frame)));
+            },
+            true);
     show();
 }
 
@@ -196,7 +200,7 @@ void TForm1::Button6Click() {
     runner_.Run([this] {
         const TMessageSummary* message = SelectedMessage();
         if (!message) throw GeneralError("Select the message to delete");
-        if (companions_.form2) companions_.form2->Ask(message->Number);
+        if (companions_.form2) companions_.form2->Ask(message->FileName);
     });
 }
 
@@ -206,7 +210,7 @@ void TForm1::ListView1Click() {
         if (!message || !companions_.form3) return;
         // Loading throws before anything changes, so on an error the pane
         // and the print buffer keep what they held.
-        const QString text = LoadMessageForPane(message->Number);
+        const QString text = LoadMessageForPane(directory_.ListedDirectory(), message->FileName);
         ui_->Memo1->setPlainText(text);
         companions_.form3->FillFromPane(*ui_->Memo1);
     });

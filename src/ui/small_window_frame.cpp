@@ -12,8 +12,9 @@ FramePlacement::FramePlacement(QWidget& window) : QObject(&window), window_(wind
     window_.installEventFilter(this);
 }
 
-void FramePlacement::Set(Place place) {
+void FramePlacement::Set(Place place, bool untilFramed) {
     place_ = std::move(place);
+    untilFramed_ = untilFramed;
     Apply();
 }
 
@@ -33,12 +34,16 @@ void FramePlacement::Apply() {
     applying_ = true;
     // Placing the window may itself make the window system report the frame
     // (or a different one): place again until it holds still.
+    bool framed = false;
     for (int round = 0; round < 3; ++round) {
-        used_ = ReportedFrame().value_or(kAssumedFrame);
+        const auto reported = ReportedFrame();
+        framed = reported.has_value() && !reported->isNull();
+        used_ = reported.value_or(kAssumedFrame);
         place_(window_, used_);
         if (ReportedFrame().value_or(used_) == used_) break;
     }
     applying_ = false;
+    if (untilFramed_ && framed) place_ = nullptr;
 }
 
 bool FramePlacement::eventFilter(QObject* watched, QEvent* event) {

@@ -33,8 +33,11 @@ public:
 
     explicit FramePlacement(QWidget& window);
 
-    // Places the window now and whenever its reported frame changes.
-    void Set(Place place);
+    // Places the window now and whenever its reported frame changes; with
+    // `untilFramed`, only until it has been placed for a real frame reported
+    // by the window system (a window placed when first shown and left to the
+    // user afterwards, also when maximising changes its frame).
+    void Set(Place place, bool untilFramed = false);
 
     // The frame the window system reports around the window (frameless
     // windows: none); nullopt while the window is not shown.
@@ -48,6 +51,7 @@ private:
 
     QWidget& window_;
     Place place_;
+    bool untilFramed_ = false;
     QMargins used_;
     bool applying_ = false;
 };

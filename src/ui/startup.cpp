@@ -5,7 +5,6 @@
 #include <QIcon>
 #include <QPushButton>
 
-#include "mailstore/delete_message.h"
 #include "ui/about_form.h"
 #include "ui/delete_form.h"
 #include "ui/main_window.h"
@@ -41,8 +40,7 @@ KorvelWindows::KorvelWindows(ErrorReporter& reporter, std::chrono::milliseconds 
     hooks.runCommand = [form1](std::function<void()> command) { form1->Runner().Run(command); };
     hooks.deleteSelected = [form1] {
         const TMessageSummary* message = form1->SelectedMessage();
-        DeleteMessageFile(form1->Directory().ListedDirectory(),
-                          message ? message->Number : std::string());
+        form1->Directory().DeleteMessageFile(message ? message->FileName : std::string());
     };
     hooks.rescan = [form1] { form1->Button1()->click(); };
     hooks.selectedRow = [form1] { return form1->SelectedRow(); };

@@ -30,15 +30,16 @@ namespace {
 constexpr char kTooLarge[] = "Text exceeds memo capacity";
 constexpr char kCannotOpen[] = "Cannot open file 0009.msg";
 
-// The pane text for `number` from the working directory, or the error text.
+// The pane text of the file `fileName` in `directory` (opened as a scan
+// holds it), or the error text.
 struct Shown {
     QString text;
     QString error;
 };
-Shown Show(const std::string& number) {
+Shown Show(const DirectoryHandle& directory, const std::string& fileName = "0009.msg") {
     Shown shown;
     try {
-        shown.text = LoadMessageForPane(number);
+        shown.text = LoadMessageForPane(directory, fileName);
     } catch (const GeneralError& e) {
         shown.error = QString::fromStdString(e.what());
     }
@@ -83,10 +84,9 @@ private slots:
         if (!MakeSpecialEntry(mail, "0009.msg", kind.toStdString()))
             QSKIP("this kind of entry cannot be made here");
         const DiskSnapshot before = TakeSnapshot(mail.Path());
-        QVERIFY(::chdir(mail.Path().c_str()) == 0);
         std::optional<FifoWatchdog> watchdog;
         if (kind == "fifo") watchdog.emplace(mail.PathOf("0009.msg"));
-        const Shown shown = Show("0009");
+        const Shown shown = Show(DirectoryHandle::Open(mail.Path()));
         if (watchdog) QVERIFY2(!watchdog->Stop(), "showing the message blocked on the FIFO");
         QCOMPARE(shown.error, QString(kCannotOpen));
         QCOMPARE(DescribeDifferences(before, TakeSnapshot(mail.Path())), std::string());
@@ -111,13 +111,34 @@ private slots:
             QVERIFY(::unlink(mail.PathOf("0009.msg").c_str()) == 0);
         }
         const DiskSnapshot before = TakeSnapshot(mail.Path());
-        QVERIFY(::chdir(mail.Path().c_str()) == 0);
+        const DirectoryHandle listed = DirectoryHandle::Open(mail.Path());
         if (unreadable && !ActAsOrdinaryUser())
             QSKIP("running as root without the right to drop file access rights");
-        const Shown shown = Show("0009");
+        const Shown shown = Show(listed);
         ActAsSelf();
         QCOMPARE(shown.error, QString(kCannotOpen));
         QCOMPARE(DescribeDifferences(before, TakeSnapshot(mail.Path())), std::string());
+    }
+
+    // The listed directory is renamed after the scan and another one takes
+    // its old name: a click still shows the listed message, not the
+    // newcomer; once the listed directory is removed, nothing is shown.
+    void listedDirectoryMovedOrGone() {
+        MailFixture parent;
+        QVERIFY(parent.IsValid());
+        const std::string listedPath = parent.PathOf("mail");
+        QVERIFY(::mkdir(listedPath.c_str(), 0755) == 0);
+        parent.Write("mail/0009.msg", "Listed");
+        const DirectoryHandle listed = DirectoryHandle::Open(listedPath);
+
+        QVERIFY(::rename(listedPath.c_str(), parent.PathOf("moved").c_str()) == 0);
+        QVERIFY(::mkdir(listedPath.c_str(), 0755) == 0);
+        parent.Write("mail/0009.msg", "Newcomer");
+        QCOMPARE(Show(listed).text, "Listed");
+
+        QVERIFY(::unlink(parent.PathOf("moved/0009.msg").c_str()) == 0);
+        QVERIFY(::rmdir(parent.PathOf("moved").c_str()) == 0);
+        QCOMPARE(Show(listed).error, QString(kCannotOpen));
     }
 
     // Contents: huge files are refused without being read whole, and so is
@@ -125,12 +146,12 @@ private slots:
     // as their rules say.
     void content_data() {
         QTest::addColumn<std::string>("name");
-        QTest::addColumn<std::string>("number");
+        QTest::addColumn<std::string>("asked");  // the file name the row gives
         QTest::addColumn<QString>("content");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("error");
         const std::string plain = "0009.msg";
-        const std::string n = "0009";
+        const std::string n = plain;
         QTest::newRow("200 MiB sparse") << plain << n << "sparse" << QString() << kTooLarge;
         QTest::newRow("one 10 MiB line") << plain << n << "line10MiB" << QString() << kTooLarge;
         QTest::newRow("1 MiB of words") << plain << n << "capacity"
@@ -152,12 +173,12 @@ private slots:
         QTest::newRow("upper-case name") << std::string("0009.MSG") << n << "hello"
                                          << "Hello" << QString();
         QTest::newRow("name of invalid UTF-8")
-            << std::string("\xff\xfe\xfd\xfc.msg") << std::string("\xff\xfe\xfd\xfc") << "hello"
+            << std::string("\xff\xfe\xfd\xfc.msg") << std::string("\xff\xfe\xfd\xfc.msg") << "hello"
             << "Hello" << QString();
     }
     void content() {
         QFETCH(std::string, name);
-        QFETCH(std::string, number);
+        QFETCH(std::string, asked);
         QFETCH(QString, content);
         QFETCH(QString, text);
         QFETCH(QString, error);
@@ -181,8 +202,7 @@ private slots:
         if (text == "words" || text == "run") text = QString::fromLatin1(bytes);
 
         const DiskSnapshot before = TakeSnapshot(mail.Path());
-        QVERIFY(::chdir(mail.Path().c_str()) == 0);
-        const Shown shown = Show(number);
+        const Shown shown = Show(DirectoryHandle::Open(mail.Path()), asked);
         QCOMPARE(shown.error, error);
         QCOMPARE(shown.text, text);
         QCOMPARE(DescribeDifferences(before, TakeSnapshot(mail.Path())), std::string());

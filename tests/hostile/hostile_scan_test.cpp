@@ -52,8 +52,8 @@ std::vector<TMessageSummary> RowsBefore(const std::vector<std::string>& listed,
     for (const auto& name : listed) {
         if (name == badName) break;
         const int i = std::stoi(name.substr(0, 4));
-        rows.push_back(
-            {name.substr(0, 4), Sender(i), "Subject " + std::to_string(i), "Dec 14, 2026 05:12"});
+        rows.push_back({name.substr(0, 4), Sender(i), "Subject " + std::to_string(i),
+                        "Dec 14, 2026 05:12", name});
     }
     std::sort(rows.begin(), rows.end(), [](const TMessageSummary& a, const TMessageSummary& b) {
         return a.Number < b.Number;
@@ -295,12 +295,11 @@ private slots:
         QCOMPARE(result.pathText, mail.Path());
         QCOMPARE(DescribeDifferences(before, TakeSnapshot(mail.Path())), std::string());
 
-        // Showing and deleting address the message by its number: a name of
-        // four characters and ".msg" leads back to this very file.
-        if (name.size() == 8) {
-            QCOMPARE(ResolveEntryName(std::string(), MessageFileName(row.Number)),
-                     std::optional<std::string>(name));
-        }
+        // Showing and deleting address the message by the row's own file
+        // name, which leads back to this very file whatever its number.
+        QCOMPARE(row.FileName, name);
+        QCOMPARE(ResolveEntryName(DirectoryHandle::Open(mail.Path()), row.FileName),
+                 std::optional<std::string>(name));
     }
 
     // 100,000 messages: all listed, each exactly once, in number order, rows
@@ -329,7 +328,7 @@ private slots:
         for (std::size_t i = 0; i < byNumber.size(); ++i) {
             const TMessageSummary& row = result.rows[i];
             const std::string& name = byNumber[i];
-            if (row.Number != name.substr(0, 4) ||
+            if (row.Number != name.substr(0, 4) || row.FileName != name ||
                 row.From != Sender(std::stoi(name.substr(0, 5)))) {
                 QFAIL(("row " + std::to_string(i) + " is " + row.Number + " " + row.From +
                        ", expected the one of " + name)

@@ -3,6 +3,7 @@
 // Small helpers shared by the mail directory tests: byte-exact files in a
 // temporary directory and a guard that puts the working directory back.
 
+#include <sys/fsuid.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -72,6 +73,20 @@ inline std::string Message(const std::string& from, const std::string& subject,
     return "From: " + from + "\r\nTo: Ysolde\r\nSubject: " + subject + "\r\nDate: " + date +
            "\r\n----------\r\nBody text.\r\n";
 }
+
+// Makes the file permission checks of this thread those of an ordinary user
+// (nobody), so that permission bits count even when the tests run as root.
+// False when that is not possible here.
+inline bool ActAsOrdinaryUser() {
+    constexpr uid_t kNobody = 65534;
+    if (::geteuid() != 0) return true;
+    ::setfsuid(kNobody);
+    // setfsuid reports the previous value: asking again tells whether it took.
+    return static_cast<uid_t>(::setfsuid(kNobody)) == kNobody;
+}
+
+// Back to this process's own file access rights.
+inline void ActAsSelf() { ::setfsuid(::geteuid()); }
 
 class WorkingDirectoryGuard {
 public:

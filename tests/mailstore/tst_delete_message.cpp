@@ -1,5 +1,5 @@
 // Deleting a confirmed message: exactly its regular file in the listed
-// directory goes, nothing else ever does.
+// directory goes, nothing else ever does, and a refusal says why.
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,8 +7,8 @@
 #include <QTest>
 
 #include "fixture.h"
-#include "mailstore/delete_message.h"
 #include "mailstore/errors.h"
+#include "mailstore/mail_directory.h"
 
 using namespace korvel;
 using namespace korvel::test;
@@ -32,12 +32,22 @@ QStringList Tree(const std::string& root, const QString& prefix = {}) {
     return all;
 }
 
-// Runs the delete and returns the message of the error it raised, or an
-// empty string when it raised none.
-QString DeleteError(const std::string& directory, const std::string& number) {
+// Deletes `fileName` from the directory a scan of `directory` listed and
+// returns the error text, or an empty string when there was none.
+QString DeleteError(const std::string& directory, const std::string& fileName) {
+    WorkingDirectoryGuard guard;  // the scan moves into the directory
+    MemoryPathText path;
+    MemoryMessageList list;
+    MailDirectory md(path, list);
+    path.SetText(directory);
     try {
-        DeleteMessageFile(directory, number);
-    } catch (const GeneralError& e) {
+        md.ScanMailDirectory();
+    } catch (const IoError&) {
+        // An entry that cannot be read stops the list, not the deletion.
+    }
+    try {
+        md.DeleteMessageFile(fileName);
+    } catch (const IoError& e) {
         return QString::fromStdString(e.what());
     }
     return {};
@@ -54,7 +64,8 @@ private slots:
     void removesOnlyTheConfirmedFile();
     void refusesAnythingElse_data();
     void refusesAnythingElse();
-    void emptyDirectoryMeansWorkingDirectory();
+    void nothingListedNothingDeleted();
+    void deletesFromTheListedDirectoryWhereverItWent();
     void secondDeleteReportsFileNotFound();
 
 private:
@@ -74,26 +85,30 @@ void TestDeleteMessage::init() {
     WriteBytes(mail_ + "/0042.txt", "not a message");
     WriteBytes(mail_ + "/.msg", "what an empty number would name");
     WriteBytes(mail_ + "/0A17.MSG", Message("Brannoc", "Upper case name"));
+    WriteBytes(mail_ + "/10000.msg", Message("Tenthousand", "Past 9999"));
+    WriteBytes(mail_ + "/1000.msg", Message("Thousand", "Shares the number 1000"));
     WriteBytes(root_ + "/0042.msg", Message("Elsewhere", "Beside the mail directory"));
     WriteBytes(root_ + "/x.msg", "outside");
 }
 
 void TestDeleteMessage::removesOnlyTheConfirmedFile_data() {
-    QTest::addColumn<QString>("number");
+    QTest::addColumn<QString>("fileName");
     QTest::addColumn<QString>("gone");
 
-    QTest::newRow("exact name") << "0042"
+    QTest::newRow("exact name") << "0042.msg"
                                 << "0042.msg";
-    QTest::newRow("other letter case") << "0a17"
+    QTest::newRow("other letter case") << "0a17.msg"
                                        << "0A17.MSG";
+    QTest::newRow("five-digit number") << "10000.msg"
+                                       << "10000.msg";
 }
 
 void TestDeleteMessage::removesOnlyTheConfirmedFile() {
-    QFETCH(QString, number);
+    QFETCH(QString, fileName);
     QFETCH(QString, gone);
     const QStringList before = Tree(root_);
 
-    DeleteMessageFile(mail_, number.toStdString());
+    QCOMPARE(DeleteError(mail_, fileName.toStdString()), QString());
 
     QStringList expected = before;
     expected.removeOne("mail/" + gone);
@@ -101,70 +116,119 @@ void TestDeleteMessage::removesOnlyTheConfirmedFile() {
 }
 
 void TestDeleteMessage::refusesAnythingElse_data() {
-    QTest::addColumn<QString>("number");  // "{root}" stands for the temporary root
+    QTest::addColumn<QString>("fileName");  // "{root}" stands for the temporary root
     QTest::addColumn<std::function<void(const std::string&, const std::string&)>>("prepare");
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<bool>("ordinaryUser");  // deletes with an ordinary user's rights
 
     using Prepare = std::function<void(const std::string&, const std::string&)>;
     const Prepare nothing = [](const std::string&, const std::string&) {};
+    const QString notFound = "File not found";
+    const QString denied = "File access denied";
 
-    QTest::newRow("no selection") << "" << nothing;
-    QTest::newRow("file removed meanwhile") << "0044" << nothing;
-    QTest::newRow("parent directory") << "../x" << nothing;
-    QTest::newRow("parent of an existing name") << "../0042" << nothing;
-    QTest::newRow("absolute path") << "{root}/x" << nothing;
+    QTest::newRow("no selection") << "" << nothing << notFound << false;
+    QTest::newRow("file removed meanwhile") << "0044.msg" << nothing << notFound << false;
+    QTest::newRow("parent directory") << "../x.msg" << nothing << notFound << false;
+    QTest::newRow("parent of an existing name") << "../0042.msg" << nothing << notFound << false;
+    QTest::newRow("absolute path") << "{root}/x.msg" << nothing << notFound << false;
     QTest::newRow("into a subdirectory")
-        << "sub/0050" << Prepare([](const std::string& mail, const std::string&) {
+        << "sub/0050.msg" << Prepare([](const std::string& mail, const std::string&) {
                MakeDirectory(mail + "/sub");
                WriteBytes(mail + "/sub/0050.msg", "inside a subdirectory");
-           });
+           })
+        << notFound << false;
     QTest::newRow("names a directory")
-        << "0060" << Prepare([](const std::string& mail, const std::string&) {
+        << "0060.msg" << Prepare([](const std::string& mail, const std::string&) {
                MakeDirectory(mail + "/0060.msg");
                WriteBytes(mail + "/0060.msg/0001.msg", "kept");
-           });
+           })
+        << denied << false;
     QTest::newRow("symbolic link to a file elsewhere")
-        << "0070" << Prepare([](const std::string& mail, const std::string& root) {
+        << "0070.msg" << Prepare([](const std::string& mail, const std::string& root) {
                QVERIFY(::symlink((root + "/x.msg").c_str(), (mail + "/0070.msg").c_str()) == 0);
-           });
+           })
+        << denied << false;
     QTest::newRow("symbolic link to a directory")
-        << "0071" << Prepare([](const std::string& mail, const std::string& root) {
+        << "0071.msg" << Prepare([](const std::string& mail, const std::string& root) {
                QVERIFY(::symlink(root.c_str(), (mail + "/0071.msg").c_str()) == 0);
-           });
+           })
+        << denied << false;
     QTest::newRow("dangling symbolic link")
-        << "0072" << Prepare([](const std::string& mail, const std::string&) {
+        << "0072.msg" << Prepare([](const std::string& mail, const std::string&) {
                QVERIFY(::symlink("nowhere.msg", (mail + "/0072.msg").c_str()) == 0);
-           });
-    QTest::newRow("fifo") << "0080" << Prepare([](const std::string& mail, const std::string&) {
+           })
+        << denied << false;
+    QTest::newRow("fifo") << "0080.msg" << Prepare([](const std::string& mail, const std::string&) {
         QVERIFY(::mkfifo((mail + "/0080.msg").c_str(), 0644) == 0);
-    });
+    }) << denied << false;
+    QTest::newRow("file in a directory the user may not write")
+        << "0042.msg" << Prepare([](const std::string& mail, const std::string& root) {
+               QVERIFY(::chmod(root.c_str(), 0755) == 0 && ::chmod(mail.c_str(), 0555) == 0);
+           })
+        << denied << true;
 }
 
 void TestDeleteMessage::refusesAnythingElse() {
-    QFETCH(QString, number);
+    QFETCH(QString, fileName);
     QFETCH(std::function<void(const std::string&, const std::string&)>, prepare);
-    number.replace("{root}", QString::fromStdString(root_));
+    QFETCH(QString, error);
+    QFETCH(bool, ordinaryUser);
+    fileName.replace("{root}", QString::fromStdString(root_));
     prepare(mail_, root_);
     const QStringList before = Tree(root_);
 
-    QCOMPARE(DeleteError(mail_, number.toStdString()), QString("File not Found"));
+    if (ordinaryUser && !ActAsOrdinaryUser())
+        QSKIP("running as root without the right to drop file access rights");
+    const QString thrown = DeleteError(mail_, fileName.toStdString());
+    ActAsSelf();
+    QCOMPARE(thrown, error);
     QCOMPARE(Tree(root_), before);
 }
 
-void TestDeleteMessage::emptyDirectoryMeansWorkingDirectory() {
+void TestDeleteMessage::nothingListedNothingDeleted() {
+    // Before any scan there is no listed directory: the working directory
+    // is never taken for it.
     WorkingDirectoryGuard guard;
     QVERIFY(::chdir(mail_.c_str()) == 0);
     const QStringList before = Tree(root_);
+    MemoryPathText path;
+    MemoryMessageList list;
+    MailDirectory md(path, list);
+    QVERIFY_THROWS_EXCEPTION(IoError, md.DeleteMessageFile("0043.msg"));
+    QCOMPARE(Tree(root_), before);
+}
 
-    DeleteMessageFile({}, "0043");
+void TestDeleteMessage::deletesFromTheListedDirectoryWhereverItWent() {
+    // After the scan the mail directory is renamed and a new one takes its
+    // old name (a restore, a sync tool): the listed one loses the message.
+    WorkingDirectoryGuard guard;
+    MemoryPathText path;
+    MemoryMessageList list;
+    MailDirectory md(path, list);
+    path.SetText(mail_);
+    md.ScanMailDirectory();
+    QVERIFY(::rename(mail_.c_str(), (root_ + "/renamed").c_str()) == 0);
+    MakeDirectory(mail_);
+    WriteBytes(mail_ + "/0042.msg", Message("Newcomer", "Under the old name"));
+    const QStringList before = Tree(root_);
+
+    md.DeleteMessageFile("0042.msg");
 
     QStringList expected = before;
-    expected.removeOne("mail/0043.msg");
+    expected.removeOne("renamed/0042.msg");
     QCOMPARE(Tree(root_), expected);
+
+    // Removed altogether: nothing is left to delete from, and nothing else goes.
+    QVERIFY(::rename((root_ + "/renamed").c_str(), (root_ + "/gone").c_str()) == 0);
+    QVERIFY(QDir(QString::fromStdString(root_ + "/gone")).removeRecursively());
+    const QStringList left = Tree(root_);
+    QVERIFY_THROWS_EXCEPTION(IoError, md.DeleteMessageFile("0043.msg"));
+    QCOMPARE(Tree(root_), left);
 }
 
 void TestDeleteMessage::secondDeleteReportsFileNotFound() {
-    DeleteMessageFile(mail_, "0042");
-    QCOMPARE(DeleteError(mail_, "0042"), QString("File not Found"));
+    QCOMPARE(DeleteError(mail_, "0042.msg"), QString());
+    QCOMPARE(DeleteError(mail_, "0042.msg"), QString("File not found"));
     QVERIFY(Exists(root_ + "/0042.msg"));
     QVERIFY(Exists(mail_ + "/0043.msg"));
 }

@@ -58,6 +58,11 @@ private slots:
     void replacesFileFoundIgnoringCase();
     void failedWriteLeavesOldFile_data();
     void failedWriteLeavesOldFile();
+    void writesThroughSymbolicLinks_data();
+    void writesThroughSymbolicLinks();
+    void refusesToReplaceWhatIsNotAFile_data();
+    void refusesToReplaceWhatIsNotAFile();
+    void keepsOwnerAndGroup();
 
     void deletesOnlyRegularFilesInDirectory_data();
     void deletesOnlyRegularFilesInDirectory();
@@ -129,27 +134,37 @@ void TestFileSystem::errnoCodes() {
 void TestFileSystem::readsLines_data() {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QList<QByteArray>>("lines");
+    QTest::addColumn<bool>("anyLineEnd");  // LineEnds::Any instead of CR only
     using L = QList<QByteArray>;
-    QTest::newRow("CR LF") << B("a\r\nb\r\n") << L{"a", "b", "", ""};
-    QTest::newRow("bare CR") << B("a\rb") << L{"a", "b", ""};
-    QTest::newRow("bare LF is a character") << B("a\nb\r\nc") << L{"a\nb", "c", ""};
-    QTest::newRow("one LF skipped after CR") << B("a\r\n\nb") << L{"a", "\nb", ""};
-    QTest::newRow("CR CR LF") << B("a\r\r\nb") << L{"a", "", "b"};
+    QTest::newRow("CR LF") << B("a\r\nb\r\n") << L{"a", "b", "", ""} << false;
+    QTest::newRow("bare CR") << B("a\rb") << L{"a", "b", ""} << false;
+    QTest::newRow("bare LF is a character") << B("a\nb\r\nc") << L{"a\nb", "c", ""} << false;
+    QTest::newRow("one LF skipped after CR") << B("a\r\n\nb") << L{"a", "\nb", ""} << false;
+    QTest::newRow("CR CR LF") << B("a\r\r\nb") << L{"a", "", "b"} << false;
     QTest::newRow("0x1A ends the text") << B("a\r\nb\x1a"
                                              "c\r\nd")
-                                        << L{"a", "b", "", ""};
-    QTest::newRow("0x1A right after CR") << B("a\r\x1a\nb") << L{"a", "", ""};
-    QTest::newRow("NUL is a character") << B("a\0b\r\n") << L{B("a\0b"), ""};
-    QTest::newRow("empty") << B("") << L{"", ""};
+                                        << L{"a", "b", "", ""} << false;
+    QTest::newRow("0x1A right after CR") << B("a\r\x1a\nb") << L{"a", "", ""} << false;
+    QTest::newRow("NUL is a character") << B("a\0b\r\n") << L{B("a\0b"), ""} << false;
+    QTest::newRow("empty") << B("") << L{"", ""} << false;
     QTest::newRow("long line") << Q(std::string(10000, 'z') + "\r\nq")
-                               << L{Q(std::string(10000, 'z')), "q"};
+                               << L{Q(std::string(10000, 'z')), "q"} << false;
+    QTest::newRow("any: bare LF") << B("a\nb\n\nc") << L{"a", "b", "", "c", ""} << true;
+    QTest::newRow("any: CR LF") << B("a\r\nb\r\n") << L{"a", "b", ""} << true;
+    QTest::newRow("any: bare CR") << B("a\rb") << L{"a", "b", ""} << true;
+    QTest::newRow("any: LF CR ends two lines") << B("a\n\rb") << L{"a", "", "b"} << true;
+    QTest::newRow("any: CR LF across a read boundary")
+        << Q(std::string(511, 'x') + "\r\nb") << L{Q(std::string(511, 'x')), "b", ""} << true;
+    QTest::newRow("any: 0x1A ends the text") << B("a\x1a\nb") << L{"a", ""} << true;
+    QTest::newRow("any: no line end") << B("path") << L{"path", ""} << true;
 }
 
 void TestFileSystem::readsLines() {
     QFETCH(QByteArray, content);
     QFETCH(QList<QByteArray>, lines);
+    QFETCH(bool, anyLineEnd);
     WriteBytes(dir_ + "/t.txt", S(content));
-    TextReader reader(dir_ + "/t.txt");
+    TextReader reader(dir_ + "/t.txt", anyLineEnd ? LineEnds::Any : LineEnds::CarriageReturn);
     for (const QByteArray& expected : lines) QCOMPARE(Q(reader.ReadLine()), expected);
 }
 
@@ -191,8 +206,18 @@ void TestFileSystem::refusesWhatIsNotARegularFile() {
     } catch (const IoError& e) {
         QCOMPARE(e.Code(), code);
     }
+    // The same entry by its name in the open directory (a name that is not
+    // a bare entry name is refused as an invalid file name).
+    const DirectoryHandle dir = DirectoryHandle::Open(dir_);
+    const std::string name = path.substr(dir_.size() + 1);
     try {
-        ReadWholeFile(path, 1000);
+        TextReader reader(dir, name);
+        QFAIL("opened");
+    } catch (const IoError& e) {
+        QCOMPARE(e.Code(), code);
+    }
+    try {
+        ReadWholeFile(dir, name, 1000);
         QFAIL("opened");
     } catch (const IoError& e) {
         QCOMPARE(e.Code(), code);
@@ -204,15 +229,18 @@ void TestFileSystem::closesFilesOnEveryPath() {
     MakeDirectory(dir_ + "/b.msg");
     const int before = OpenDescriptorCount();
     for (int i = 0; i < 3; ++i) {
+        const DirectoryHandle dir = DirectoryHandle::Open(dir_);
         { TextReader reader(dir_ + "/a.msg"); }
         QVERIFY_THROWS_EXCEPTION(IoError, TextReader(dir_ + "/b.msg"));
+        QVERIFY_THROWS_EXCEPTION(IoError, TextReader(dir, "b.msg"));
         QVERIFY_THROWS_EXCEPTION(std::runtime_error,
-                                 ForEachMessageEntry(dir_, [](const std::string&) {
+                                 ForEachMessageEntry(dir, [](const std::string&, bool) {
                                      throw std::runtime_error("stop");
                                  }));
-        QVERIFY(ResolveEntryName(dir_, "A.MSG").has_value());
-        QVERIFY(!DeleteRegularFile(dir_, "B.MSG"));
-        WriteFileAtomically(dir_ + "/c.ini", "x\r\n");
+        QVERIFY(ResolveEntryName(dir, "A.MSG").has_value());
+        QVERIFY_THROWS_EXCEPTION(IoError, RemoveRegularFile(dir, "B.MSG"));
+        WriteFileSafely(dir_ + "/c.ini", "x\r\n");
+        QCOMPARE(OpenDescriptorCount(), before + 1);  // the open directory only
     }
     QCOMPARE(OpenDescriptorCount(), before);
 }
@@ -224,7 +252,8 @@ void TestFileSystem::resolvesNamesIgnoringCase() {
     WriteBytes(dir_ + "/exact.msg", "4");
     WriteBytes(dir_ + "/EXACT.msg", "5");
 
-    QCOMPARE(Q(ResolveEntryName(dir_, "0042.msg").value_or("-")), B("0042.MSG"));  // byte order
+    QCOMPARE(Q(ResolveEntryName(DirectoryHandle::Open(dir_), "0042.msg").value_or("-")),
+             B("0042.MSG"));                                                       // byte order
     QCOMPARE(Q(ResolveEntryName(dir_, "0042.Msg").value_or("-")), B("0042.Msg"));  // exact first
     QCOMPARE(Q(ResolveEntryName(dir_, "exact.msg").value_or("-")), B("exact.msg"));
     QCOMPARE(Q(ResolveEntryName(dir_, "CAF\xe9.MSG").value_or("-")), B("caf\xe9.msg"));
@@ -246,19 +275,26 @@ void TestFileSystem::enumeratesMessageEntries() {
     MakeDirectory(dir_ + "/0009.msg");
     QVERIFY(::symlink("nowhere", (dir_ + "/0010.mSg").c_str()) == 0);
 
-    std::vector<std::string> seen;
-    ForEachMessageEntry(dir_, [&](const std::string& name) { seen.push_back(name); });
+    std::vector<std::pair<std::string, bool>> seen;
+    ForEachMessageEntry(DirectoryHandle::Open(dir_), [&](const std::string& name, bool regular) {
+        seen.emplace_back(name, regular);
+    });
     std::sort(seen.begin(), seen.end());
-    const std::vector<std::string> expected{".0007.msg", ".msg",     "0001.msg",    "0002.MSG",
-                                            "0009.msg",  "0010.mSg", "\xff\xfe.msg"};
+    const std::vector<std::pair<std::string, bool>> expected{
+        {".0007.msg", true}, {".msg", true},      {"0001.msg", true},    {"0002.MSG", true},
+        {"0009.msg", false}, {"0010.mSg", false}, {"\xff\xfe.msg", true}};
     QVERIFY(seen == expected);
 }
 
 void TestFileSystem::enumerationOfMissingDirectoryIsEmpty() {
     int calls = 0;
-    ForEachMessageEntry(dir_ + "/missing", [&](const std::string&) { ++calls; });
+    const auto count = [&](const std::string&, bool) { ++calls; };
+    const DirectoryHandle missing = DirectoryHandle::Open(dir_ + "/missing");
+    QVERIFY(!missing.IsOpen());
+    ForEachMessageEntry(missing, count);
     WriteBytes(dir_ + "/file.msg", "x");
-    ForEachMessageEntry(dir_ + "/file.msg", [&](const std::string&) { ++calls; });
+    QVERIFY(!DirectoryHandle::Open(dir_ + "/file.msg").IsOpen());
+    ForEachMessageEntry(DirectoryHandle::Open(dir_ + "/file.msg"), count);
     QCOMPARE(calls, 0);
 }
 
@@ -277,10 +313,10 @@ void TestFileSystem::workingDirectory() {
 
 void TestFileSystem::writesAtomically() {
     const std::string path = dir_ + "/KORVEL.INI";
-    WriteFileAtomically(path, B("C:\\MERIDIAN\\MAIL\\\r\n\xe9").toStdString());
+    WriteFileSafely(path, B("C:\\MERIDIAN\\MAIL\\\r\n\xe9").toStdString());
     QCOMPARE(Q(ReadBytes(path)), B("C:\\MERIDIAN\\MAIL\\\r\n\xe9"));
     QVERIFY(::chmod(path.c_str(), 0640) == 0);
-    WriteFileAtomically(path, "second\r\n");
+    WriteFileSafely(path, "second\r\n");
     QCOMPARE(Q(ReadBytes(path)), B("second\r\n"));
     struct stat info {};
     QVERIFY(::stat(path.c_str(), &info) == 0);
@@ -289,13 +325,13 @@ void TestFileSystem::writesAtomically() {
 
     WorkingDirectoryGuard guard;
     ChangeDirectory(dir_);
-    WriteFileAtomically("KORVEL.INI", "");  // a bare name, in the working directory
+    WriteFileSafely("KORVEL.INI", "");  // a bare name, in the working directory
     QCOMPARE(Q(ReadBytes(path)), B(""));
 }
 
 void TestFileSystem::replacesFileFoundIgnoringCase() {
     WriteBytes(dir_ + "/korvel.ini", "old\r\n");
-    WriteFileAtomically(dir_ + "/KORVEL.INI", "new\r\n");
+    WriteFileSafely(dir_ + "/KORVEL.INI", "new\r\n");
     QCOMPARE(EntryNames(dir_), QStringList{"korvel.ini"});
     QCOMPARE(Q(ReadBytes(dir_ + "/korvel.ini")), B("new\r\n"));
 }
@@ -320,7 +356,7 @@ void TestFileSystem::failedWriteLeavesOldFile() {
     int calls = 0;
     SetWriteFaultHookForTesting([&](std::size_t) { return ++calls == failingCall ? err : 0; });
     try {
-        WriteFileAtomically(path, std::string(20000, 'n'));
+        WriteFileSafely(path, std::string(20000, 'n'));
         QFAIL("write succeeded");
     } catch (const IoError& e) {
         QCOMPARE(e.Code(), code);
@@ -330,28 +366,123 @@ void TestFileSystem::failedWriteLeavesOldFile() {
     QCOMPARE(EntryNames(dir_), QStringList{"KORVEL.INI"});  // no temporary file left
 }
 
+void TestFileSystem::writesThroughSymbolicLinks_data() {
+    // Links from dir_/KORVEL.INI, each to the next, the last one's target
+    // relative to where that link stands; the content ends up in `target`.
+    QTest::addColumn<QStringList>("links");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<bool>("targetExisted");
+    QTest::newRow("link to a file beside it") << QStringList{"real.ini"} << "real.ini" << true;
+    QTest::newRow("link into another directory")
+        << QStringList{"conf/korvel.ini"} << "conf/korvel.ini" << true;
+    QTest::newRow("chain of links")
+        << QStringList{"conf/step", "../real.ini"} << "real.ini" << true;
+    QTest::newRow("absolute link")
+        << QStringList{"{dir}/conf/korvel.ini"} << "conf/korvel.ini" << true;
+    QTest::newRow("dangling link: the target is made")
+        << QStringList{"conf/new.ini"} << "conf/new.ini" << false;
+}
+
+void TestFileSystem::writesThroughSymbolicLinks() {
+    QFETCH(QStringList, links);
+    QFETCH(QString, target);
+    QFETCH(bool, targetExisted);
+    MakeDirectory(dir_ + "/conf");
+    const std::string targetPath = dir_ + "/" + target.toStdString();
+    if (targetExisted) {
+        WriteBytes(targetPath, "old\r\n");
+        QVERIFY(::chmod(targetPath.c_str(), 0600) == 0);
+    }
+    std::string from = dir_ + "/KORVEL.INI";
+    for (QString link : links) {
+        link.replace("{dir}", QString::fromStdString(dir_));
+        QVERIFY(::symlink(link.toStdString().c_str(), from.c_str()) == 0);
+        from = dir_ + "/conf/step";
+    }
+    const QStringList before = EntryNames(dir_) + EntryNames(dir_ + "/conf");
+
+    WriteFileSafely(dir_ + "/KORVEL.INI", "new\r\n");
+
+    QCOMPARE(Q(ReadBytes(targetPath)), B("new\r\n"));
+    QVERIFY(QFileInfo(QString::fromStdString(dir_ + "/KORVEL.INI")).isSymLink());
+    struct stat info {};
+    QVERIFY(::stat(targetPath.c_str(), &info) == 0);
+    if (targetExisted) QCOMPARE(info.st_mode & 0777, 0600u);
+    QStringList after = EntryNames(dir_) + EntryNames(dir_ + "/conf");
+    if (!targetExisted) after.removeOne(QFileInfo(target).fileName());
+    QCOMPARE(after, before);  // no temporary file left, no link replaced
+}
+
+void TestFileSystem::refusesToReplaceWhatIsNotAFile_data() {
+    QTest::addColumn<QByteArray>("kind");
+    QTest::addColumn<int>("code");
+    QTest::newRow("directory") << B("directory") << 5;
+    QTest::newRow("fifo") << B("fifo") << 5;
+    QTest::newRow("link to a directory") << B("dirlink") << 5;
+    QTest::newRow("link loop") << B("loop") << 1921;
+}
+
+void TestFileSystem::refusesToReplaceWhatIsNotAFile() {
+    QFETCH(QByteArray, kind);
+    QFETCH(int, code);
+    const std::string path = dir_ + "/KORVEL.INI";
+    if (kind == "directory") MakeDirectory(path);
+    if (kind == "fifo") QVERIFY(::mkfifo(path.c_str(), 0644) == 0);
+    if (kind == "dirlink") {
+        MakeDirectory(dir_ + "/d");
+        QVERIFY(::symlink("d", path.c_str()) == 0);
+    }
+    if (kind == "loop") QVERIFY(::symlink("KORVEL.INI", path.c_str()) == 0);
+    const QStringList before = EntryNames(dir_);
+    try {
+        WriteFileSafely(path, "new\r\n");
+        QFAIL("written");
+    } catch (const IoError& e) {
+        QCOMPARE(e.Code(), code);
+    }
+    QCOMPARE(EntryNames(dir_), before);
+}
+
+void TestFileSystem::keepsOwnerAndGroup() {
+    if (::geteuid() != 0) QSKIP("only root may give a file to another user");
+    const std::string path = dir_ + "/KORVEL.INI";
+    WriteBytes(path, "old\r\n");
+    QVERIFY(::chown(path.c_str(), 65534, 65534) == 0);
+    QVERIFY(::chmod(path.c_str(), 0604) == 0);
+    WriteFileSafely(path, "new\r\n");
+    struct stat info {};
+    QVERIFY(::stat(path.c_str(), &info) == 0);
+    QCOMPARE(info.st_uid, uid_t(65534));
+    QCOMPARE(info.st_gid, gid_t(65534));
+    QCOMPARE(info.st_mode & 07777, 0604u);
+    QCOMPARE(Q(ReadBytes(path)), B("new\r\n"));
+}
+
 void TestFileSystem::deletesOnlyRegularFilesInDirectory_data() {
     QTest::addColumn<QByteArray>("name");
-    QTest::addColumn<bool>("removed");
+    QTest::addColumn<int>("code");  // 0: removed
     QTest::addColumn<QStringList>("left");
-    const QStringList all{"0001.MSG", "0002.msg", "0003.msg", "0004.msg", "keep"};
-    QTest::newRow("exact name") << B("0002.msg") << true
-                                << QStringList{"0001.MSG", "0003.msg", "0004.msg", "keep"};
+    const QStringList all{"0001.MSG", "0002.msg", "0003.msg", "0004.msg", "0005.msg", "keep"};
+    QTest::newRow("exact name") << B("0002.msg") << 0
+                                << QStringList{"0001.MSG", "0003.msg", "0004.msg", "0005.msg",
+                                               "keep"};
     QTest::newRow("other letter case")
-        << B("0001.msg") << true << QStringList{"0002.msg", "0003.msg", "0004.msg", "keep"};
-    QTest::newRow("directory") << B("0003.msg") << false << all;
-    QTest::newRow("symbolic link") << B("0004.msg") << false << all;
-    QTest::newRow("missing") << B("0005.msg") << false << all;
-    QTest::newRow("parent path") << B("../outside.msg") << false << all;
-    QTest::newRow("sub path") << B("keep/inner.msg") << false << all;
-    QTest::newRow("dot") << B(".") << false << all;
-    QTest::newRow("dot dot") << B("..") << false << all;
-    QTest::newRow("empty") << B("") << false << all;
+        << B("0001.msg") << 0
+        << QStringList{"0002.msg", "0003.msg", "0004.msg", "0005.msg", "keep"};
+    QTest::newRow("directory") << B("0003.msg") << 5 << all;
+    QTest::newRow("symbolic link") << B("0004.msg") << 5 << all;
+    QTest::newRow("fifo") << B("0005.msg") << 5 << all;
+    QTest::newRow("missing") << B("0006.msg") << 2 << all;
+    QTest::newRow("parent path") << B("../outside.msg") << 2 << all;
+    QTest::newRow("sub path") << B("keep/inner.msg") << 2 << all;
+    QTest::newRow("dot") << B(".") << 2 << all;
+    QTest::newRow("dot dot") << B("..") << 2 << all;
+    QTest::newRow("empty") << B("") << 2 << all;
 }
 
 void TestFileSystem::deletesOnlyRegularFilesInDirectory() {
     QFETCH(QByteArray, name);
-    QFETCH(bool, removed);
+    QFETCH(int, code);
     QFETCH(QStringList, left);
     // dir_/outside.msg lies beside the mail directory dir_/mail.
     const std::string mail = dir_ + "/mail";
@@ -361,27 +492,32 @@ void TestFileSystem::deletesOnlyRegularFilesInDirectory() {
     WriteBytes(mail + "/0002.msg", "x");
     MakeDirectory(mail + "/0003.msg");
     QVERIFY(::symlink("../outside.msg", (mail + "/0004.msg").c_str()) == 0);
+    QVERIFY(::mkfifo((mail + "/0005.msg").c_str(), 0644) == 0);
     MakeDirectory(mail + "/keep");
     WriteBytes(mail + "/keep/inner.msg", "x");
 
-    QCOMPARE(DeleteRegularFile(mail, S(name)), removed);
+    int thrown = 0;
+    try {
+        RemoveRegularFile(DirectoryHandle::Open(mail), S(name));
+    } catch (const IoError& e) {
+        thrown = e.Code();
+    }
+    QCOMPARE(thrown, code);
     QCOMPARE(EntryNames(mail), left);
     QVERIFY(Exists(dir_ + "/outside.msg"));
     QVERIFY(Exists(mail + "/keep/inner.msg"));
-
-    WorkingDirectoryGuard guard;  // an empty directory means the working directory
-    ChangeDirectory(mail);
-    QCOMPARE(DeleteRegularFile("", "keep"), false);
+    QVERIFY_THROWS_EXCEPTION(IoError, RemoveRegularFile(DirectoryHandle(), "0002.msg"));
 }
 
 void TestFileSystem::readsWholeFile() {
     const std::string content = B("line\n\r\0\x1a").toStdString() + std::string(100000, 'w');
     WriteBytes(dir_ + "/0001.msg", content);
-    const WholeFile whole = ReadWholeFile(dir_ + "/0001.msg", content.size());
+    const DirectoryHandle dir = DirectoryHandle::Open(dir_);
+    const WholeFile whole = ReadWholeFile(dir, "0001.msg", content.size());
     QVERIFY(!whole.tooLarge);
     QCOMPARE(Q(whole.bytes), Q(content));
 
-    const WholeFile cut = ReadWholeFile(dir_ + "/0001.msg", content.size() - 1);
+    const WholeFile cut = ReadWholeFile(dir, "0001.msg", content.size() - 1);
     QVERIFY(cut.tooLarge);
     QCOMPARE(Q(cut.bytes), Q(content.substr(0, content.size() - 1)));
 }

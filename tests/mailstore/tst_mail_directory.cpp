@@ -30,8 +30,18 @@ QByteArrayList Numbers(const MemoryMessageList& list) {
 // The names ForEachMessageEntry reports, in its order.
 std::vector<std::string> ListedNames(const std::string& dir) {
     std::vector<std::string> names;
-    ForEachMessageEntry(dir, [&](const std::string& n) { names.push_back(n); });
+    ForEachMessageEntry(DirectoryHandle::Open(dir),
+                        [&](const std::string& n, bool) { names.push_back(n); });
     return names;
+}
+
+// True when `handle` holds the directory at `path` (the same inode).
+bool Holds(const DirectoryHandle& handle, const std::string& path) {
+    struct stat held {};
+    struct stat there {};
+    return handle.IsOpen() && ::fstat(handle.Descriptor(), &held) == 0 &&
+           ::stat(path.c_str(), &there) == 0 && held.st_dev == there.st_dev &&
+           held.st_ino == there.st_ino;
 }
 
 const QByteArray kDefaultLine = B("C:\\MERIDIAN\\MAIL\\\r\n");
@@ -61,8 +71,12 @@ private slots:
     void startupReadsFirstLineAndScans_data();
     void startupReadsFirstLineAndScans();
     void startupScanErrorWritesNothing();
+    void startupLeavesUnreadableSettingsAlone_data();
+    void startupLeavesUnreadableSettingsAlone();
     void saveWritesPathInStartDirectory();
     void saveWithEmptyPathFails();
+    void saveRespectsTheFileItReplaces_data();
+    void saveRespectsTheFileItReplaces();
     void failedSaveKeepsOldSettings();
     void loadKeepsWorkingDirectory();
     void loadWithoutSettingsFile();
@@ -107,10 +121,11 @@ void TestMailDirectory::scanSortsRowsByNumber() {
     path_.SetText(mail + "/");
     md.ScanMailDirectory();
     QCOMPARE(Numbers(list_), (QByteArrayList{"0001", "0002", "0003", "0010"}));
-    QCOMPARE(list_.rows[2], (TMessageSummary{"0003", "Corwin", "Third", "Dec 16, 2026 09:00"}));
+    QCOMPARE(list_.rows[2],
+             (TMessageSummary{"0003", "Corwin", "Third", "Dec 16, 2026 09:00", "0003.msg"}));
     QCOMPARE(Q(path_.Text()), Q(mail));  // normalised: no trailing separator
     QCOMPARE(Q(CurrentDirectory()), Q(mail));
-    QCOMPARE(Q(md.ListedDirectory()), Q(mail));
+    QVERIFY(Holds(md.ListedDirectory(), mail));
 
     // A second scan replaces the rows.
     QVERIFY(::unlink((mail + "/0002.msg").c_str()) == 0);
@@ -124,13 +139,18 @@ void TestMailDirectory::scanListsEveryMatchingEntry() {
     WriteBytes(mail + "/0005.MSG", Message("Upper", "Case"));
     WriteBytes(mail + "/\xe9t\xe9.msg", Message("Not UTF-8", "Name"));
     WriteBytes(mail + "/0006.txt", Message("Other", "Ignored"));
+    WriteBytes(mail + "/10000.msg", Message("Tenthousand", "Past 9999"));
     WriteBytes(mail + "/0008.msg",
                B("From: Bin\0\x1a\xff\r\n").toStdString() + std::string(3 << 20, '\x01'));
 
     MailDirectory md(path_, list_);
     path_.SetText(mail);
     md.ScanMailDirectory();
-    QCOMPARE(Numbers(list_), (QByteArrayList{".000", "0005", "0008", B("\xe9t\xe9.")}));
+    QCOMPARE(Numbers(list_), (QByteArrayList{".000", "0005", "0008", "1000", B("\xe9t\xe9.")}));
+    QByteArrayList files;
+    for (const auto& row : list_.rows) files << Q(row.FileName);
+    QCOMPARE(files, (QByteArrayList{".0007.msg", "0005.MSG", "0008.msg", "10000.msg",
+                                    B("\xe9t\xe9.msg")}));
     QCOMPARE(Q(list_.rows[2].From), B("Bin"));
 }
 
@@ -179,7 +199,7 @@ void TestMailDirectory::scanStopsAtUnreadableEntry() {
     QCOMPARE(list_.rows.back(), TMessageSummary{});
     QCOMPARE(Q(path_.Text()), Q(mail + "/"));  // as typed
     QCOMPARE(Q(CurrentDirectory()), Q(mail));
-    QCOMPARE(Q(md.ListedDirectory()), Q(mail));
+    QVERIFY(Holds(md.ListedDirectory(), mail));
 }
 
 void TestMailDirectory::scanOfMissingDirectoryListsPreviousOne() {
@@ -206,7 +226,7 @@ void TestMailDirectory::scanOfEmptyPathListsWorkingDirectory() {
     md.ScanMailDirectory();
     QCOMPARE(Numbers(list_), QByteArrayList{"0002"});
     QCOMPARE(Q(path_.Text()), Q(start));
-    QCOMPARE(Q(md.ListedDirectory()), Q(start));
+    QVERIFY(Holds(md.ListedDirectory(), start));
 }
 
 void TestMailDirectory::equalNumbersKeepListingOrder() {
@@ -324,7 +344,7 @@ void TestMailDirectory::firstRunWritesDefaultSettings() {
     const std::string start = Make("start");
     ChangeDirectory(start);
     MailDirectory md(path_, list_);
-    list_.rows.push_back({"9999", "", "", ""});  // no scan: the list is not touched
+    list_.rows.push_back({"9999", "", "", "", ""});  // no scan: the list is not touched
     md.ReadStartupSettings();
     QCOMPARE(Q(md.StartDirectory()), Q(start));
     QCOMPARE(Q(ReadBytes(start + "/KORVEL.INI")), kDefaultLine);
@@ -344,6 +364,11 @@ void TestMailDirectory::startupReadsFirstLineAndScans_data() {
     QTest::newRow("lower-case name") << B("korvel.ini") << B("\r\n") << false;
     QTest::newRow("empty file") << B("KORVEL.INI") << B("") << true;
     QTest::newRow("empty first line") << B("KORVEL.INI") << B("\r\nsecond\r\n") << true;
+    // Written by an editor on this system.
+    QTest::newRow("bare LF") << B("KORVEL.INI") << B("\n") << false;
+    QTest::newRow("lines ending in LF") << B("KORVEL.INI") << B("\nD:\\OTHER\nthird\n") << false;
+    QTest::newRow("empty first line, LF") << B("KORVEL.INI") << B("\nsecond\n") << true;
+    QTest::newRow("0x1A ends the path") << B("KORVEL.INI") << B("\x1a\r\njunk") << false;
 }
 
 void TestMailDirectory::startupReadsFirstLineAndScans() {
@@ -396,6 +421,58 @@ void TestMailDirectory::startupScanErrorWritesNothing() {
     QCOMPARE(Q(md.StartDirectory()), Q(start));
 }
 
+void TestMailDirectory::startupLeavesUnreadableSettingsAlone_data() {
+    QTest::addColumn<QByteArray>("kind");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("directory") << B("directory") << "File access denied";
+    QTest::newRow("directory in lower case") << B("lower") << "File access denied";
+    QTest::newRow("fifo") << B("fifo") << "File access denied";
+    QTest::newRow("dangling symbolic link") << B("dangling") << "File not found";
+    QTest::newRow("symbolic link loop") << B("loop") << "I/O error 1921";
+    QTest::newRow("no read permission") << B("unreadable") << "File access denied";
+}
+
+void TestMailDirectory::startupLeavesUnreadableSettingsAlone() {
+    // A settings file that is there but cannot be read may still hold the
+    // saved path: it is never replaced by the default one.
+    QFETCH(QByteArray, kind);
+    QFETCH(QString, error);
+    const std::string start = Make("start");
+    const std::string settings = start + "/KORVEL.INI";
+    if (kind == "directory") MakeDirectory(settings);
+    if (kind == "lower") MakeDirectory(start + "/korvel.ini");
+    if (kind == "fifo") QVERIFY(::mkfifo(settings.c_str(), 0644) == 0);
+    if (kind == "dangling") QVERIFY(::symlink("elsewhere/KORVEL.INI", settings.c_str()) == 0);
+    if (kind == "loop") QVERIFY(::symlink("KORVEL.INI", settings.c_str()) == 0);
+    if (kind == "unreadable") {
+        WriteBytes(settings, "D:\\SAVED\\MAIL\r\n");
+        QVERIFY(::chmod(settings.c_str(), 0) == 0);
+        QVERIFY(::chmod(root_.c_str(), 0755) == 0 && ::chmod(start.c_str(), 0777) == 0);
+    }
+    WriteBytes(start + "/0001.msg", Message("Aldric", "Not to be listed"));
+    const QStringList before = EntryNames(start);
+
+    ChangeDirectory(start);
+    MailDirectory md(path_, list_);
+    list_.rows.push_back({"9999", "", "", "", ""});  // no scan: the list is not touched
+    if (kind == "unreadable" && !ActAsOrdinaryUser())
+        QSKIP("running as root without the right to drop file access rights");
+    QString thrown;
+    try {
+        md.ReadStartupSettings();
+    } catch (const IoError& e) {
+        thrown = QString::fromUtf8(e.what());
+    }
+    ActAsSelf();
+    QCOMPARE(thrown, error);
+    if (kind == "unreadable") QCOMPARE(Q(ReadBytes(settings)), B("D:\\SAVED\\MAIL\r\n"));
+    QCOMPARE(Q(path_.Text()), B("C:\\MERIDIAN\\MAIL\\"));
+    QCOMPARE(Numbers(list_), QByteArrayList{"9999"});
+    QCOMPARE(EntryNames(start), before);
+    QCOMPARE(Q(CurrentDirectory()), Q(start));
+    QVERIFY(!md.ListedDirectory().IsOpen());
+}
+
 void TestMailDirectory::saveWritesPathInStartDirectory() {
     const std::string start = Make("start");
     const std::string mail = Make("GAME \xe9");  // bytes stored unconverted
@@ -426,6 +503,56 @@ void TestMailDirectory::saveWithEmptyPathFails() {
         QCOMPARE(QString::fromUtf8(e.what()), QString("Type the path that you would like saved"));
     }
     QCOMPARE(Q(ReadBytes(start + "/KORVEL.INI")), B("old\r\n"));
+}
+
+void TestMailDirectory::saveRespectsTheFileItReplaces_data() {
+    QTest::addColumn<QByteArray>("kind");
+    QTest::addColumn<QString>("error");  // empty: saved
+    QTest::newRow("symbolic link: written through") << B("link") << "";
+    QTest::newRow("read-only file in a writable directory")
+        << B("readonly") << "File access denied";
+    QTest::newRow("writable file in a read-only directory") << B("readonlydir") << "";
+}
+
+void TestMailDirectory::saveRespectsTheFileItReplaces() {
+    QFETCH(QByteArray, kind);
+    QFETCH(QString, error);
+    const std::string start = Make("start");
+    const std::string settings = start + "/KORVEL.INI";
+    // Where the content lives: a file elsewhere for the link, the file itself
+    // otherwise.
+    std::string holder = settings;
+    if (kind == "link") {
+        holder = Make("dotfiles") + "/korvel.ini";
+        QVERIFY(::symlink(holder.c_str(), settings.c_str()) == 0);
+    }
+    WriteBytes(holder, "D:\\OLD\r\n");
+    QVERIFY(::chmod(holder.c_str(), kind == "readonly" ? 0444 : 0666) == 0);
+    QVERIFY(::chmod(root_.c_str(), 0755) == 0);
+    QVERIFY(::chmod(start.c_str(), kind == "readonlydir" ? 0555 : 0777) == 0);
+    const QStringList before = EntryNames(start);
+
+    MailDirectory md(path_, list_);
+    md.SetStartDirectory(start);
+    path_.SetText("D:\\NEW");
+    const bool ordinary = kind != "link";  // permissions count for an ordinary user
+    if (ordinary && !ActAsOrdinaryUser())
+        QSKIP("running as root without the right to drop file access rights");
+    QString thrown;
+    try {
+        md.SaveMailDirectory();
+    } catch (const IoError& e) {
+        thrown = QString::fromUtf8(e.what());
+    }
+    ActAsSelf();
+    QCOMPARE(thrown, error);
+    QCOMPARE(Q(ReadBytes(holder)), error.isEmpty() ? B("D:\\NEW\r\n") : B("D:\\OLD\r\n"));
+    QCOMPARE(EntryNames(start), before);  // the link stays a link, no file left beside it
+    QCOMPARE(QFileInfo(QString::fromStdString(settings)).isSymLink(), kind == "link");
+    struct stat info {};
+    QVERIFY(::stat(holder.c_str(), &info) == 0);
+    QCOMPARE(info.st_mode & 0777, kind == "readonly" ? 0444u : 0666u);
+    QVERIFY(::chmod(start.c_str(), 0755) == 0);
 }
 
 void TestMailDirectory::failedSaveKeepsOldSettings() {

@@ -7,6 +7,7 @@
 
 #include "fixture.h"
 #include "mailstore/errors.h"
+#include "mailstore/file_system.h"
 #include "mailstore/message_summary.h"
 
 using namespace korvel;
@@ -22,7 +23,6 @@ private slots:
     void numberComesFromTheListedName();
     void failuresAreIoErrors_data();
     void failuresAreIoErrors();
-    void messageFileName();
 
 private:
     QTemporaryDir dir_;
@@ -94,8 +94,9 @@ void TestMessageSummary::readsFields() {
     const std::string dir = RealPath(dir_);
     WriteBytes(dir + "/0042.msg", S(content));
 
-    const TMessageSummary summary = ReadMessageSummary("0042.msg", dir);
+    const TMessageSummary summary = ReadMessageSummary(DirectoryHandle::Open(dir), "0042.msg");
     QCOMPARE(Q(summary.Number), B("0042"));
+    QCOMPARE(Q(summary.FileName), B("0042.msg"));
     QCOMPARE(Q(summary.From), from);
     QCOMPARE(Q(summary.Subject), subject);
     QCOMPARE(Q(summary.Date), date);
@@ -110,6 +111,27 @@ void TestMessageSummary::numberComesFromTheListedName_data() {
     QTest::newRow("one digit") << B("7.msg") << B("7.ms");
     QTest::newRow("five digits") << B("12345.msg") << B("1234");
     QTest::newRow("not UTF-8") << B("\xe9\xff\x01x.msg") << B("\xe9\xff\x01x");
+    // Characters, not bytes: a character of the name is never cut in half.
+    QTest::newRow("two-byte character") << B("\xc3\xa9"
+                                             "123.msg")
+                                        << B("\xc3\xa9"
+                                             "123");
+    QTest::newRow("four-byte characters") << B("\xf0\x9f\x93\xa7\xf0\x9f\x93\xa7"
+                                               "ab.msg")
+                                          << B("\xf0\x9f\x93\xa7\xf0\x9f\x93\xa7"
+                                               "ab");
+    QTest::newRow("sequence cut short") << B("\xe2\x82"
+                                             "abc.msg")
+                                        << B("\xe2\x82"
+                                             "ab");
+    QTest::newRow("overlong form") << B("\xc0\xaf"
+                                        "12.msg")
+                                   << B("\xc0\xaf"
+                                        "12");
+    QTest::newRow("surrogate") << B("\xed\xa0\x80"
+                                    "1.msg")
+                               << B("\xed\xa0\x80"
+                                    "1");
 }
 
 void TestMessageSummary::numberComesFromTheListedName() {
@@ -117,7 +139,12 @@ void TestMessageSummary::numberComesFromTheListedName() {
     QFETCH(QByteArray, number);
     const std::string dir = RealPath(dir_);
     WriteBytes(dir + "/" + S(name), "From: Ilse\r\n");
-    QCOMPARE(Q(ReadMessageSummary(S(name), dir).Number), number);
+    const TMessageSummary summary = ReadMessageSummary(DirectoryHandle::Open(dir), S(name));
+    QCOMPARE(Q(summary.Number), number);
+    QCOMPARE(Q(summary.FileName), name);
+    QCOMPARE(Q(MessageNumber(S(name))), number);
+    // Names that are not valid UTF-8 are beyond QTemporaryDir's clean-up.
+    QVERIFY(::unlink((dir + "/" + S(name)).c_str()) == 0);
 }
 
 void TestMessageSummary::failuresAreIoErrors_data() {
@@ -141,25 +168,25 @@ void TestMessageSummary::failuresAreIoErrors() {
     if (kind == "fifo") QVERIFY(::mkfifo(path.c_str(), 0644) == 0);
     if (kind == "dangling") QVERIFY(::symlink("nowhere.msg", path.c_str()) == 0);
     if (kind == "unreadable") {
-        if (::geteuid() == 0) QSKIP("root reads every file");
         WriteBytes(path, "From: Ilse\r\n");
-        QVERIFY(::chmod(path.c_str(), 0) == 0);
+        QVERIFY(::chmod(path.c_str(), 0) == 0 && ::chmod(dir.c_str(), 0755) == 0);
+        if (!ActAsOrdinaryUser())
+            QSKIP("running as root without the right to drop file access rights");
     }
 
+    int thrown = 0;
+    QString thrownText;
     try {
-        ReadMessageSummary("0009.msg", dir);
-        QFAIL("no error");
+        ReadMessageSummary(DirectoryHandle::Open(dir), "0009.msg");
     } catch (const IoError& e) {
-        QCOMPARE(e.Code(), code);
-        QCOMPARE(QString::fromUtf8(e.what()), text);
+        thrown = e.Code();
+        thrownText = QString::fromUtf8(e.what());
     }
+    ActAsSelf();
+    QCOMPARE(thrown, code);
+    QCOMPARE(thrownText, text);
     ::rmdir(path.c_str());
     ::unlink(path.c_str());
-}
-
-void TestMessageSummary::messageFileName() {
-    QCOMPARE(Q(MessageFileName("0042")), B("0042.msg"));
-    QCOMPARE(Q(MessageFileName("ab.m")), B("ab.m.msg"));
 }
 
 QTEST_GUILESS_MAIN(TestMessageSummary)

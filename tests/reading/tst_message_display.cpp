@@ -11,6 +11,7 @@
 #include <QTextBlock>
 
 #include "mailstore/errors.h"
+#include "mailstore/file_system.h"
 #include "reading/message_loader.h"
 #include "reading/message_text.h"
 #include "reading/print_buffer.h"
@@ -94,34 +95,41 @@ private slots:
     void loadMessage() {
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        const QString previous = QDir::currentPath();
-        QVERIFY(QDir::setCurrent(dir.path()));
-        WriteFile(dir.filePath("0005.msg"), "From: A\r\nTo: B\r\nSubject\r\nDate\r\n\r\nBody\r\n");
-        WriteFile(dir.filePath("0006.MSG"), "upper");
-        WriteFile(dir.filePath("0009.msg"), QByteArray(kMemoCapacityBytes + 1, 'x'));
-        WriteFile(dir.filePath("0010.msg"), QByteArray("word ").repeated(kMemoCapacityBytes / 5));
-        WriteFile(dir.filePath("0011.msg"), " " + QByteArray(kLongestUnbrokenRun, 'x') + " ");
-        WriteFile(dir.filePath("0012.msg"), QByteArray(kLongestUnbrokenRun + 1, 'x'));
-        QVERIFY(QDir(dir.path()).mkdir("0008.msg"));
+        // The listed directory is "mail"; 0.msg lies beside it.
+        QVERIFY(QDir(dir.path()).mkdir("mail"));
+        const QDir mail(dir.filePath("mail"));
+        WriteFile(mail.filePath("0005.msg"), "From: A\r\nTo: B\r\nSubject\r\nDate\r\n\r\nBody\r\n");
+        WriteFile(mail.filePath("0006.MSG"), "upper");
+        WriteFile(mail.filePath("0009.msg"), QByteArray(kMemoCapacityBytes + 1, 'x'));
+        WriteFile(mail.filePath("0010.msg"), QByteArray("word ").repeated(kMemoCapacityBytes / 5));
+        WriteFile(mail.filePath("0011.msg"), " " + QByteArray(kLongestUnbrokenRun, 'x') + " ");
+        WriteFile(mail.filePath("0012.msg"), QByteArray(kLongestUnbrokenRun + 1, 'x'));
+        WriteFile(mail.filePath("1000.msg"), "one thousand");
+        WriteFile(mail.filePath("10000.msg"), "ten thousand");
+        QVERIFY(mail.mkdir("0008.msg"));
+        WriteFile(dir.filePath("0.msg"), "beside the directory");
+        const DirectoryHandle listed =
+            DirectoryHandle::Open(QFile::encodeName(mail.path()).toStdString());
 
-        QCOMPARE(LoadMessageForPane("0005"), "From: A\nTo: B\nSubject\nDate\n\nBody\n");
-        QCOMPARE(LoadMessageForPane("0006"), "upper");
-        QCOMPARE(LoadMessageForPane("0010").size(), qsizetype(kMemoCapacityBytes / 5 * 5));
-        QCOMPARE(LoadMessageForPane("0011").size(), qsizetype(kLongestUnbrokenRun + 2));
+        QCOMPARE(LoadMessageForPane(listed, "0005.msg"), "From: A\nTo: B\nSubject\nDate\n\nBody\n");
+        QCOMPARE(LoadMessageForPane(listed, "0006.msg"), "upper");
+        QCOMPARE(LoadMessageForPane(listed, "10000.msg"), "ten thousand");
+        QCOMPARE(LoadMessageForPane(listed, "0010.msg").size(),
+                 qsizetype(kMemoCapacityBytes / 5 * 5));
+        QCOMPARE(LoadMessageForPane(listed, "0011.msg").size(), qsizetype(kLongestUnbrokenRun + 2));
         const QList<std::pair<std::string, std::string>> failures = {
-            {"0007", "Cannot open file 0007.msg"},  {"0008", "Cannot open file 0008.msg"},
-            {"../0", "Cannot open file ../0.msg"},  {"0009", "Text exceeds memo capacity"},
-            {"0012", "Text exceeds memo capacity"},
+            {"0007.msg", "Cannot open file 0007.msg"},  {"0008.msg", "Cannot open file 0008.msg"},
+            {"../0.msg", "Cannot open file ../0.msg"},  {"0009.msg", "Text exceeds memo capacity"},
+            {"0012.msg", "Text exceeds memo capacity"},
         };
-        for (const auto& [number, message] : failures) {
+        for (const auto& [name, message] : failures) {
             try {
-                LoadMessageForPane(number);
-                QFAIL(number.c_str());
+                LoadMessageForPane(listed, name);
+                QFAIL(name.c_str());
             } catch (const GeneralError& error) {
                 QCOMPARE(std::string(error.what()), message);
             }
         }
-        QDir::setCurrent(previous);
     }
 
     void paneDisplayLinesFollowThePane() {

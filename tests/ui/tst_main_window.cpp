@@ -9,12 +9,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -348,6 +350,9 @@ private slots:
         TForm1& form = windows->Form1();
         QCOMPARE(form.windowTitle(), "Korvel");
         QCOMPARE(form.centralWidget()->size(), QSize(482, 472));
+        // Centred by its outer frame, whatever frame the window system draws.
+        const QPoint centre = QGuiApplication::primaryScreen()->availableGeometry().center();
+        QTRY_VERIFY((form.frameGeometry().center() - centre).manhattanLength() <= 2);
         const auto rect = [&](const char* name) { return Child<QWidget>(form, name)->geometry(); };
         const struct {
             const char* name;

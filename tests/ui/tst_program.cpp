@@ -289,7 +289,7 @@ private slots:
         QTest::newRow("No") << "no" << all << true << "" << 1;
         QTest::newRow("Alt+F4 answers No") << "close" << all << true << "" << 1;
         QTest::newRow("Yes after another program removed the file")
-            << "vanished" << all << false << "File not Found." << 1;
+            << "vanished" << all << false << "File not found." << 1;
     }
     void deleteEndToEnd() {
         QFETCH(QString, answer);
@@ -361,6 +361,51 @@ private slots:
         QCOMPARE(ReadBytes(root_ + "/0002.msg"), decoy);
         QCOMPARE(Numbers(form), (QStringList{"0001", "0003"}));
         QVERIFY(form.isEnabled());
+    }
+
+    // A row keeps its own file: a letter numbered past 9999 shows, asks and
+    // goes as itself, never as the letter whose name its number spells.
+    void rowsKeepTheirOwnFile() {
+        const std::string tenThousand =
+            Message("Late Letter", "Number 10000") + "Ten thousand.\r\n";
+        const std::string thousand = Message("Early Letter", "Number 1000") + "One thousand.\r\n";
+        WriteBytes(mail_ + "/10000.msg", tenThousand);
+        WriteBytes(mail_ + "/1000.msg", thousand);
+        TForm1& form = Start();
+        int row = -1;
+        for (int r = 0; r < form.Messages().rowCount(); ++r)
+            if (form.Messages().Summary(r).FileName == "10000.msg") row = r;
+        QVERIFY(row >= 0);
+        QCOMPARE(form.Messages().index(row, 0).data().toString(), "1000");
+
+        ClickRow(form, row);
+        QCOMPARE(Pane(), PaneText(tenThousand));
+        Child<QPushButton>(form, "Button6")->click();
+        QCOMPARE(windows_->Form2().Label1()->text(), "Delete 10000.msg?");
+        windows_->Form2().YesButton()->click();
+        QVERIFY(reporter_.boxes.isEmpty());
+        QCOMPARE(EntryNames(mail_), (QStringList{"0001.msg", "0002.msg", "0003.msg", "1000.msg"}));
+        QCOMPARE(ReadBytes(mail_ + "/1000.msg"), thousand);
+    }
+
+    // The mail directory is renamed after the scan and a new one takes its
+    // old name (a restore, a sync tool): a click shows, and Yes deletes, the
+    // listed message, never the newcomer.
+    void commandsFollowTheListedDirectory() {
+        TForm1& form = Start();
+        const std::string moved = root_ + "/moved";
+        QVERIFY(::rename(mail_.c_str(), moved.c_str()) == 0);
+        MakeDirectory(mail_);
+        const std::string newcomer = Message("Newcomer", "Under the old name");
+        WriteBytes(mail_ + "/0002.msg", newcomer);
+
+        ClickRow(form, 1);
+        QCOMPARE(Pane(), PaneText(Bytes("0002")));
+        Child<QPushButton>(form, "Button6")->click();
+        windows_->Form2().YesButton()->click();
+        QVERIFY(reporter_.boxes.isEmpty());
+        QCOMPARE(EntryNames(moved), (QStringList{"0001.msg", "0003.msg"}));
+        QCOMPARE(ReadBytes(mail_ + "/0002.msg"), newcomer);
     }
 
     // The splash stands over the working main window and goes by itself.

@@ -140,22 +140,24 @@ void TestSmallWindows::askShowsQuestionAndDisablesMain() {
     TForm2 form(owner.Hooks());
     owner.main.show();
 
-    form.Ask("0042");
+    form.Ask("0042.msg");
     QCOMPARE(form.Label1()->text(), QString("Delete 0042.msg?"));
     QVERIFY(form.isVisible());
     QVERIFY(form.isEnabled());
     QVERIFY(!owner.main.isEnabled());
 
-    // The number is the start of a file name: the question names it as the
-    // list's number column shows it.
-    const std::string number =
+    // The question names the row's own file, in the file system's encoding
+    // as the list's number column shows names, five digits and all.
+    const std::string fileName =
         "0\xC3\xA9"
-        "4";
+        "42.msg";
     MessageListModel list;
-    list.SetRows({{number, "From", "Subject", "Date"}}, false);
-    form.Ask(number);
+    list.SetRows({{MessageNumber(fileName), "From", "Subject", "Date", fileName}}, false);
+    form.Ask(fileName);
     QCOMPARE(form.Label1()->text(), "Delete " + list.index(0, 0).data().toString() + ".msg?");
-    QCOMPARE(form.Label1()->text(), QString::fromUtf8("Delete 0\u00E94.msg?"));
+    QCOMPARE(form.Label1()->text(), QString::fromUtf8("Delete 0\u00E942.msg?"));
+    form.Ask("10000.msg");
+    QCOMPARE(form.Label1()->text(), QString("Delete 10000.msg?"));
     QVERIFY(owner.calls.isEmpty());
 }
 
@@ -255,7 +257,7 @@ void TestSmallWindows::splashHidesItselfAfterTimer() {
     QVERIFY(about.Timer1()->isActive());
 
     QTRY_VERIFY_WITH_TIMEOUT(!about.isVisible(), 2000);
-    QVERIFY(about.Timer1()->isActive());  // hiding does not stop it
+    QVERIFY(!about.Timer1()->isActive());  // the splash is over: the timer with it
     QVERIFY(main.isEnabled());
 
     // The program's own interval.
