@@ -136,20 +136,12 @@ std::size_t ReadSome(int fd, char* data, std::size_t size) {
     }
 }
 
-WriteFaultHook& FaultHook() {
-    static WriteFaultHook hook;
-    return hook;
-}
-
-// Writes all of `content`, in chunks, consulting the test hook before each
-// write. Returns 0 or the errno value of the failure.
+// Writes all of `content`, in chunks. Returns 0 or the errno value of the
+// failure.
 int WriteAll(int fd, const std::string& content) {
     std::size_t done = 0;
     while (done < content.size()) {
         const std::size_t chunk = std::min(kWriteChunk, content.size() - done);
-        if (FaultHook()) {
-            if (const int err = FaultHook()(chunk); err != 0) return err;
-        }
         const ssize_t n = ::write(fd, content.data() + done, chunk);
         if (n < 0) {
             if (errno == EINTR) continue;
@@ -410,8 +402,6 @@ WholeFile ReadWholeFile(const DirectoryHandle& directory, const std::string& nam
 }
 
 // --- Writing text ----------------------------------------------------------
-
-void SetWriteFaultHookForTesting(WriteFaultHook hook) { FaultHook() = std::move(hook); }
 
 void WriteFileSafely(const std::string& path, const std::string& content) {
     if (HasNul(path)) throw IoError(io_code::InvalidFilename);

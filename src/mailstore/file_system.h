@@ -163,12 +163,6 @@ WholeFile ReadWholeFile(const DirectoryHandle& directory, const std::string& nam
 // Throws IoError.
 void WriteFileSafely(const std::string& path, const std::string& content);
 
-// Seam for tests: when set, called before each write(2) of the writer with
-// the number of bytes about to be written; returning an errno value other
-// than 0 makes that write fail with it.
-using WriteFaultHook = std::function<int(std::size_t)>;
-void SetWriteFaultHookForTesting(WriteFaultHook hook);
-
 // --- Deleting --------------------------------------------------------------
 
 // Removes the regular file `name` from `directory`, resolving the name

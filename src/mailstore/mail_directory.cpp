@@ -1,11 +1,10 @@
 #include "mail_directory.h"
 
-#include <algorithm>
-#include <cstdint>
 #include <utility>
 
 #include "errors.h"
 #include "file_system.h"
+#include "list_order.h"
 
 namespace korvel {
 
@@ -26,79 +25,6 @@ std::string SettingsPath(const std::string& directory) {
     const auto name = ResolveEntryName(directory, kSettingsFileName);
     return JoinPath(directory, name.value_or(kSettingsFileName));
 }
-
-// The rows read so far with their sort keys, put in list order by one stable
-// sort. Sorting once gives the same order as re-sorting after every row:
-// equal numbers keep the order in which they were listed either way.
-class RowCollector {
-public:
-    explicit RowCollector(const NumberOrder& order) : order_(order) {}
-
-    void Add(TMessageSummary summary) {
-        std::string key = order_.Key(summary.Number);
-        entries_.push_back({KeyPrefix(key), rowCount_});
-        keys_.push_back(std::move(key));
-        if (rowCount_ % kChunkRows == 0) {
-            chunks_.emplace_back();
-            chunks_.back().reserve(kChunkRows);
-        }
-        chunks_.back().push_back(std::move(summary));
-        ++rowCount_;
-    }
-
-    std::vector<TMessageSummary> TakeSorted() {
-        // Most comparisons are settled by the first eight key bytes, held
-        // next to the row index in one compact array.
-        std::stable_sort(entries_.begin(), entries_.end(), [this](const Entry& a, const Entry& b) {
-            if (a.prefix != b.prefix) return a.prefix < b.prefix;
-            return keys_[a.row] < keys_[b.row];
-        });
-        std::vector<TMessageSummary> sorted;
-        sorted.reserve(rowCount_);
-        // The rows are picked in an order unrelated to where they lie; asking
-        // for the rows a few steps ahead hides most of the memory latency.
-        constexpr std::size_t kLookAhead = 8;
-        for (std::size_t i = 0; i < entries_.size(); ++i) {
-#if defined(__GNUC__)
-            if (i + kLookAhead < entries_.size())
-                __builtin_prefetch(&Row(entries_[i + kLookAhead].row));
-#endif
-            sorted.push_back(std::move(Row(entries_[i].row)));
-        }
-        chunks_.clear();
-        keys_.clear();
-        entries_.clear();
-        rowCount_ = 0;
-        return sorted;
-    }
-
-private:
-    struct Entry {
-        std::uint64_t prefix;
-        std::size_t row;
-    };
-
-    TMessageSummary& Row(std::size_t row) { return chunks_[row / kChunkRows][row % kChunkRows]; }
-
-    // The first eight bytes of a key as a number that orders like them.
-    static std::uint64_t KeyPrefix(const std::string& key) {
-        std::uint64_t prefix = 0;
-        for (std::size_t i = 0; i < 8; ++i) {
-            prefix = (prefix << 8) | (i < key.size() ? static_cast<unsigned char>(key[i]) : 0u);
-        }
-        return prefix;
-    }
-
-    // Rows are kept in fixed-size chunks so that collecting them never moves
-    // the rows already read.
-    static constexpr std::size_t kChunkRows = 1024;
-
-    const NumberOrder& order_;
-    std::vector<Entry> entries_;
-    std::vector<std::string> keys_;
-    std::vector<std::vector<TMessageSummary>> chunks_;
-    std::size_t rowCount_ = 0;
-};
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "file_system.h"
+#include "list_order.h"
 #include "message_list.h"
 
 namespace korvel {
@@ -14,13 +15,6 @@ public:
     virtual ~PathText() = default;
     virtual std::string Text() const = 0;
     virtual void SetText(const std::string& text) = 0;
-};
-
-class MemoryPathText final : public PathText {
-public:
-    std::string Text() const override { return text; }
-    void SetText(const std::string& t) override { text = t; }
-    std::string text;
 };
 
 inline constexpr char kSettingsFileName[] = "KORVEL.INI";

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "mailstore/ansi_text.h"
+#include "mailstore/windows1252.h"
 
 namespace korvel {
 

@@ -12,16 +12,16 @@
 #include <optional>
 #include <string>
 
-#include "disk_snapshot.h"
-#include "mail_fixture.h"
 #include "mailstore/errors.h"
 #include "mailstore/file_system.h"
 #include "reading/message_loader.h"
 #include "reading/message_text.h"
 #include "reading/print_buffer.h"
+#include "support/disk_snapshot.h"
+#include "support/mail_fixture.h"
 
 using namespace korvel;
-using namespace korvel::hostile;
+using namespace korvel::test;
 
 Q_DECLARE_METATYPE(std::string)
 
@@ -104,7 +104,7 @@ private slots:
         MailFixture mail;
         QVERIFY(mail.IsValid());
         QVERIFY(::chmod(mail.Path().c_str(), 0755) == 0);
-        mail.Write("0009.msg", MessageText("Brief", "Visit"));
+        mail.Write("0009.msg", Message("Brief", "Visit"));
         if (unreadable) {
             QVERIFY(::chmod(mail.PathOf("0009.msg").c_str(), 0) == 0);
         } else {
@@ -186,7 +186,7 @@ private slots:
         QVERIFY(mail.IsValid());
         std::string bytes;
         if (content == "sparse") {
-            mail.WriteSparse(name, MessageText("Sparse", "Holes"), 200LL << 20);
+            mail.WriteSparse(name, Message("Sparse", "Holes"), 200LL << 20);
         } else {
             if (content == "line10MiB") bytes = std::string(10 << 20, 'L');
             if (content == "capacity") bytes = Words(kMemoCapacityBytes);

@@ -15,17 +15,18 @@
 #include <string>
 #include <vector>
 
-#include "disk_snapshot.h"
-#include "entry_hook.h"
-#include "mail_fixture.h"
 #include "mailstore/errors.h"
 #include "mailstore/file_system.h"
 #include "mailstore/mail_directory.h"
 #include "mailstore/message_list.h"
 #include "mailstore/message_summary.h"
+#include "support/disk_snapshot.h"
+#include "support/doubles.h"
+#include "support/entry_hook.h"
+#include "support/mail_fixture.h"
 
 using namespace korvel;
-using namespace korvel::hostile;
+using namespace korvel::test;
 
 Q_DECLARE_METATYPE(std::string)
 
@@ -40,7 +41,7 @@ void WriteGoodMessages(const MailFixture& mail) {
     for (int i = 1; i <= 6; ++i) {
         char name[16];
         std::snprintf(name, sizeof name, "%04d.msg", i);
-        mail.Write(name, MessageText(Sender(i), "Subject " + std::to_string(i)));
+        mail.Write(name, Message(Sender(i), "Subject " + std::to_string(i)));
     }
 }
 
@@ -157,7 +158,7 @@ private slots:
         MailFixture mail;
         QVERIFY(mail.IsValid());
         WriteGoodMessages(mail);
-        mail.Write(kBadName, MessageText("Gone", "Soon"));
+        mail.Write(kBadName, Message("Gone", "Soon"));
         const auto listed = ListedMessageNames(mail.Path());
         DiskSnapshot expected = TakeSnapshot(mail.Path());
         expected.erase(kBadName);
@@ -179,7 +180,7 @@ private slots:
         MailFixture mail;
         QVERIFY(mail.IsValid());
         WriteGoodMessages(mail);
-        mail.Write(kBadName, MessageText("Swapped", "Out"));
+        mail.Write(kBadName, Message("Swapped", "Out"));
         const auto listed = ListedMessageNames(mail.Path());
 
         bool replaced = false;
@@ -201,7 +202,7 @@ private slots:
         QVERIFY(mail.IsValid());
         QVERIFY(::chmod(mail.Path().c_str(), 0755) == 0);
         WriteGoodMessages(mail);
-        mail.Write(kBadName, MessageText("Locked", "Away"));
+        mail.Write(kBadName, Message("Locked", "Away"));
         const auto listed = ListedMessageNames(mail.Path());
         DiskSnapshot expected = TakeSnapshot(mail.Path());
         expected[kBadName].mode &= ~07777u;
@@ -277,11 +278,11 @@ private slots:
         if (content == "cr") mail.Write(name, std::string(4096, '\r'));
         if (content == "lf") mail.Write(name, std::string(4096, '\n'));
         if (content == "longline") mail.Write(name, "From: " + tenMiB);
-        if (content == "longsender") mail.Write(name, MessageText(tenMiB, "Big"));
+        if (content == "longsender") mail.Write(name, Message(tenMiB, "Big"));
         if (content == "sparse") {
-            mail.WriteSparse(name, MessageText("Sparse Sender", "Holes"), 200LL << 20);
+            mail.WriteSparse(name, Message("Sparse Sender", "Holes"), 200LL << 20);
         }
-        if (content == "normal") mail.Write(name, MessageText("Normal", "Text"));
+        if (content == "normal") mail.Write(name, Message("Normal", "Text"));
 
         const DiskSnapshot before = TakeSnapshot(mail.Path());
         const ScanResult result = Scan(mail.Path());
@@ -300,43 +301,6 @@ private slots:
         QCOMPARE(row.FileName, name);
         QCOMPARE(ResolveEntryName(DirectoryHandle::Open(mail.Path()), row.FileName),
                  std::optional<std::string>(name));
-    }
-
-    // 100,000 messages: all listed, each exactly once, in number order, rows
-    // of equal numbers in listing order.
-    void hundredThousandMessages() {
-        constexpr int kCount = 100000;
-        MailFixture mail;
-        QVERIFY(mail.IsValid());
-        for (int i = 0; i < kCount; ++i) {
-            char name[16];
-            std::snprintf(name, sizeof name, "%05d.msg", i);
-            mail.Write(name, MessageText(Sender(i), "Many"));
-        }
-        const auto listed = ListedMessageNames(mail.Path());
-        QCOMPARE(listed.size(), std::size_t{kCount});
-        // Expected rows: stable order by number (the first four characters).
-        std::vector<std::string> byNumber = listed;
-        std::stable_sort(byNumber.begin(), byNumber.end(),
-                         [](const std::string& a, const std::string& b) {
-                             return a.compare(0, 4, b, 0, 4) < 0;
-                         });
-        const DiskSnapshot before = TakeSnapshot(mail.Path());
-        const ScanResult result = Scan(mail.Path());
-        QCOMPARE(result.error, std::string());
-        QCOMPARE(result.rows.size(), std::size_t{kCount});
-        for (std::size_t i = 0; i < byNumber.size(); ++i) {
-            const TMessageSummary& row = result.rows[i];
-            const std::string& name = byNumber[i];
-            if (row.Number != name.substr(0, 4) || row.FileName != name ||
-                row.From != Sender(std::stoi(name.substr(0, 5)))) {
-                QFAIL(("row " + std::to_string(i) + " is " + row.Number + " " + row.From +
-                       ", expected the one of " + name)
-                          .c_str());
-            }
-        }
-        QCOMPARE(result.pathText, mail.Path());
-        QVERIFY(DescribeDifferences(before, TakeSnapshot(mail.Path())).empty());
     }
 };
 

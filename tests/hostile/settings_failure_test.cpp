@@ -3,36 +3,25 @@
 // was there stays byte for byte as it was, with no stray file beside it.
 
 #include <cerrno>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include <QtTest>
 
-#include "disk_snapshot.h"
-#include "mail_fixture.h"
 #include "mailstore/errors.h"
 #include "mailstore/file_system.h"
 #include "mailstore/mail_directory.h"
 #include "mailstore/message_list.h"
+#include "support/disk_snapshot.h"
+#include "support/doubles.h"
+#include "support/mail_fixture.h"
+#include "support/write_fault.h"
 
 using namespace korvel;
-using namespace korvel::hostile;
+using namespace korvel::test;
 
 namespace {
 
 const std::string kOldSettings = "D:\\OLD\\MAIL\r\nsecond line\r\n";
-
-std::string ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// Makes the `failAt`-th write (counting from 1) of the file layer fail with `err`.
-void FailWrite(int failAt, int err) {
-    auto calls = std::make_shared<int>(0);
-    SetWriteFaultHookForTesting([=](std::size_t) { return ++*calls == failAt ? err : 0; });
-}
 
 }  // namespace
 
@@ -40,8 +29,6 @@ class SettingsFailureTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void cleanup() { SetWriteFaultHookForTesting(nullptr); }
-
     void saveOntoFailingDisk_data() {
         QTest::addColumn<bool>("hadSettings");
         QTest::addColumn<int>("failAt");
@@ -73,14 +60,13 @@ private slots:
         path.text = "E:\\" + std::string(static_cast<std::size_t>(pathLength), 'N');
 
         const DiskSnapshot before = TakeSnapshot(start.Path());
-        FailWrite(failAt, err);
         QString thrown;
         try {
+            const WriteFault fault(failAt, err);
             mail.SaveMailDirectory();
         } catch (const IoError& e) {
             thrown = QString::fromStdString(e.what());
         }
-        SetWriteFaultHookForTesting(nullptr);
         QCOMPARE(thrown, error);
         QCOMPARE(DescribeDifferences(before, TakeSnapshot(start.Path())), std::string());
         if (hadSettings) QCOMPARE(ReadBytes(settings), kOldSettings);
@@ -97,6 +83,38 @@ private slots:
         QCOMPARE(ReadBytes(settings), std::string("D:\\NEW\r\n"));
     }
 
+    // A settings file that must be rewritten in place (its directory may not
+    // be written, the file may) onto a disk that fills up: the failure is
+    // reported, and a later Save on a working disk writes it whole.
+    void inPlaceSaveOntoFailingDisk() {
+        MailFixture start;
+        QVERIFY(start.IsValid());
+        start.Write(kSettingsFileName, kOldSettings);
+        QVERIFY(::chmod(start.PathOf(kSettingsFileName).c_str(), 0666) == 0);
+        QVERIFY(::chmod(start.Path().c_str(), 0555) == 0);
+        MemoryPathText path;
+        MemoryMessageList list;
+        MailDirectory mail(path, list);
+        mail.SetStartDirectory(start.Path());
+        path.text = "E:\\" + std::string(10000, 'N');
+        if (!ActAsOrdinaryUser())
+            QSKIP("running as root without the right to drop file access rights");
+        QString thrown;
+        try {
+            const WriteFault fault(2, ENOSPC);
+            mail.SaveMailDirectory();
+        } catch (const IoError& e) {
+            thrown = QString::fromStdString(e.what());
+        }
+        path.text = "D:\\NEW";
+        mail.SaveMailDirectory();
+        ActAsSelf();
+        QVERIFY(::chmod(start.Path().c_str(), 0755) == 0);
+        QCOMPARE(thrown, QString("Disk full"));
+        QCOMPARE(ReadBytes(start.PathOf(kSettingsFileName)), std::string("D:\\NEW\r\n"));
+        QCOMPARE(EntryNames(start.Path()), QStringList{kSettingsFileName});
+    }
+
     // First start-up in a directory where the default settings file cannot be
     // written: the error comes out, nothing is left behind, no path is set.
     void startupCannotWriteDefault() {
@@ -107,14 +125,13 @@ private slots:
         MemoryPathText path;
         MemoryMessageList list;
         MailDirectory mail(path, list);
-        FailWrite(1, ENOSPC);
         QString thrown;
         try {
+            const WriteFault fault(1, ENOSPC);
             mail.ReadStartupSettings();
         } catch (const IoError& e) {
             thrown = QString::fromStdString(e.what());
         }
-        SetWriteFaultHookForTesting(nullptr);
         QVERIFY(::chdir(workingDirectory.c_str()) == 0);
         QCOMPARE(thrown, QString("Disk full"));
         QCOMPARE(path.text, std::string());

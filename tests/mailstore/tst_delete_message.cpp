@@ -6,9 +6,10 @@
 
 #include <QTest>
 
-#include "fixture.h"
 #include "mailstore/errors.h"
 #include "mailstore/mail_directory.h"
+#include "support/doubles.h"
+#include "support/fixture.h"
 
 using namespace korvel;
 using namespace korvel::test;

@@ -8,9 +8,10 @@
 #include <QTest>
 #include <cerrno>
 
-#include "fixture.h"
 #include "mailstore/errors.h"
 #include "mailstore/file_system.h"
+#include "support/fixture.h"
+#include "support/write_fault.h"
 
 using namespace korvel;
 using namespace korvel::test;
@@ -80,10 +81,7 @@ void TestFileSystem::init() {
     dir_ = RealPath(*tmp_);
 }
 
-void TestFileSystem::cleanup() {
-    SetWriteFaultHookForTesting(nullptr);
-    tmp_.reset();
-}
+void TestFileSystem::cleanup() { tmp_.reset(); }
 
 void TestFileSystem::errorTexts_data() {
     QTest::addColumn<int>("code");
@@ -354,9 +352,14 @@ void TestFileSystem::failedWriteLeavesOldFile() {
     WriteBytes(path, old);
 
     int calls = 0;
-    SetWriteFaultHookForTesting([&](std::size_t) { return ++calls == failingCall ? err : 0; });
     try {
-        WriteFileSafely(path, std::string(20000, 'n'));
+        const WriteFault fault(failingCall, err);
+        try {
+            WriteFileSafely(path, std::string(20000, 'n'));
+        } catch (...) {
+            calls = fault.Calls();
+            throw;
+        }
         QFAIL("write succeeded");
     } catch (const IoError& e) {
         QCOMPARE(e.Code(), code);

@@ -10,11 +10,13 @@
 #include <cstdlib>
 #include <memory>
 
-#include "fixture.h"
 #include "mailstore/errors.h"
 #include "mailstore/file_system.h"
 #include "mailstore/mail_directory.h"
 #include "mailstore/message_list.h"
+#include "support/doubles.h"
+#include "support/fixture.h"
+#include "support/write_fault.h"
 
 using namespace korvel;
 using namespace korvel::test;
@@ -105,7 +107,6 @@ void TestMailDirectory::init() {
 }
 
 void TestMailDirectory::cleanup() {
-    SetWriteFaultHookForTesting(nullptr);
     cwd_.reset();  // back where the test started, before its directory goes
     tmp_.reset();
 }
@@ -563,9 +564,8 @@ void TestMailDirectory::failedSaveKeepsOldSettings() {
     MailDirectory md(path_, list_);
     md.SetStartDirectory(start);
     path_.SetText(std::string(10000, 'p'));  // several writes; the second one fails
-    int calls = 0;
-    SetWriteFaultHookForTesting([&](std::size_t) { return ++calls == 2 ? ENOSPC : 0; });
     try {
+        const WriteFault fault(2, ENOSPC);
         md.SaveMailDirectory();
         QFAIL("no error");
     } catch (const IoError& e) {

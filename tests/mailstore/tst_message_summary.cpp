@@ -5,10 +5,10 @@
 
 #include <QTest>
 
-#include "fixture.h"
 #include "mailstore/errors.h"
 #include "mailstore/file_system.h"
 #include "mailstore/message_summary.h"
+#include "support/fixture.h"
 
 using namespace korvel;
 using namespace korvel::test;

@@ -8,7 +8,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "../mailstore/fixture.h"
+#include "support/fixture.h"
 #include "ui/command_runner.h"
 
 namespace korvel::test {

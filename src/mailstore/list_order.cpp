@@ -1,15 +1,28 @@
-#include "message_list.h"
+#include "list_order.h"
 
 #include <locale.h>
 
-#include <cstdint>
+#include <algorithm>
 #include <cwchar>
 #include <iterator>
-#include <vector>
+#include <utility>
 
-#include "ansi_text.h"
+#include "windows1252.h"
 
 namespace korvel {
+
+namespace {
+
+// The first eight bytes of a key as a number that orders like them.
+std::uint64_t KeyPrefix(const std::string& key) {
+    std::uint64_t prefix = 0;
+    for (std::size_t i = 0; i < 8; ++i) {
+        prefix = (prefix << 8) | (i < key.size() ? static_cast<unsigned char>(key[i]) : 0u);
+    }
+    return prefix;
+}
+
+}  // namespace
 
 NumberOrder::NumberOrder() {
     // The collation of the user's locale, as the environment names it; an
@@ -92,6 +105,44 @@ void AppendOrderedWeight(std::string& key, std::int32_t weight) {
     for (int i = continuation - 1; i >= 0; --i) {
         key.push_back(static_cast<char>(0x80u | ((v >> (6 * i)) & 0x3Fu)));
     }
+}
+
+void RowCollector::Add(TMessageSummary summary) {
+    std::string key = order_.Key(summary.Number);
+    entries_.push_back({KeyPrefix(key), rowCount_});
+    keys_.push_back(std::move(key));
+    if (rowCount_ % kChunkRows == 0) {
+        chunks_.emplace_back();
+        chunks_.back().reserve(kChunkRows);
+    }
+    chunks_.back().push_back(std::move(summary));
+    ++rowCount_;
+}
+
+std::vector<TMessageSummary> RowCollector::TakeSorted() {
+    // Most comparisons are settled by the first eight key bytes, held next
+    // to the row index in one compact array.
+    std::stable_sort(entries_.begin(), entries_.end(), [this](const Entry& a, const Entry& b) {
+        if (a.prefix != b.prefix) return a.prefix < b.prefix;
+        return keys_[a.row] < keys_[b.row];
+    });
+    std::vector<TMessageSummary> sorted;
+    sorted.reserve(rowCount_);
+    // The rows are picked in an order unrelated to where they lie; asking for
+    // the rows a few steps ahead hides most of the memory latency.
+    constexpr std::size_t kLookAhead = 8;
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+#if defined(__GNUC__)
+        if (i + kLookAhead < entries_.size())
+            __builtin_prefetch(&Row(entries_[i + kLookAhead].row));
+#endif
+        sorted.push_back(std::move(Row(entries_[i].row)));
+    }
+    chunks_.clear();
+    keys_.clear();
+    entries_.clear();
+    rowCount_ = 0;
+    return sorted;
 }
 
 }  // namespace korvel

@@ -1,4 +1,4 @@
-#include "disk_snapshot.h"
+#include "support/disk_snapshot.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -6,7 +6,7 @@
 
 #include <vector>
 
-namespace korvel::hostile {
+namespace korvel::test {
 
 namespace {
 
@@ -64,4 +64,4 @@ std::string DescribeDifferences(const DiskSnapshot& before, const DiskSnapshot& 
     return report;
 }
 
-}  // namespace korvel::hostile
+}  // namespace korvel::test

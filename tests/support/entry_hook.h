@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-namespace korvel::hostile {
+namespace korvel::test {
 
 // A seam in directory listing: while set, `hook` is called with the name of
 // every entry that readdir(3) hands out, after the listing produced it and
@@ -11,4 +11,4 @@ namespace korvel::hostile {
 // moment an entry is listed and the moment the scan reads it.
 void SetListedEntryHook(std::function<void(const std::string&)> hook);
 
-}  // namespace korvel::hostile
+}  // namespace korvel::test

@@ -1,4 +1,4 @@
-#include "ansi_text.h"
+#include "windows1252.h"
 
 namespace korvel {
 

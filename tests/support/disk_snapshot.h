@@ -3,7 +3,7 @@
 #include <map>
 #include <string>
 
-namespace korvel::hostile {
+namespace korvel::test {
 
 // What a directory tree holds, entry by entry: type, permission bits, size,
 // modification time and, for a symbolic link, its target. Links are not
@@ -25,4 +25,4 @@ DiskSnapshot TakeSnapshot(const std::string& root);
 // A readable list of the differences, empty when there are none.
 std::string DescribeDifferences(const DiskSnapshot& before, const DiskSnapshot& after);
 
-}  // namespace korvel::hostile
+}  // namespace korvel::test

@@ -1,11 +1,11 @@
-#include "entry_hook.h"
+#include "support/entry_hook.h"
 
 #include <dirent.h>
 #include <dlfcn.h>
 
 #include <utility>
 
-namespace korvel::hostile {
+namespace korvel::test {
 
 namespace {
 std::function<void(const std::string&)>& Hook() {
@@ -16,7 +16,7 @@ std::function<void(const std::string&)>& Hook() {
 
 void SetListedEntryHook(std::function<void(const std::string&)> hook) { Hook() = std::move(hook); }
 
-}  // namespace korvel::hostile
+}  // namespace korvel::test
 
 // readdir(3) of this test program: the C library's (or a sanitizer's wrapper
 // of it), followed by the hook. Defined in the test executable, it takes the
@@ -25,7 +25,7 @@ extern "C" struct dirent* readdir(DIR* dir) {
     using Readdir = struct dirent* (*)(DIR*);
     static const auto next = reinterpret_cast<Readdir>(::dlsym(RTLD_NEXT, "readdir"));
     struct dirent* entry = next(dir);
-    auto& hook = korvel::hostile::Hook();
+    auto& hook = korvel::test::Hook();
     if (entry != nullptr && hook) hook(entry->d_name);
     return entry;
 }

@@ -1,9 +1,8 @@
-#include "mail_fixture.h"
+#include "support/mail_fixture.h"
 
 #include <dirent.h>
 #include <fcntl.h>
 #include <ftw.h>
-#include <sys/fsuid.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -15,7 +14,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
-namespace korvel::hostile {
+namespace korvel::test {
 
 namespace {
 
@@ -73,12 +72,6 @@ void MailFixture::WriteSparse(const std::string& name, const std::string& head,
     if (!ok) throw std::runtime_error("fixture ftruncate failed: " + name);
 }
 
-std::string MessageText(const std::string& from, const std::string& subject,
-                        const std::string& body) {
-    return "From: " + from + "\r\nTo: Tester\r\nSubject: " + subject +
-           "\r\nDate: Mon Dec 14, 2026 05:12\r\n------------------------------\r\n" + body;
-}
-
 std::vector<std::string> ListedMessageNames(const std::string& directory) {
     std::vector<std::string> names;
     DIR* dir = ::opendir(directory.c_str());
@@ -94,7 +87,7 @@ bool MakeSpecialEntry(const MailFixture& mail, const std::string& name, const st
     const std::string path = mail.PathOf(name);
     if (kind == "directory") {
         if (::mkdir(path.c_str(), 0755) != 0) return false;
-        mail.Write(name + "/inside.msg", MessageText("Inside", "A directory"));
+        mail.Write(name + "/inside.msg", Message("Inside", "A directory"));
         return true;
     }
     if (kind == "dangling") return ::symlink("nowhere.txt", path.c_str()) == 0;
@@ -120,19 +113,6 @@ bool MakeSpecialEntry(const MailFixture& mail, const std::string& name, const st
     return false;
 }
 
-namespace {
-constexpr uid_t kNobody = 65534;
-}  // namespace
-
-bool ActAsOrdinaryUser() {
-    if (::geteuid() != 0) return true;
-    ::setfsuid(kNobody);
-    // setfsuid reports the previous value: asking again tells whether it took.
-    return static_cast<uid_t>(::setfsuid(kNobody)) == kNobody;
-}
-
-void ActAsSelf() { ::setfsuid(::geteuid()); }
-
 FifoWatchdog::FifoWatchdog(std::string path)
     : path_(std::move(path)), thread_([this] {
           std::unique_lock lock(mutex_);
@@ -156,4 +136,4 @@ bool FifoWatchdog::Stop() {
     return fired_;
 }
 
-}  // namespace korvel::hostile
+}  // namespace korvel::test

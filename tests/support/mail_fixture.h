@@ -6,10 +6,13 @@
 #include <thread>
 #include <vector>
 
-namespace korvel::hostile {
+#include "support/fixture.h"
+
+namespace korvel::test {
 
 // A temporary mail directory, removed with everything in it afterwards.
-// Names and contents are raw bytes.
+// Names and contents are raw bytes: made and removed by the C library, so
+// names that are not valid UTF-8 come and go like any other.
 class MailFixture {
 public:
     MailFixture();
@@ -29,10 +32,6 @@ private:
     std::string path_;
 };
 
-// A message in the game client's layout.
-std::string MessageText(const std::string& from, const std::string& subject,
-                        const std::string& body = "Hello.\r\n");
-
 // Entry names of `directory` that end in ".msg" (any case), in the order the
 // file system lists them.
 std::vector<std::string> ListedMessageNames(const std::string& directory);
@@ -43,13 +42,6 @@ std::vector<std::string> ListedMessageNames(const std::string& directory);
 // (symbolic link to the directory itself), "zero" (symbolic link to
 // /dev/zero), "fifo" or "socket". False when it cannot be made here.
 bool MakeSpecialEntry(const MailFixture& mail, const std::string& name, const std::string& kind);
-
-// Makes the file permission checks of this thread those of an ordinary user,
-// so that permission bits count even when the tests run as root. False when
-// that is not possible here.
-bool ActAsOrdinaryUser();
-// Back to this process's own file access rights.
-void ActAsSelf();
 
 // Frees a reader blocked on the FIFO at `path` should one still wait there
 // after a generous while, so that an operation that blocks on it fails the
@@ -72,4 +64,4 @@ private:
     std::thread thread_;
 };
 
-}  // namespace korvel::hostile
+}  // namespace korvel::test
