@@ -31,6 +31,7 @@
 #include "reading/message_text.h"
 #include "reading/print_buffer.h"
 #include "reading/print_command.h"
+#include "ui/message_pane.h"
 
 namespace {
 
@@ -115,7 +116,7 @@ void BM_ShowMessage(benchmark::State& state) {
     for (auto _ : state) {
         const auto begin = Clock::now();
         f.pane->setPlainText(korvel::LoadMessageForPane(f.mail, "0001.msg"));
-        korvel::FillFromPane(f.buffer, *f.pane);
+        korvel::FillFromLayout(f.buffer, korvel::CapturePaneLayout(*f.pane));
         QCoreApplication::processEvents();
         const auto shown = Clock::now();
         Record(state, "show", std::chrono::duration<double>(shown - begin).count());

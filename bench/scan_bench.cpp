@@ -26,6 +26,7 @@
 #include "mailstore/file_system.h"
 #include "mailstore/mail_directory.h"
 #include "mailstore/message_list.h"
+#include "support/doubles.h"
 
 namespace {
 
@@ -102,9 +103,9 @@ std::size_t FloorPass(const std::string& dir) {
 
 // The scan into a fresh list; the caller drops the list once the time is
 // taken, so that only the scan is timed.
-std::unique_ptr<korvel::MemoryMessageList> ScanPass(const std::string& dir) {
-    auto list = std::make_unique<korvel::MemoryMessageList>();
-    korvel::MemoryPathText path;
+std::unique_ptr<korvel::test::MemoryMessageList> ScanPass(const std::string& dir) {
+    auto list = std::make_unique<korvel::test::MemoryMessageList>();
+    korvel::test::MemoryPathText path;
     korvel::MailDirectory md(path, *list);
     path.SetText(dir);
     md.ScanMailDirectory();
@@ -115,7 +116,7 @@ void RunPass(benchmark::State& state, bool scan) {
     const int n = static_cast<int>(state.range(0));
     const std::string dir = DirectoryFor(n).string();
     for (auto _ : state) {
-        std::unique_ptr<korvel::MemoryMessageList> rows;
+        std::unique_ptr<korvel::test::MemoryMessageList> rows;
         const auto begin = Clock::now();
         const double cpuBegin = ThreadCpuSeconds();
         if (scan) {

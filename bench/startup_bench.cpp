@@ -35,6 +35,7 @@
 
 #include "mailstore/file_system.h"
 #include "mailstore/mail_directory.h"
+#include "support/doubles.h"
 #include "ui/main_window.h"
 #include "ui/startup.h"
 
@@ -141,8 +142,8 @@ void BM_StartupMessages(benchmark::State& state) { TimeStartup(state, Setup().fu
 void BM_StartupEmpty(benchmark::State& state) { TimeStartup(state, Setup().empty, "empty"); }
 
 void BM_Scan(benchmark::State& state) {
-    korvel::MemoryPathText path;
-    korvel::MemoryMessageList list;
+    korvel::test::MemoryPathText path;
+    korvel::test::MemoryMessageList list;
     korvel::MailDirectory directory(path, list);
     for (auto _ : state) {
         path.text = Setup().scanDir.string();

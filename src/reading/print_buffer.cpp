@@ -1,6 +1,6 @@
 #include "reading/print_buffer.h"
 
-#include "reading/pixel_font.h"
+#include "qtglue/pixel_font.h"
 #include "reading/text_wrap.h"
 
 namespace korvel {
@@ -38,9 +38,9 @@ QStringList WrapToBufferWidth(const QStringList& displayLines) {
     return WrapLines(displayLines, BufferFont(), BufferLineWidth());
 }
 
-void FillFromPane(TPrintBuffer& buffer, const QPlainTextEdit& pane) {
+void FillFromLayout(TPrintBuffer& buffer, TextViewLayout layout) {
     buffer.ReplaceWithDeferred(
-        [layout = CapturePaneLayout(pane)] { return WrapToBufferWidth(DisplayLines(layout)); });
+        [layout = std::move(layout)] { return WrapToBufferWidth(DisplayLines(layout)); });
 }
 
 QStringList InitialBufferLines() {

@@ -8,7 +8,7 @@
 
 #include <functional>
 
-class QPlainTextEdit;
+#include "reading/text_wrap.h"
 
 namespace korvel {
 
@@ -53,11 +53,11 @@ qreal BufferLineWidth();
 // becomes two or more entries.
 QStringList WrapToBufferWidth(const QStringList& displayLines);
 
-// Replaces the buffer's content by the display lines `pane` shows now,
-// wrapped again at the buffer's width. The pane's layout is taken now (its
-// paragraphs, font and width); the wrapping is done when the buffer is first
-// read, so a later change to the pane does not reach the buffer.
-void FillFromPane(TPrintBuffer& buffer, const QPlainTextEdit& pane);
+// Replaces the buffer's content by the display lines of a text view laid out
+// as `layout` says (its paragraphs, font and width), wrapped again at the
+// buffer's width. The wrapping is done when the buffer is first read; the
+// layout is a copy, so a later change to the view does not reach the buffer.
+void FillFromLayout(TPrintBuffer& buffer, TextViewLayout layout);
 
 // The buffer's text before any message has been shown: the ten lines of
 // instructions, wrapped at the buffer's width.

@@ -1,10 +1,6 @@
 #include "reading/text_wrap.h"
 
-#include <QPlainTextEdit>
-#include <QTextDocument>
 #include <QTextLayout>
-
-#include <limits>
 
 namespace korvel {
 
@@ -44,29 +40,10 @@ QStringList WrapLines(const QStringList& lines, const QFont& font, qreal width,
     return out;
 }
 
-TextViewLayout CapturePaneLayout(const QPlainTextEdit& pane) {
-    const QTextDocument& document = *pane.document();
-    TextViewLayout layout;
-    layout.width = std::numeric_limits<int>::max();
-    if (pane.lineWrapMode() == QPlainTextEdit::WidgetWidth && pane.viewport()->width() > 0)
-        layout.width = pane.viewport()->width();
-    layout.width -= 2 * document.documentMargin();
-    layout.font = document.defaultFont();
-    layout.option = document.defaultTextOption();
-    // The document's raw text separates its paragraphs with paragraph
-    // separators; the last paragraph has none after it.
-    layout.text = document.toRawText();
-    return layout;
-}
-
 QStringList DisplayLines(const TextViewLayout& layout) {
     QStringList paragraphs = layout.text.split(QChar::ParagraphSeparator);
     if (paragraphs.size() > 1 && paragraphs.last().isEmpty()) paragraphs.removeLast();
     return WrapLines(paragraphs, layout.font, layout.width, layout.option);
-}
-
-QStringList PaneDisplayLines(const QPlainTextEdit& pane) {
-    return DisplayLines(CapturePaneLayout(pane));
 }
 
 }  // namespace korvel

@@ -1,13 +1,11 @@
 #pragma once
 
-// Word wrapping as the message pane does it, so the print buffer can hold
-// the pane's display lines.
+// Word wrapping as a plain text view does it, so the print buffer can hold
+// the message pane's display lines. Works on values, never on a widget.
 
 #include <QFont>
 #include <QStringList>
 #include <QTextOption>
-
-class QPlainTextEdit;
 
 namespace korvel {
 
@@ -32,16 +30,8 @@ struct TextViewLayout {
     qreal width = 0;
 };
 
-// The layout of `pane` as it stands now: its paragraphs, wrapped at its
-// viewport width less the document margins, in its font and text options.
-TextViewLayout CapturePaneLayout(const QPlainTextEdit& pane);
-
 // The display lines of a captured layout. A final empty paragraph (text that
 // ends with a line end) gives no display line.
 QStringList DisplayLines(const TextViewLayout& layout);
-
-// The display lines of `pane` as it lays them out now, so they follow the
-// pane's current width. A final empty display line is dropped.
-QStringList PaneDisplayLines(const QPlainTextEdit& pane);
 
 }  // namespace korvel

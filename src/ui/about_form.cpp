@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "reading/pixel_font.h"
+#include "qtglue/pixel_font.h"
 #include "ui/small_window_frame.h"
 
 namespace korvel {

@@ -5,7 +5,7 @@
 #include <QApplication>
 #include <QMessageBox>
 
-#include "reading/text_codec.h"
+#include "qtglue/text_codec.h"
 
 namespace korvel {
 

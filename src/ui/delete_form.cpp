@@ -7,8 +7,8 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "reading/pixel_font.h"
-#include "reading/text_codec.h"
+#include "qtglue/pixel_font.h"
+#include "qtglue/text_codec.h"
 #include "ui/small_window_frame.h"
 
 namespace korvel {

@@ -2,7 +2,7 @@
 
 #include <QLineEdit>
 
-#include "reading/text_codec.h"
+#include "qtglue/text_codec.h"
 
 namespace korvel {
 

@@ -13,8 +13,8 @@
 #include <QTreeView>
 
 #include "mailstore/errors.h"
+#include "qtglue/pixel_font.h"
 #include "reading/message_loader.h"
-#include "reading/pixel_font.h"
 #include "reading/print_command.h"
 #include "ui/about_form.h"
 #include "ui/delete_form.h"
@@ -192,7 +192,7 @@ void TForm1::Button5Click() {
 void TForm1::Button4Click() {
     runner_.Run([this] {
         if (companions_.form3)
-            PrintMessage(SelectedRow() >= 0, companions_.form3->Buffer(), *printDialog_, this);
+            PrintMessage(SelectedRow() >= 0, companions_.form3->Memo1(), *printDialog_, this);
     });
 }
 

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "reading/text_codec.h"
+#include "qtglue/text_codec.h"
 
 namespace korvel {
 
@@ -57,11 +57,11 @@ QVariant MessageListModel::data(const QModelIndex& index, int role) const {
             // encoding; the other fields are message text.
             return PathFromBytes(std::string(UpToNul(row.Number)));
         case FromColumn:
-            return FromAnsi(UpToNul(row.From));
+            return FromWindows1252(UpToNul(row.From));
         case SubjectColumn:
-            return FromAnsi(UpToNul(row.Subject));
+            return FromWindows1252(UpToNul(row.Subject));
         case DateColumn:
-            return FromAnsi(UpToNul(row.Date));
+            return FromWindows1252(UpToNul(row.Date));
         default:
             return {};
     }

@@ -1,12 +1,16 @@
 #include "ui/print_buffer_form.h"
 
+#include "ui/message_pane.h"
+
 namespace korvel {
 
 TForm3::TForm3(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("Form3"));
-    buffer_.ReplaceWith(InitialBufferLines());
+    memo1_.ReplaceWith(InitialBufferLines());
 }
 
-void TForm3::FillFromPane(const QPlainTextEdit& pane) { korvel::FillFromPane(buffer_, pane); }
+void TForm3::FillFromPane(const QPlainTextEdit& pane) {
+    FillFromLayout(memo1_, CapturePaneLayout(pane));
+}
 
 }  // namespace korvel

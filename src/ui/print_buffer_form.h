@@ -1,6 +1,7 @@
 #pragma once
 
-// The window that holds the print buffer. It is never shown.
+// Form3, the window that holds the print buffer as the lines of its memo. It
+// is never shown.
 
 #include <QWidget>
 
@@ -21,10 +22,11 @@ public:
     // at the buffer's own width.
     void FillFromPane(const QPlainTextEdit& pane);
 
-    const TPrintBuffer& Buffer() const { return buffer_; }
+    // The print buffer.
+    const TPrintBuffer& Memo1() const { return memo1_; }
 
 private:
-    TPrintBuffer buffer_;
+    TPrintBuffer memo1_;
 };
 
 }  // namespace korvel

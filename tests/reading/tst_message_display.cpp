@@ -1,14 +1,11 @@
-// Showing a message: the pane text of a message file, the pane's display
-// lines and the print buffer filled from them.
+// Showing a message: the pane text of a message file, the display lines of
+// a laid-out text and the print buffer filled from them.
 
 #include <QDir>
 #include <QFile>
 #include <QFontMetricsF>
-#include <QPlainTextDocumentLayout>
-#include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTextBlock>
 
 #include "mailstore/errors.h"
 #include "mailstore/file_system.h"
@@ -16,46 +13,10 @@
 #include "reading/message_text.h"
 #include "reading/print_buffer.h"
 #include "reading/text_wrap.h"
-#include "ui/print_buffer_form.h"
 
 using namespace korvel;
 
 namespace {
-
-QString Paragraph300() {
-    QString text;
-    for (int i = 0; text.size() < 300; ++i) text += QStringLiteral("word%1 ").arg(i % 10);
-    return text.left(300);
-}
-
-// The lines the pane's own layout shows, for comparison.
-QStringList OwnLayoutLines(const QPlainTextEdit& pane) {
-    auto* layout = qobject_cast<QPlainTextDocumentLayout*>(pane.document()->documentLayout());
-    QStringList lines;
-    for (QTextBlock block = pane.document()->begin(); block.isValid(); block = block.next()) {
-        layout->ensureBlockLayout(block);
-        for (int i = 0; i < block.layout()->lineCount(); ++i) {
-            const QTextLine line = block.layout()->lineAt(i);
-            lines << block.text().mid(line.textStart(), line.textLength());
-        }
-    }
-    return lines;
-}
-
-// A message pane as the main window sets it up.
-struct Pane {
-    QPlainTextEdit edit;
-    explicit Pane(int width) {
-        QFont font(QStringLiteral("Times New Roman"));
-        font.setPixelSize(12);
-        edit.setFont(font);
-        edit.setReadOnly(true);
-        edit.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-        edit.resize(width, 240);
-        edit.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&edit));
-    }
-};
 
 void WriteFile(const QString& path, const QByteArray& bytes) {
     QFile file(path);
@@ -132,23 +93,6 @@ private slots:
         }
     }
 
-    void paneDisplayLinesFollowThePane() {
-        Pane pane(482);
-        const QString paragraph = Paragraph300();
-        pane.edit.setPlainText(paragraph + "\n\nshort\u00A0line\n");
-
-        const QStringList narrow = PaneDisplayLines(pane.edit);
-        QVERIFY(narrow.size() >= 5);  // the paragraph takes three lines or more
-        QCOMPARE(narrow, OwnLayoutLines(pane.edit).mid(0, narrow.size()));
-        QCOMPARE(narrow.size(), OwnLayoutLines(pane.edit).size() - 1);  // final empty dropped
-        QCOMPARE(narrow.last(), QStringLiteral("short\u00A0line"));
-
-        pane.edit.resize(1200, 240);
-        const QStringList wide = PaneDisplayLines(pane.edit);
-        QVERIFY(wide.size() < narrow.size());
-        QCOMPARE(wide, OwnLayoutLines(pane.edit).mid(0, wide.size()));
-    }
-
     // Only the one empty display line after a final line end is left out;
     // empty lines before it are display lines like any other.
     void finalEmptyLineDropped_data() {
@@ -164,63 +108,32 @@ private slots:
     void finalEmptyLineDropped() {
         QFETCH(QString, text);
         QFETCH(QStringList, lines);
-        Pane pane(482);
-        pane.edit.setPlainText(text);
-        QCOMPARE(PaneDisplayLines(pane.edit), lines);
+        TextViewLayout layout;
+        layout.text = QString(text).replace(u'\n', QChar::ParagraphSeparator);
+        layout.font = BufferFont();
+        layout.width = 474;
+        QCOMPARE(DisplayLines(layout), lines);
         TPrintBuffer buffer;
-        FillFromPane(buffer, pane.edit);
+        FillFromLayout(buffer, layout);
         QCOMPARE(buffer.Lines(), lines);
     }
 
-    void bufferHoldsThePaneLines() {
-        Pane pane(482);
-        TForm3 form3;
-        QCOMPARE(form3.objectName(), "Form3");
-        const QString paragraph = Paragraph300();
-        pane.edit.setPlainText("Header\n" + paragraph);
-
-        // At the opening width the buffer is a little wider than the pane:
-        // every display line is one entry. What the pane does after the
-        // buffer was filled does not reach the buffer.
-        form3.FillFromPane(pane.edit);
-        const QStringList paneLines = PaneDisplayLines(pane.edit);
-        QVERIFY(paneLines.size() >= 4);
-        pane.edit.setPlainText("Another message");
-        pane.edit.resize(1500, 240);
-        QCOMPARE(form3.Buffer().Lines(), paneLines);
-
-        // Widened, the pane's long lines no longer fit the buffer.
-        pane.edit.setPlainText("Header\n" + paragraph);
-        form3.FillFromPane(pane.edit);
-        QVERIFY(form3.Buffer().Count() > PaneDisplayLines(pane.edit).size());
-        QCOMPARE(form3.Buffer().Line(0), "Header");
-        QCOMPARE(form3.Buffer().Lines().mid(1).join(QString()), paragraph);
-    }
-
-    void initialBufferText() {
-        const QStringList instructions = {
-            "Enter the path to your Meridian Mail directory in the box labeled \"Current Mail "
-            "Directory\" then press ",
-            "the button labeled \"Scan Mail Directory\". If you entered the path correctly your "
-            "messages should ",
-            "be listed above similar to the way that they are displayed in the mail reader in the "
-            "game.",
-            "",
-            "Press \"Save Current Directory\" if you would like the program to automatically scan "
-            "the directory ",
-            "each time that you start the program.",
-            "",
-            "NOTE: This program will only scan the directory that you point it to. It will NOT "
-            "scan the game ",
-            "server. If you are in the game and you see the message \"You have new mail from . . "
-            ".\" you need ",
-            "to open the game mail reader to have the new mail placed on your hard drive.",
-        };
-        TForm3 form3;
-        const TPrintBuffer& buffer = form3.Buffer();
-        QVERIFY(buffer.Count() >= 10);
-        QCOMPARE(buffer.Lines().join(QString()), instructions.join(QString()));
-        QCOMPARE(buffer.Lines().count(QString()), 2);
+    // The buffer holds the view's display lines wrapped again at its own
+    // width: lines that fit stay whole, longer ones become several entries
+    // that give the line back when joined.
+    void bufferWrapsAtItsOwnWidth() {
+        QString paragraph;
+        for (int i = 0; paragraph.size() < 300; ++i)
+            paragraph += QStringLiteral("word%1 ").arg(i % 10);
+        TextViewLayout layout;
+        layout.text = QStringLiteral("Header") + QChar::ParagraphSeparator + paragraph;
+        layout.font = BufferFont();
+        layout.width = 100000;  // one display line per paragraph
+        TPrintBuffer buffer;
+        FillFromLayout(buffer, layout);
+        QVERIFY(buffer.Count() > 2);
+        QCOMPARE(buffer.Line(0), "Header");
+        QCOMPARE(buffer.Lines().mid(1).join(QString()), paragraph);
         const QFontMetricsF metrics(BufferFont());
         for (const QString& line : buffer.Lines())
             QVERIFY(metrics.horizontalAdvance(line.trimmed()) <= BufferLineWidth());

@@ -156,7 +156,7 @@ class TestProgram : public QObject {
     }
 
     QString Pane() const { return windows_->Form1().Memo1()->toPlainText(); }
-    QStringList Buffer() const { return windows_->Form3().Buffer().Lines(); }
+    QStringList Buffer() const { return windows_->Form3().Memo1().Lines(); }
 
 private slots:
     void initTestCase() {

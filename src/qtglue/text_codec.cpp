@@ -1,4 +1,4 @@
-#include "reading/text_codec.h"
+#include "qtglue/text_codec.h"
 
 #include <QFile>
 
@@ -24,7 +24,7 @@ const std::array<char16_t, 256>& AnsiTable() {
 
 }  // namespace
 
-QString FromAnsi(std::string_view bytes) {
+QString FromWindows1252(std::string_view bytes) {
     const auto& table = AnsiTable();
     QString text(static_cast<qsizetype>(bytes.size()), Qt::Uninitialized);
     QChar* out = text.data();

@@ -13,7 +13,7 @@ namespace korvel {
 
 // Windows-1252 bytes as text: every byte becomes its character, the five
 // bytes the code page leaves undefined become U+FFFD.
-QString FromAnsi(std::string_view bytes);
+QString FromWindows1252(std::string_view bytes);
 
 // A path or entry name in the file system's encoding, for showing and
 // editing (QFile::decodeName).
