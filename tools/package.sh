@@ -10,12 +10,13 @@ cd "$root"
 build="$root/build/package"
 
 # Debian's compiler and linker flags (hardening), given on every run so that
-# an old cache cannot keep others.
+# an old cache cannot keep others. The program finds Qt in the system's
+# library directory, so it gets no run-time search path of its own.
 export DEB_BUILD_MAINT_OPTIONS="hardening=+all"
 cxxflags="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)"
 ldflags="$(dpkg-buildflags --get LDFLAGS)"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
-    -DKORVEL_BUILD_TESTS=OFF -DKORVEL_BUILD_BENCH=OFF \
+    -DKORVEL_BUILD_TESTS=OFF -DKORVEL_BUILD_BENCH=OFF -DCMAKE_SKIP_INSTALL_RPATH=ON \
     -DCMAKE_CXX_FLAGS="$cxxflags" -DCMAKE_EXE_LINKER_FLAGS="$ldflags" >/dev/null
 cmake --build "$build" -j 2
 rm -f "$build"/korvel_*.deb
