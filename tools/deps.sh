@@ -11,6 +11,7 @@ packages=(
 case "${1:-}" in
     test) packages+=(poppler-utils clang libclang-rt-14-dev) ;;
     bench) packages+=(libbenchmark-dev) ;;
+    package) packages+=(dpkg-dev lintian desktop-file-utils appstream file) ;;
 esac
 
 missing=()

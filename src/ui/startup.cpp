@@ -17,7 +17,7 @@ void PrepareApplication() {
     // The application name doubles as the title; a display name of its own
     // would be appended to the captions of the other windows.
     QCoreApplication::setApplicationName(QString::fromLatin1(kApplicationTitle));
-    QGuiApplication::setDesktopFileName(QStringLiteral("korvel"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.example.korvel"));
     QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/pictures/icon.png")));
     // The windows ask for "MS Sans Serif"; where it is missing, a face of the
     // same width serves better than the system's default.

@@ -1,0 +1,34 @@
+#pragma once
+
+// Windows drive paths ("C:\Meridian\Mail") as the game sees them under Wine,
+// resolved to the directory they name in a Wine prefix.
+
+#include <optional>
+#include <string>
+
+namespace korvel {
+
+// True when `path` begins with an ASCII letter and a colon.
+bool IsDrivePath(const std::string& path);
+
+// The directory a drive path names inside the Wine prefix `winePrefix`.
+//
+// The drive is the prefix's `dosdevices/<letter>:` link (the letter in lower
+// case, whatever case the path gives). `\` and `/` both separate components;
+// empty components and `.` are skipped and `..` goes up one component, never
+// above the drive's root. As in a fresh Wine process, a path without a
+// separator after the colon ("c:Meridian\Mail") starts at the drive's root.
+// Each remaining component is found without regard to ASCII letter case, the
+// exact name first.
+//
+// Returns a path that chdir accepts (it goes through the prefix's drive
+// link), or nullopt when `path` is no drive path, or the prefix, the drive
+// link or a component is missing, or the result is not a directory.
+std::optional<std::string> ResolveDrivePath(const std::string& path, const std::string& winePrefix);
+
+// The Wine prefix the game runs in when nothing else says: $WINEPREFIX when
+// it is set and not empty, otherwise $HOME/.wine; empty when neither can be
+// formed.
+std::string WinePrefixFromEnvironment();
+
+}  // namespace korvel
