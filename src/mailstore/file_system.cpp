@@ -241,7 +241,9 @@ std::string CurrentDirectory() {
 
 void ChangeDirectory(const std::string& path) {
     if (path.empty() || HasNul(path)) return;
-    (void)::chdir(path.c_str());
+    if (::chdir(path.c_str()) != 0) {
+        // A failed change leaves the directory as it was; nobody is told.
+    }
 }
 
 // --- Open directories --------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "drive_path.h"
 #include "errors.h"
 #include "file_system.h"
 #include "list_order.h"
@@ -28,7 +29,8 @@ std::string SettingsPath(const std::string& directory) {
 
 }  // namespace
 
-MailDirectory::MailDirectory(PathText& path, MessageList& list) : path_(path), list_(list) {}
+MailDirectory::MailDirectory(PathText& path, MessageList& list, std::string winePrefix)
+    : path_(path), list_(list), winePrefix_(std::move(winePrefix)) {}
 
 void MailDirectory::ReadStartupSettings() {
     startDirectory_ = CurrentDirectory();
@@ -56,7 +58,13 @@ void MailDirectory::ReadStartupSettings() {
 
 void MailDirectory::ScanMailDirectory() {
     list_.Clear();
-    ChangeDirectory(path_.Text());
+    const std::string typed = path_.Text();
+    if (!IsDrivePath(typed)) {
+        ChangeDirectory(typed);
+    } else if (const auto resolved = ResolveDrivePath(typed, winePrefix_)) {
+        // The game runs under Wine: its drives are directories of the prefix.
+        ChangeDirectory(*resolved);
+    }
     // From here on the listed directory is held open: showing and deleting
     // find its files through it, wherever its path goes meanwhile.
     listed_ = DirectoryHandle::Open(std::string());

@@ -24,7 +24,9 @@ inline constexpr char kDefaultMailDirectory[] = "C:\\MERIDIAN\\MAIL\\";
 // window; works on a path text and a message list.
 class MailDirectory {
 public:
-    MailDirectory(PathText& path, MessageList& list);
+    // `winePrefix` is the Wine prefix whose drives a Windows drive path in
+    // the path text names (see ResolveDrivePath).
+    MailDirectory(PathText& path, MessageList& list, std::string winePrefix = {});
 
     // Start-up read: fixes StartDirectory, reads the settings file's first
     // line into the path text and scans. When there is no settings file (in
@@ -37,9 +39,10 @@ public:
 
     // Rebuilds the list from the directory named by the path text, makes
     // that directory the working directory and holds it open as the listed
-    // directory. Throws IoError when an entry cannot be read; the rows
-    // completed so far and an empty row stay, the path text keeps what was
-    // typed.
+    // directory. A Windows drive path ("C:\MERIDIAN\MAIL\") names a
+    // directory of the Wine prefix; one that names none there is a
+    // directory that cannot be changed to, like any other. Throws IoError when an entry cannot be
+    // read; the rows completed so far and an empty row stay, the path text keeps what was typed.
     void ScanMailDirectory();
 
     // Writes the path text as the settings file's single line in
@@ -71,6 +74,7 @@ private:
     PathText& path_;
     MessageList& list_;
     NumberOrder order_;
+    std::string winePrefix_;
     std::string startDirectory_;
     DirectoryHandle listed_;
 };

@@ -45,12 +45,12 @@ std::unique_ptr<Ui::TForm1> TForm1::BuildUi(QMainWindow* window) {
     return ui;
 }
 
-TForm1::TForm1(ErrorReporter& reporter, QWidget* parent)
+TForm1::TForm1(ErrorReporter& reporter, const std::string& winePrefix, QWidget* parent)
     : QMainWindow(parent),
       ui_(BuildUi(this)),
       runner_(reporter),
       pathText_(ui_->Edit1),
-      directory_(pathText_, model_),
+      directory_(pathText_, model_, winePrefix),
       printDialog_(std::make_unique<QtPrintDialogRunner>()) {
     SetUpControls();
     ConnectCommands();

@@ -44,7 +44,9 @@ class TForm1 final : public QMainWindow {
 public:
     // Builds the window and runs its creation handler (FormCreate), which
     // reads the settings file and scans. The window is not shown.
-    explicit TForm1(ErrorReporter& reporter, QWidget* parent = nullptr);
+    // `winePrefix`: the Wine prefix whose drives Windows drive paths name.
+    explicit TForm1(ErrorReporter& reporter, const std::string& winePrefix = {},
+                    QWidget* parent = nullptr);
     ~TForm1() override;
 
     // Shows the window centred on its screen.

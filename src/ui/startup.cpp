@@ -5,6 +5,7 @@
 #include <QIcon>
 #include <QPushButton>
 
+#include "mailstore/drive_path.h"
 #include "ui/about_form.h"
 #include "ui/delete_form.h"
 #include "ui/main_window.h"
@@ -29,7 +30,7 @@ void PrepareApplication() {
 KorvelWindows::KorvelWindows(ErrorReporter& reporter, std::chrono::milliseconds splashTime) {
     // 1. The main window: its creation reads the settings and scans; an
     // error there is shown and start-up goes on.
-    form1_ = std::make_unique<TForm1>(reporter);
+    form1_ = std::make_unique<TForm1>(reporter, WinePrefixFromEnvironment());
     TForm1* form1 = form1_.get();
     form1->ShowCentred();
 

@@ -63,6 +63,8 @@ private slots:
     void scanStopsAtUnreadableEntry();
     void scanOfMissingDirectoryListsPreviousOne();
     void scanOfEmptyPathListsWorkingDirectory();
+    void scanOfDrivePathGoesThroughWinePrefix_data();
+    void scanOfDrivePathGoesThroughWinePrefix();
     void equalNumbersKeepListingOrder();
     void scansTheSampleMailDirectory();
     void numberOrderIsCaseSensitiveAndAscending();
@@ -228,6 +230,44 @@ void TestMailDirectory::scanOfEmptyPathListsWorkingDirectory() {
     QCOMPARE(Numbers(list_), QByteArrayList{"0002"});
     QCOMPARE(Q(path_.Text()), Q(start));
     QVERIFY(Holds(md.ListedDirectory(), start));
+}
+
+void TestMailDirectory::scanOfDrivePathGoesThroughWinePrefix_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("prefix");  // false: the prefix does not exist
+    QTest::addColumn<bool>("found");
+    QTest::newRow("the default path") << "C:\\MERIDIAN\\MAIL\\" << true << true;
+    QTest::newRow("forward slashes, lower case") << "c:/meridian/mail" << true << true;
+    QTest::newRow("missing component") << "C:\\MERIDIAN\\POST" << true << false;
+    QTest::newRow("missing drive") << "D:\\MERIDIAN\\MAIL" << true << false;
+    QTest::newRow("missing prefix") << "C:\\MERIDIAN\\MAIL" << false << false;
+}
+
+void TestMailDirectory::scanOfDrivePathGoesThroughWinePrefix() {
+    // A Windows drive path names a directory of the Wine prefix the game
+    // runs in; one that names nothing there lists the previous directory,
+    // as any path that cannot be changed to.
+    QFETCH(QString, typed);
+    QFETCH(bool, prefix);
+    QFETCH(bool, found);
+    const std::string wine = root_ + "/wine";
+    MakeDirectory(wine);
+    MakeDirectory(wine + "/dosdevices");
+    MakeDirectory(wine + "/drive_c");
+    MakeDirectory(wine + "/drive_c/Meridian");
+    const std::string mail = Make("wine/drive_c/Meridian/Mail");
+    QVERIFY(::symlink("../drive_c", (wine + "/dosdevices/c:").c_str()) == 0);
+    WriteBytes(mail + "/0001.msg", Message("Aldric", "Through Wine"));
+    const std::string start = Make("start");
+    WriteBytes(start + "/0002.msg", Message("Brisa", "In the start directory"));
+    ChangeDirectory(start);
+
+    MailDirectory md(path_, list_, prefix ? wine : root_ + "/no-such-prefix");
+    path_.SetText(typed.toStdString());
+    md.ScanMailDirectory();
+    QCOMPARE(Numbers(list_), QByteArrayList{found ? "0001" : "0002"});
+    QCOMPARE(Q(path_.Text()), Q(found ? mail : start));  // the real path, links resolved
+    QCOMPARE(Q(CurrentDirectory()), Q(found ? mail : start));
 }
 
 void TestMailDirectory::equalNumbersKeepListingOrder() {

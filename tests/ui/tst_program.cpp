@@ -408,6 +408,29 @@ private slots:
         QCOMPARE(ReadBytes(mail_ + "/0002.msg"), newcomer);
     }
 
+    // Under Wine the game's C: drive is a folder of the Wine prefix: the
+    // default path lists the letters the game put there, and the path box
+    // shows where they really are.
+    void drivePathListsTheWinePrefix() {
+        const std::string wine = root_ + "/wine";
+        for (const char* dir :
+             {"", "/dosdevices", "/drive_c", "/drive_c/Meridian", "/drive_c/Meridian/Mail"})
+            MakeDirectory(wine + dir);
+        QVERIFY(::symlink("../drive_c", (wine + "/dosdevices/c:").c_str()) == 0);
+        const std::string gameMail = wine + "/drive_c/Meridian/Mail";
+        WriteBytes(gameMail + "/0007.msg", Bytes("0007"));
+        WriteBytes(start_ + "/KORVEL.INI", "C:\\MERIDIAN\\MAIL\\\r\n");
+        const QByteArray saved = qgetenv("WINEPREFIX");
+        qputenv("WINEPREFIX", QByteArray::fromStdString(wine));
+        TForm1& form = Start();
+        qputenv("WINEPREFIX", saved);
+        QCOMPARE(Numbers(form), QStringList{"0007"});
+        QCOMPARE(Child<QLineEdit>(form, "Edit1")->text(), QString::fromStdString(gameMail));
+        ClickRow(form, 0);
+        QCOMPARE(Pane(), PaneText(Bytes("0007")));
+        QVERIFY(reporter_.boxes.isEmpty());
+    }
+
     // The splash stands over the working main window and goes by itself.
     void splashHidesItself() {
         windows_ = std::make_unique<KorvelWindows>(reporter_, 300ms);
