@@ -1,13 +1,12 @@
 #include "ui/about_form.h"
 
 #include <QCloseEvent>
-#include <QFrame>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
 
 #include "qtglue/pixel_font.h"
-#include "ui/small_window_frame.h"
+#include "ui_about_form.h"
 
 namespace korvel {
 
@@ -16,58 +15,25 @@ namespace {
 constexpr QSize kClientSize{319, 177};
 constexpr QSize kDialogOuterSize{327, 204};
 
-// A one-pixel shaded box, raised or sunken, like a bevel.
-void AddBevel(QWidget* parent, const char* name, QRect place, QFrame::Shadow shadow) {
-    auto* bevel = new QFrame(parent);
-    bevel->setObjectName(QString::fromLatin1(name));
-    bevel->setFrameStyle(QFrame::Panel | shadow);
-    bevel->setLineWidth(1);
-    bevel->setGeometry(place);
-}
-
-// A picture drawn at its natural size from the top-left corner of its box.
-void AddImage(QWidget* parent, const char* name, QRect place, const QString& resource) {
-    auto* image = new QLabel(parent);
-    image->setObjectName(QString::fromLatin1(name));
-    image->setGeometry(place);
-    image->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    image->setPixmap(QPixmap(resource));
-}
-
-void AddLabel(QWidget* parent, const char* name, QPoint place, const QString& text, int pixels) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(QString::fromLatin1(name));
+void SetLabelFont(QLabel* label, int pixels) {
     label->setFont(PixelFont(QStringLiteral("Times New Roman"), pixels));
-    label->move(place);
     label->adjustSize();
 }
 
 }  // namespace
 
-TAbout_Form::TAbout_Form(QWidget* mainWindow, std::chrono::milliseconds splashTime)
-    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), mainWindow_(mainWindow) {
-    setObjectName(QStringLiteral("About_Form"));
-    setWindowTitle(QStringLiteral("About Korvel"));
-    setFont(PixelFont(QStringLiteral("MS Sans Serif"), 11));
+TAbout_Form::TAbout_Form(QWidget& mainWindow, std::chrono::milliseconds splashTime)
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint),
+      ui_(std::make_unique<Ui::TAbout_Form>()),
+      mainWindow_(mainWindow),
+      modal_(*this, mainWindow) {
+    ui_->setupUi(this);
     setFixedSize(kClientSize);
-
-    // Back to front, so the later boxes are drawn over the earlier ones.
-    AddBevel(this, "Bevel3", {1, 1, 318, 176}, QFrame::Raised);
-    AddBevel(this, "Bevel1", {10, 8, 299, 129}, QFrame::Sunken);
-    AddBevel(this, "Bevel2", {19, 16, 281, 113}, QFrame::Raised);
-    AddImage(this, "Image1", {27, 27, 107, 92}, QStringLiteral(":/pictures/about.png"));
-    AddImage(this, "Image2", {148, 25, 149, 59}, QStringLiteral(":/pictures/logo.png"));
-    AddLabel(this, "Label1", {165, 83}, QStringLiteral("Version 1.0"), 23);
-    AddLabel(this, "Label3", {140, 109}, QStringLiteral("Off-line Meridian mail reader"), 11);
-    AddBevel(this, "Bevel4", {12, 144, 298, 25}, QFrame::Sunken);
-    AddLabel(this, "Label2", {23, 147}, QStringLiteral("Free software by the Korvel project"), 17);
-
-    done_ = new QPushButton(QStringLiteral("&Done"), this);
-    done_->setObjectName(QStringLiteral("Done"));
-    done_->setGeometry(11, 144, 299, 25);
-    done_->setAutoDefault(true);  // Enter on the focused button presses it
-    done_->hide();
-    connect(done_, &QPushButton::clicked, this, &TAbout_Form::DoneClick);
+    SetLabelFont(ui_->Label1, 23);
+    SetLabelFont(ui_->Label3, 11);
+    SetLabelFont(ui_->Label2, 17);
+    ui_->Done->hide();  // shown by the About command, over the bottom band
+    connect(ui_->Done, &QPushButton::clicked, this, &TAbout_Form::DoneClick);
 
     timer1_ = new QTimer(this);
     timer1_->setObjectName(QStringLiteral("Timer1"));
@@ -79,13 +45,17 @@ TAbout_Form::TAbout_Form(QWidget* mainWindow, std::chrono::milliseconds splashTi
     FormCreate();
 }
 
+TAbout_Form::~TAbout_Form() = default;
+
+QPushButton* TAbout_Form::Done() const { return ui_->Done; }
+
 void TAbout_Form::FormCreate() {
     // The splash: as designed, frameless, the credit line in the bottom band
     // visible, centred over the main window's screen.
-    if (mainWindow_ && mainWindow_->screen()) setScreen(mainWindow_->screen());
+    if (mainWindow_.screen()) setScreen(mainWindow_.screen());
     placement_->Set(
         [](QWidget& window, QMargins) { window.move(CentredCorner(window, kClientSize)); });
-    KeepAbove(*this, mainWindow_);
+    KeepAbove(*this, &mainWindow_);
     // The splash leaves the keyboard with the main window's path box.
     setAttribute(Qt::WA_ShowWithoutActivating, true);
     show();
@@ -107,7 +77,7 @@ void TAbout_Form::ShowAsDialog() {
         // hides the window; it is shown again below).
         setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                        Qt::MSWindowsFixedSizeDialogHint);
-        done_->show();
+        ui_->Done->show();
     }
     timer1_->stop();
     placement_->Set([corner](QWidget& window, QMargins frame) {
@@ -116,20 +86,13 @@ void TAbout_Form::ShowAsDialog() {
         window.setFixedSize(kDialogOuterSize.shrunkBy(frame).expandedTo(kClientSize));
         window.move(corner);
     });
-    KeepAbove(*this, mainWindow_);
     setAttribute(Qt::WA_ShowWithoutActivating, false);
-    show();
-    raise();
-    activateWindow();
-    setEnabled(true);
-    if (mainWindow_) mainWindow_->setEnabled(false);
+    modal_.Open();
 }
 
 void TAbout_Form::DoneClick() {
-    setEnabled(false);
-    if (mainWindow_) mainWindow_->setEnabled(true);
-    hide();
-    if (mainWindow_) mainWindow_->show();
+    modal_.Close();
+    mainWindow_.show();
 }
 
 void TAbout_Form::closeEvent(QCloseEvent* event) {

@@ -1,20 +1,24 @@
 #pragma once
 
 #include <chrono>
+#include <memory>
 
 #include <QWidget>
 
-class QLabel;
+#include "ui/small_window_frame.h"
+
 class QPushButton;
 class QTimer;
 
-namespace korvel {
+namespace Ui {
+class TAbout_Form;
+}
 
-class FramePlacement;
+namespace korvel {
 
 // About_Form: at start-up a frameless splash centred on the screen that hides
 // itself when Timer1 fires; from the About command a framed dialog with a
-// Done button while the main window is disabled.
+// Done button while the main window takes no input.
 class TAbout_Form final : public QWidget {
     Q_OBJECT
 
@@ -24,7 +28,8 @@ public:
     // Builds the window and runs its creation handler, which shows the
     // splash and starts Timer1. `mainWindow` is disabled while the dialog is
     // open. `splashTime` is the timer's interval; only tests pass another.
-    explicit TAbout_Form(QWidget* mainWindow, std::chrono::milliseconds splashTime = kSplashTime);
+    explicit TAbout_Form(QWidget& mainWindow, std::chrono::milliseconds splashTime = kSplashTime);
+    ~TAbout_Form() override;
 
     // The About command (the main window's About1Click): turns the window
     // into the framed dialog, stops the timer for good, shows and enables
@@ -35,7 +40,7 @@ public:
     // True once the About command has turned the splash into the dialog.
     bool IsDialog() const { return dialog_; }
 
-    QPushButton* Done() const { return done_; }
+    QPushButton* Done() const;
     QTimer* Timer1() const { return timer1_; }
 
 public slots:
@@ -50,8 +55,9 @@ protected:
 private:
     void FormCreate();
 
-    QWidget* mainWindow_;
-    QPushButton* done_;
+    std::unique_ptr<Ui::TAbout_Form> ui_;
+    QWidget& mainWindow_;
+    PseudoModal modal_;
     QTimer* timer1_;
     FramePlacement* placement_;
     bool dialog_ = false;

@@ -1,59 +1,53 @@
 #pragma once
 
-#include <functional>
+#include <memory>
 #include <string>
 
 #include <QWidget>
 
+#include "ui/small_window_frame.h"
+
 class QLabel;
 class QPushButton;
 
+namespace Ui {
+class TForm2;
+}
+
 namespace korvel {
 
-// What the delete confirmation needs from its owner. The window never sees
-// the main window's type: it disables and enables it through the QWidget and
-// reaches the list and the commands through these callbacks.
-struct DeleteConfirmationHooks {
-    // The main window: disabled while the question is open.
-    QWidget* mainWindow = nullptr;
-    // Runs a command through the program's error box (errors that escape the
-    // command are reported there, the program carries on).
-    std::function<void(std::function<void()>)> runCommand;
-    // Deletes the file of the message selected in the list now; throws an
-    // error saying why when nothing could be deleted.
-    std::function<void()> deleteSelected;
-    // Scans the mail directory again (the Scan button's click).
-    std::function<void()> rescan;
-    // The selected row of the message list (-1: none) and selecting a row
-    // again (-1 clears the selection).
-    std::function<int()> selectedRow;
-    std::function<void(int)> selectRow;
-};
-
 // Form2, "Delete Confirmation": asks "Delete 0042.msg?" beside the main
-// window, which stays disabled until Yes (after a successful deletion) or No.
-// Not modal: Ask returns at once and the answer arrives as a button click.
+// window, which takes no input until the question is answered. Not modal:
+// Ask returns at once, and the answer goes to the main window as a signal;
+// the main window runs the deletion and then dismisses the question.
 class TForm2 final : public QWidget {
     Q_OBJECT
 
 public:
-    explicit TForm2(DeleteConfirmationHooks hooks);
+    // `mainWindow` is disabled while the question is open.
+    explicit TForm2(QWidget& mainWindow);
+    ~TForm2() override;
 
     // Puts the question for the row's file `fileName` (bytes, as listed) in
     // the label, disables the main window, shows this window and enables it.
     void Ask(const std::string& fileName);
 
-    QLabel* Label1() const { return label1_; }
-    QPushButton* YesButton() const { return yesButton_; }
-    QPushButton* NoButton() const { return noButton_; }
+    // Hides the window and enables the main window again.
+    void Dismiss();
+
+    QLabel* Label1() const;
+    QPushButton* YesButton() const;
+    QPushButton* NoButton() const;
+
+signals:
+    // The user answered Yes: delete the selected message. The question stays
+    // open until the main window dismisses it.
+    void DeleteConfirmed();
+    // The user answered No (or closed the window).
+    void DeleteDeclined();
 
 public slots:
-    // Deletes the selected message; when that fails the error propagates and
-    // the window stays open with the main window disabled. Otherwise hides
-    // the window, enables the main window and rescans.
     void YesButtonClick();
-    // Hides the window, enables the main window and keeps the list's
-    // selection as it was.
     void NoButtonClick();
 
 protected:
@@ -61,14 +55,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void Dismiss();
-    void Run(void (TForm2::*handler)());
-
-    DeleteConfirmationHooks hooks_;
-    QLabel* label1_;
-    QLabel* image1_;
-    QPushButton* yesButton_;
-    QPushButton* noButton_;
+    std::unique_ptr<Ui::TForm2> ui_;
+    PseudoModal modal_;
 };
 
 }  // namespace korvel

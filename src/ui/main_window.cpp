@@ -13,6 +13,8 @@
 #include <QTreeView>
 
 #include "mailstore/errors.h"
+
+#include <stdexcept>
 #include "qtglue/pixel_font.h"
 #include "reading/message_loader.h"
 #include "reading/print_command.h"
@@ -28,13 +30,10 @@ namespace korvel {
 
 namespace {
 
-// The client area: the list and the band below it are docked to the top,
-// the message pane takes the rest.
+// The client area at opening; the form's layout keeps the list and the band
+// below it at their heights and gives the rest to the message pane.
 constexpr int kClientWidth = 482;
 constexpr int kClientHeight = 472;
-constexpr int kListHeight = 150;
-constexpr int kBandHeight = 83;
-constexpr int kPaneTop = kListHeight + kBandHeight;
 constexpr int kColumnWidths[MessageListModel::ColumnCount] = {40, 125, 175, 125};
 
 }  // namespace
@@ -60,7 +59,6 @@ TForm1::TForm1(ErrorReporter& reporter, const std::string& winePrefix, QWidget* 
 TForm1::~TForm1() { ui_->ListView1->setModel(nullptr); }
 
 void TForm1::SetUpControls() {
-    setFont(PixelFont(QStringLiteral("MS Sans Serif"), 11));
     setWindowIcon(QIcon(QStringLiteral(":/pictures/window_icon.png")));
 
     QTreeView* list = ui_->ListView1;
@@ -97,7 +95,6 @@ void TForm1::SetUpControls() {
          {ui_->Button2, ui_->Button3, ui_->Button4, ui_->Button5, ui_->Button6})
         button->setAutoDefault(true);
 
-    centralWidget()->installEventFilter(this);
     resize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
     ui_->Edit1->setFocus();
 }
@@ -115,19 +112,19 @@ void TForm1::ConnectCommands() {
 
     // The menu's shortcuts serve the whole program (also when the notice
     // window or the splash is active), but only while this window takes
-    // input. Each File item performs its button's click.
-    const auto onItem = [this](QAction* item, auto handler) {
+    // input.
+    const auto onItem = [this](QAction* item, void (TForm1::*handler)()) {
         connect(item, &QAction::triggered, this, [this, handler] {
-            if (isEnabled()) handler();
+            if (isEnabled()) (this->*handler)();
         });
     };
-    onItem(ui_->New1, [this] { ui_->Button1->click(); });
-    onItem(ui_->Save1, [this] { ui_->Button5->click(); });
-    onItem(ui_->Load1, [this] { ui_->Button3->click(); });
-    onItem(ui_->Print1, [this] { ui_->Button4->click(); });
-    onItem(ui_->Exit1, [this] { ui_->Button2->click(); });
-    onItem(ui_->RegistrationInformation1, [this] { RegistrationInformation1Click(); });
-    onItem(ui_->About1, [this] { About1Click(); });
+    onItem(ui_->New1, &TForm1::New1Click);
+    onItem(ui_->Save1, &TForm1::Save1Click);
+    onItem(ui_->Load1, &TForm1::Load1Click);
+    onItem(ui_->Print1, &TForm1::Print1Click);
+    onItem(ui_->Exit1, &TForm1::Exit1Click);
+    onItem(ui_->RegistrationInformation1, &TForm1::RegistrationInformation1Click);
+    onItem(ui_->About1, &TForm1::About1Click);
 }
 
 void TForm1::FormCreate() {
@@ -144,6 +141,17 @@ void TForm1::ShowCentred() {
             },
             true);
     show();
+}
+
+void TForm1::HandOver(const CompanionWindows& windows) {
+    companions_.emplace(windows);
+    connect(&windows.form2, &TForm2::DeleteConfirmed, this, &TForm1::DeleteSelectedMessage);
+    connect(&windows.form2, &TForm2::DeleteDeclined, this, &TForm1::KeepSelectedMessage);
+}
+
+const CompanionWindows& TForm1::Companions() const {
+    if (!companions_) throw std::logic_error("The program's windows were not handed over");
+    return *companions_;
 }
 
 void TForm1::SetPrintDialog(std::unique_ptr<PrintDialogRunner> dialog) {
@@ -191,8 +199,7 @@ void TForm1::Button5Click() {
 
 void TForm1::Button4Click() {
     runner_.Run([this] {
-        if (companions_.form3)
-            PrintMessage(SelectedRow() >= 0, companions_.form3->Memo1(), *printDialog_, this);
+        PrintMessage(SelectedRow() >= 0, Companions().form3.Memo1(), *printDialog_, this);
     });
 }
 
@@ -200,41 +207,52 @@ void TForm1::Button6Click() {
     runner_.Run([this] {
         const TMessageSummary* message = SelectedMessage();
         if (!message) throw GeneralError("Select the message to delete");
-        if (companions_.form2) companions_.form2->Ask(message->FileName);
+        Companions().form2.Ask(message->FileName);
     });
 }
 
 void TForm1::ListView1Click() {
     runner_.Run([this] {
         const TMessageSummary* message = SelectedMessage();
-        if (!message || !companions_.form3) return;
+        if (!message) return;
         // Loading throws before anything changes, so on an error the pane
         // and the print buffer keep what they held.
         const QString text = LoadMessageForPane(directory_.ListedDirectory(), message->FileName);
         ui_->Memo1->setPlainText(text);
-        companions_.form3->FillFromPane(*ui_->Memo1);
+        Companions().form3.FillFromPane(*ui_->Memo1);
     });
 }
 
+void TForm1::New1Click() { ui_->Button1->click(); }
+void TForm1::Save1Click() { ui_->Button5->click(); }
+void TForm1::Load1Click() { ui_->Button3->click(); }
+void TForm1::Print1Click() { ui_->Button4->click(); }
+void TForm1::Exit1Click() { ui_->Button2->click(); }
+
 void TForm1::About1Click() {
-    if (companions_.about) companions_.about->ShowAsDialog();
+    runner_.Run([this] { Companions().about.ShowAsDialog(); });
 }
 
 void TForm1::RegistrationInformation1Click() {
-    if (companions_.form5) companions_.form5->ShowNotice();
+    runner_.Run([this] { Companions().form5.ShowNotice(); });
 }
 
-bool TForm1::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == centralWidget() && event->type() == QEvent::Resize)
-        LayOutClientArea(static_cast<QResizeEvent*>(event)->size());
-    return QMainWindow::eventFilter(watched, event);
+void TForm1::DeleteSelectedMessage() {
+    const bool deleted = runner_.Run([this] {
+        // The row selected now; with none the name is empty: "File not found".
+        const TMessageSummary* message = SelectedMessage();
+        directory_.DeleteMessageFile(message ? message->FileName : std::string());
+        Companions().form2.Dismiss();
+    });
+    if (deleted) ui_->Button1->click();  // the list without the deleted message
 }
 
-void TForm1::LayOutClientArea(QSize client) {
-    const int width = client.width();
-    ui_->ListView1->setGeometry(0, 0, width, kListHeight);
-    ui_->Bevel1->setGeometry(0, kListHeight, width, kBandHeight);
-    ui_->Memo1->setGeometry(0, kPaneTop, width, qMax(0, client.height() - kPaneTop));
+void TForm1::KeepSelectedMessage() {
+    runner_.Run([this] {
+        const int row = SelectedRow();
+        Companions().form2.Dismiss();
+        SelectRow(row);
+    });
 }
 
 void TForm1::keyPressEvent(QKeyEvent* event) {

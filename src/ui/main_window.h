@@ -1,6 +1,8 @@
 #pragma once
 
 #include <memory>
+#include <optional>
+#include <string>
 
 #include <QMainWindow>
 
@@ -28,10 +30,10 @@ class TForm5;
 // The windows the main window's commands hand over to. They are created after
 // the main window (the creation order is fixed) and live as long as it does.
 struct CompanionWindows {
-    TForm2* form2 = nullptr;  // delete confirmation
-    TForm3* form3 = nullptr;  // print buffer holder
-    TAbout_Form* about = nullptr;
-    TForm5* form5 = nullptr;  // notice window
+    TForm2& form2;  // delete confirmation
+    TForm3& form3;  // print buffer holder
+    TAbout_Form& about;
+    TForm5& form5;  // notice window
 };
 
 // The main window: message list, command buttons, path box, logo and message
@@ -52,17 +54,15 @@ public:
     // Shows the window centred on its screen.
     void ShowCentred();
 
-    // Hands over the windows created after this one. Until then the commands
-    // that need them do nothing.
-    void SetCompanions(const CompanionWindows& windows) { companions_ = windows; }
+    // Hands over the windows created after this one, all of them at once.
+    // A command that needs them before (only a program that never hands
+    // them over could run one) fails with an error.
+    void HandOver(const CompanionWindows& windows);
 
     // The print dialog Print shows; the platform's own unless a test sets
     // another.
     void SetPrintDialog(std::unique_ptr<PrintDialogRunner> dialog);
 
-    // What the other windows work with.
-    MailDirectory& Directory() { return directory_; }
-    const CommandRunner& Runner() const { return runner_; }
     MessageListModel& Messages() { return model_; }
     QTreeView* ListView1() const;
     QPlainTextEdit* Memo1() const;
@@ -83,11 +83,23 @@ public slots:
     void Button5Click();    // Save
     void Button6Click();    // Delete
     void ListView1Click();  // show the clicked message
+    // The File menu's items: each performs the click of its button.
+    void New1Click();
+    void Save1Click();
+    void Load1Click();
+    void Print1Click();
+    void Exit1Click();
+    // The Help menu's items.
     void About1Click();
     void RegistrationInformation1Click();
 
+    // The answers of the delete confirmation: Yes deletes the selected
+    // message's file and rescans (a failure leaves the question open); No
+    // keeps the list's selection as it was.
+    void DeleteSelectedMessage();
+    void KeepSelectedMessage();
+
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
@@ -96,14 +108,14 @@ private:
     void FormCreate();
     void SetUpControls();
     void ConnectCommands();
-    void LayOutClientArea(QSize client);
+    const CompanionWindows& Companions() const;
 
     std::unique_ptr<Ui::TForm1> ui_;
     CommandRunner runner_;
     MessageListModel model_;
     LineEditPathText pathText_;
     MailDirectory directory_;
-    CompanionWindows companions_;
+    std::optional<CompanionWindows> companions_;
     std::unique_ptr<PrintDialogRunner> printDialog_;
 };
 

@@ -1,6 +1,5 @@
 #include "ui/notice_form.h"
 
-#include <QFrame>
 #include <QPushButton>
 #include <QTextBlockFormat>
 #include <QTextCursor>
@@ -8,6 +7,7 @@
 
 #include "qtglue/pixel_font.h"
 #include "ui/small_window_frame.h"
+#include "ui_notice_form.h"
 
 namespace korvel {
 
@@ -44,46 +44,33 @@ QStringList TForm5::NoticeLines() {
 TForm5::TForm5()
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint) {
+                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+      ui_(std::make_unique<Ui::TForm5>()) {
     // The window icon is the program's own, which every window takes from
     // the application unless it has one of its own.
-    setObjectName(QStringLiteral("Form5"));
-    setWindowTitle(QStringLiteral("Registration Information"));
-    setFont(PixelFont(QStringLiteral("MS Sans Serif"), 11));
+    ui_->setupUi(this);
     setFixedSize(kClientSize);
 
-    memo1_ = new QTextEdit(this);
-    memo1_->setObjectName(QStringLiteral("Memo1"));
-    memo1_->setGeometry(0, 0, 447, 337);
-    memo1_->setFont(PixelFont(QStringLiteral("Times New Roman"), 16));
-    memo1_->setAcceptRichText(false);
-    memo1_->setLineWrapMode(QTextEdit::WidgetWidth);
-    memo1_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    memo1_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    memo1_->setFocusPolicy(Qt::ClickFocus);  // editable, but not a tab stop
-    memo1_->document()->setDocumentMargin(2);
-    memo1_->setPlainText(NoticeLines().join(QLatin1Char('\n')));
+    QTextEdit* memo = ui_->Memo1;
+    memo->setFont(PixelFont(QStringLiteral("Times New Roman"), 16));
+    memo->document()->setDocumentMargin(2);
+    memo->setPlainText(NoticeLines().join(QLatin1Char('\n')));
     // Lines 18 pixels apart, as the face's own height gives them on the
     // systems the notice was laid out for; the freely scalable faces here
     // would round the spacing up and push the last line out of sight.
-    QTextCursor all(memo1_->document());
+    QTextCursor all(memo->document());
     all.select(QTextCursor::Document);
     QTextBlockFormat spacing;
     spacing.setLineHeight(kLineHeight, QTextBlockFormat::FixedHeight);
     all.mergeBlockFormat(spacing);
 
-    auto* bevel1 = new QFrame(this);
-    bevel1->setObjectName(QStringLiteral("Bevel1"));
-    bevel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    bevel1->setLineWidth(1);
-    bevel1->setGeometry(0, 337, 447, kClientSize.height() - 337);
-
-    done_ = new QPushButton(QStringLiteral("&Done"), this);
-    done_->setObjectName(QStringLiteral("Done"));
-    done_->setGeometry(8, 343, 432, 25);
-    done_->setAutoDefault(true);  // Enter on the focused button presses it
-    connect(done_, &QPushButton::clicked, this, &TForm5::DoneClick);
+    connect(ui_->Done, &QPushButton::clicked, this, &TForm5::DoneClick);
 }
+
+TForm5::~TForm5() = default;
+
+QTextEdit* TForm5::Memo1() const { return ui_->Memo1; }
+QPushButton* TForm5::Done() const { return ui_->Done; }
 
 void TForm5::ShowNotice() {
     if (!shownBefore_) {

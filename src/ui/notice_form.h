@@ -1,10 +1,16 @@
 #pragma once
 
+#include <memory>
+
 #include <QStringList>
 #include <QWidget>
 
 class QTextEdit;
 class QPushButton;
+
+namespace Ui {
+class TForm5;
+}
 
 namespace korvel {
 
@@ -16,6 +22,7 @@ class TForm5 final : public QWidget {
 
 public:
     TForm5();
+    ~TForm5() override;
 
     // The notice command (the main window's RegistrationInformation1Click):
     // shows the window and brings it to the front; centred the first time,
@@ -25,16 +32,15 @@ public:
     // The notice's eighteen lines.
     static QStringList NoticeLines();
 
-    QTextEdit* Memo1() const { return memo1_; }
-    QPushButton* Done() const { return done_; }
+    QTextEdit* Memo1() const;
+    QPushButton* Done() const;
 
 public slots:
     // Hides the window.
     void DoneClick();
 
 private:
-    QTextEdit* memo1_;
-    QPushButton* done_;
+    std::unique_ptr<Ui::TForm5> ui_;
     bool shownBefore_ = false;
 };
 

@@ -77,4 +77,19 @@ void KeepAbove(QWidget& window, QWidget* owner) {
     }
 }
 
+void PseudoModal::Open() {
+    owner_.setEnabled(false);
+    KeepAbove(window_, &owner_);
+    window_.show();
+    window_.raise();
+    window_.activateWindow();
+    window_.setEnabled(true);
+}
+
+void PseudoModal::Close() {
+    window_.setEnabled(false);
+    owner_.setEnabled(true);
+    window_.hide();
+}
+
 }  // namespace korvel

@@ -1,9 +1,9 @@
 #pragma once
 
-// Placement helpers shared by the small windows (delete confirmation, About,
-// notice): outer sizes and positions that include the window frame, and
-// keeping a window above the main window without making it a child of it (a
-// child window would be disabled together with the main window).
+// What the windows beside the main window share: outer sizes and positions
+// that include the window frame, keeping a window above the main window
+// without making it a child of it (a child window would be disabled together
+// with the main window), and showing one while the main window takes no input.
 
 #include <functional>
 #include <optional>
@@ -62,5 +62,23 @@ QPoint CentredCorner(const QWidget& window, QSize outer);
 
 // Asks the window system to keep `window` above `owner` (a transient window).
 void KeepAbove(QWidget& window, QWidget* owner);
+
+// A window shown beside its owner (the main window) while the owner takes no
+// input, without a modal loop of its own: the delete confirmation and the
+// About dialog.
+class PseudoModal {
+public:
+    PseudoModal(QWidget& window, QWidget& owner) : window_(window), owner_(owner) {}
+
+    // Disables the owner, shows the window above it, brings it to the front
+    // and enables it.
+    void Open();
+    // Disables and hides the window and enables the owner again.
+    void Close();
+
+private:
+    QWidget& window_;
+    QWidget& owner_;
+};
 
 }  // namespace korvel

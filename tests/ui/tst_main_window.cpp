@@ -353,7 +353,11 @@ private slots:
         // Centred by its outer frame, whatever frame the window system draws.
         const QPoint centre = QGuiApplication::primaryScreen()->availableGeometry().center();
         QTRY_VERIFY((form.frameGeometry().center() - centre).manhattanLength() <= 2);
-        const auto rect = [&](const char* name) { return Child<QWidget>(form, name)->geometry(); };
+        // Places within the client area, whichever widget holds the control.
+        const auto rect = [&](const char* name) {
+            const QWidget* control = Child<QWidget>(form, name);
+            return QRect(control->mapTo(form.centralWidget(), QPoint(0, 0)), control->size());
+        };
         const struct {
             const char* name;
             QRect at;

@@ -18,6 +18,7 @@
 #include "ui/delete_form.h"
 #include "ui/message_list_model.h"
 #include "ui/notice_form.h"
+#include "ui/startup.h"
 
 using namespace korvel;
 using namespace std::chrono_literals;
@@ -31,39 +32,19 @@ bool HasFrameButtons(const QWidget& w) {
 
 QPoint ScreenCentre() { return QGuiApplication::primaryScreen()->availableGeometry().center(); }
 
-// What the confirmation window asked of its owner, in order.
+// The main window's part: a plain widget that the confirmation disables, and
+// the answers it was told, in order.
 struct Owner {
     QWidget main;
-    QStringList calls;
-    QStringList errors;
-    bool deleteFails = false;
-    int selected = 3;
+    QStringList answers;
 
-    DeleteConfirmationHooks Hooks() {
-        DeleteConfirmationHooks hooks;
-        hooks.mainWindow = &main;
-        hooks.runCommand = [this](std::function<void()> command) {
-            try {
-                command();
-            } catch (const std::exception& e) {
-                errors << QString::fromStdString(e.what());
-            }
-        };
-        hooks.deleteSelected = [this] {
-            calls << "delete";
-            if (deleteFails) throw GeneralError("File not Found");
-        };
-        hooks.rescan = [this] { calls << Enabled("rescan"); };
-        hooks.selectedRow = [this] {
-            calls << "remember";
-            return selected;
-        };
-        hooks.selectRow = [this](int row) { calls << Enabled("select " + QString::number(row)); };
-        return hooks;
+    void Listen(TForm2& form) {
+        QObject::connect(&form, &TForm2::DeleteConfirmed, [this] { answers << Enabled("yes"); });
+        QObject::connect(&form, &TForm2::DeleteDeclined, [this] { answers << Enabled("no"); });
     }
-    // Records whether the main window was enabled when a call came.
-    QString Enabled(const QString& call) const {
-        return call + (main.isEnabled() ? " (main enabled)" : " (main disabled)");
+    // Records whether the main window was enabled when an answer came.
+    QString Enabled(const QString& answer) const {
+        return answer + (main.isEnabled() ? " (main enabled)" : " (main disabled)");
     }
 };
 
@@ -77,12 +58,12 @@ class TestSmallWindows : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase() { PrepareApplication(); }  // the program's default font
     // Delete confirmation
     void confirmationLooksAsDesigned();
     void askShowsQuestionAndDisablesMain();
     void answers_data();
     void answers();
-    void failedDeleteKeepsQuestionOpen();
     void escapeDoesNothing();
 
     // About window
@@ -100,7 +81,8 @@ private slots:
 
 void TestSmallWindows::confirmationLooksAsDesigned() {
     Owner owner;
-    TForm2 form(owner.Hooks());
+    TForm2 form(owner.main);
+    owner.Listen(form);
     QCOMPARE(form.objectName(), QString("Form2"));
     QCOMPARE(form.windowTitle(), QString("Delete Confirmation"));
     QCOMPARE(form.Label1()->text(), QString("Delete"));
@@ -108,7 +90,7 @@ void TestSmallWindows::confirmationLooksAsDesigned() {
     QVERIFY(form.windowFlags() & Qt::WindowTitleHint);
 
     owner.main.show();
-    form.Ask("0042");
+    form.Ask("0042.msg");
     QCOMPARE(form.frameGeometry(), QRect(263, 244, 236, 133));
 
     QCOMPARE(form.font().family(), QString("MS Sans Serif"));
@@ -137,7 +119,8 @@ void TestSmallWindows::confirmationLooksAsDesigned() {
 
 void TestSmallWindows::askShowsQuestionAndDisablesMain() {
     Owner owner;
-    TForm2 form(owner.Hooks());
+    TForm2 form(owner.main);
+    owner.Listen(form);
     owner.main.show();
 
     form.Ask("0042.msg");
@@ -158,84 +141,67 @@ void TestSmallWindows::askShowsQuestionAndDisablesMain() {
     QCOMPARE(form.Label1()->text(), QString::fromUtf8("Delete 0\u00E942.msg?"));
     form.Ask("10000.msg");
     QCOMPARE(form.Label1()->text(), QString("Delete 10000.msg?"));
-    QVERIFY(owner.calls.isEmpty());
+    QVERIFY(owner.answers.isEmpty());
 }
 
 void TestSmallWindows::answers_data() {
     QTest::addColumn<Action>("answer");
-    QTest::addColumn<QStringList>("calls");
+    QTest::addColumn<QString>("told");
 
-    const QStringList yes{"delete", "rescan (main enabled)"};
-    const QStringList no{"remember", "select 3 (main enabled)"};
     QTest::newRow("Yes clicked") << Action([](TForm2& f) {
         QTest::mouseClick(f.YesButton(), Qt::LeftButton);
-    }) << yes;
+    }) << "yes";
     QTest::newRow("Enter on Yes") << Action([](TForm2& f) {
         f.YesButton()->setFocus();
         QTest::keyClick(f.YesButton(), Qt::Key_Return);
-    }) << yes;
+    }) << "yes";
     QTest::newRow("No clicked") << Action([](TForm2& f) {
         QTest::mouseClick(f.NoButton(), Qt::LeftButton);
-    }) << no;
+    }) << "no";
     QTest::newRow("Enter on No") << Action([](TForm2& f) {
         QTest::keyClick(f.NoButton(), Qt::Key_Enter, Qt::KeypadModifier);
-    }) << no;
-    QTest::newRow("Alt+F4 (close)") << Action([](TForm2& f) { f.close(); }) << no;
+    }) << "no";
+    QTest::newRow("Alt+F4 (close)") << Action([](TForm2& f) { f.close(); }) << "no";
 }
 
 void TestSmallWindows::answers() {
+    // Each answer goes to the main window once, while it is still disabled;
+    // the question stays until the main window dismisses it.
     QFETCH(Action, answer);
-    QFETCH(QStringList, calls);
+    QFETCH(QString, told);
     Owner owner;
-    TForm2 form(owner.Hooks());
+    TForm2 form(owner.main);
+    owner.Listen(form);
     owner.main.show();
-    form.Ask("0042");
+    form.Ask("0042.msg");
 
     answer(form);
 
-    QCOMPARE(owner.calls, calls);
-    QVERIFY(owner.errors.isEmpty());
+    QCOMPARE(owner.answers, QStringList{told + " (main disabled)"});
+    QVERIFY(form.isVisible());
+    form.Dismiss();
     QVERIFY(!form.isVisible());
     QVERIFY(owner.main.isEnabled());
 
     // It can be asked again.
-    form.Ask("0043");
+    form.Ask("0043.msg");
     QVERIFY(form.isVisible());
     QVERIFY(form.isEnabled());
     QVERIFY(!owner.main.isEnabled());
-}
-
-void TestSmallWindows::failedDeleteKeepsQuestionOpen() {
-    Owner owner;
-    owner.deleteFails = true;
-    TForm2 form(owner.Hooks());
-    owner.main.show();
-    form.Ask("0042");
-
-    QTest::mouseClick(form.YesButton(), Qt::LeftButton);
-    QCOMPARE(owner.errors, QStringList{"File not Found"});
-    QCOMPARE(owner.calls, QStringList{"delete"});  // no rescan
-    QVERIFY(form.isVisible());
-    QVERIFY(form.isEnabled());
-    QVERIFY(!owner.main.isEnabled());
-
-    // The user can still answer No.
-    QTest::mouseClick(form.NoButton(), Qt::LeftButton);
-    QVERIFY(!form.isVisible());
-    QVERIFY(owner.main.isEnabled());
 }
 
 void TestSmallWindows::escapeDoesNothing() {
     Owner owner;
-    TForm2 form(owner.Hooks());
+    TForm2 form(owner.main);
+    owner.Listen(form);
     owner.main.show();
-    form.Ask("0042");
+    form.Ask("0042.msg");
 
     QTest::keyClick(form.NoButton(), Qt::Key_Escape);
     QTest::keyClick(&form, Qt::Key_Escape);
     QVERIFY(form.isVisible());
     QVERIFY(!owner.main.isEnabled());
-    QVERIFY(owner.calls.isEmpty());
+    QVERIFY(owner.answers.isEmpty());
 }
 
 // --- About window --------------------------------------------------------------
@@ -243,7 +209,7 @@ void TestSmallWindows::escapeDoesNothing() {
 void TestSmallWindows::splashHidesItselfAfterTimer() {
     QWidget main;
     main.show();
-    TAbout_Form about(&main, 50ms);
+    TAbout_Form about(main, 50ms);
 
     QVERIFY(about.isVisible());
     QVERIFY(about.windowFlags() & Qt::FramelessWindowHint);
@@ -261,7 +227,7 @@ void TestSmallWindows::splashHidesItselfAfterTimer() {
     QVERIFY(main.isEnabled());
 
     // The program's own interval.
-    TAbout_Form real(&main);
+    TAbout_Form real(main);
     QCOMPARE(real.Timer1()->interval(), 3500);
 }
 
@@ -276,7 +242,7 @@ void TestSmallWindows::aboutCommandShowsDialogUntilDone() {
     QFETCH(QString, dismiss);
     QWidget main;
     main.show();
-    TAbout_Form about(&main, 30ms);
+    TAbout_Form about(main, 30ms);
     QTRY_VERIFY_WITH_TIMEOUT(!about.isVisible(), 2000);
 
     for (int round = 0; round < 2; ++round) {
@@ -307,7 +273,7 @@ void TestSmallWindows::aboutCommandShowsDialogUntilDone() {
 void TestSmallWindows::aboutWhileSplashIsUpTurnsIntoDialog() {
     QWidget main;
     main.show();
-    TAbout_Form about(&main, 80ms);
+    TAbout_Form about(main, 80ms);
     const QPoint corner = about.frameGeometry().topLeft();
 
     about.ShowAsDialog();
