@@ -2,17 +2,29 @@
 # Builds the whole test suite (installing what is missing) and runs it: first
 # as it is, then built with AddressSanitizer and UndefinedBehaviorSanitizer,
 # then the fuzz targets for a short, fixed number of runs over their corpora.
+#
+#   tools/test.sh           everything, as CI runs it
+#   tools/test.sh --quick   the inner loop: one build, every test but the
+#                           ones labelled slow, no sanitizers, no fuzzing
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
+cd "$root"
+quick=false
+case "${1:-}" in
+    --quick) quick=true ;;
+    "") ;;
+    *) echo "usage: $0 [--quick]" >&2; exit 2 ;;
+esac
 "$root/tools/deps.sh" test
 jobs="$(nproc)"
 
-build="$root/build/test"
-if [ ! -f "$build/build.ninja" ]; then
-    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVEL_BUILD_BENCH=OFF
+[ -f build/test/build.ninja ] || cmake --preset dev
+cmake --build --preset dev -j "$jobs"
+if $quick; then
+    ctest --preset quick -j "$jobs"
+    exit 0
 fi
-cmake --build "$build" -j "$jobs"
-ctest --test-dir "$build" --output-on-failure -j "$jobs"
+ctest --preset dev -j "$jobs"
 
 # --- Sanitizers -------------------------------------------------------------
 # Any report ends the test program with an error, which fails its test.
@@ -20,13 +32,9 @@ export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:check_initialization_order=1
 export LSAN_OPTIONS="suppressions=$root/tools/lsan-suppressions.txt:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
-asan="$root/build/asan"
-if [ ! -f "$asan/build.ninja" ]; then
-    cmake -S "$root" -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVEL_BUILD_BENCH=OFF \
-        -DKORVEL_SANITIZE=ON
-fi
-cmake --build "$asan" -j "$jobs"
-ctest --test-dir "$asan" --output-on-failure -j "$jobs"
+[ -f build/asan/build.ninja ] || cmake --preset asan
+cmake --build --preset asan -j "$jobs"
+ctest --preset asan -j "$jobs"
 
 # --- Fuzz targets -----------------------------------------------------------
 # Each target runs over its seed corpus (which keeps every input that once
