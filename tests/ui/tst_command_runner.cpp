@@ -6,7 +6,7 @@
 #include <QTest>
 
 #include "mailstore/errors.h"
-#include "window_fixture.h"
+#include "support/windows.h"
 
 using namespace korvel;
 

@@ -22,9 +22,10 @@
 #include <QTimer>
 #include <QTreeView>
 
+#include "support/fixture.h"
+#include "support/windows.h"
 #include "ui/main_window.h"
 #include "ui/startup.h"
-#include "window_fixture.h"
 
 using namespace korvel;
 using namespace korvel::test;
@@ -33,12 +34,7 @@ namespace {
 
 const char kDefaultIni[] = "C:\\MERIDIAN\\MAIL\\\r\n";
 
-QStringList Numbers(TForm1& form) {
-    QStringList numbers;
-    for (int row = 0; row < form.Messages().rowCount(); ++row)
-        numbers << QString::fromStdString(form.Messages().Summary(row).Number);
-    return numbers;
-}
+QStringList Numbers(TForm1& form) { return korvel::test::Numbers(form.Messages()); }
 
 }  // namespace
 
@@ -56,27 +52,13 @@ class TestMainWindow : public QObject {
 
     std::unique_ptr<KorvelWindows> Start() {
         auto windows = std::make_unique<KorvelWindows>(reporter_);
-        if (!QTest::qWaitForWindowExposed(&windows->Form1())) throw std::runtime_error("not shown");
-        // The offscreen platform activates every window it shows, the splash
-        // included; a desktop leaves the keyboard with the main window.
-        QCoreApplication::processEvents();
-        windows->Form1().activateWindow();
-        if (!QTest::qWaitFor([&] { return QApplication::activeWindow() == &windows->Form1(); }))
-            throw std::runtime_error("not active");
+        Activate(windows->Form1());
         return windows;
     }
 
-    // Runs the event loop until the program ends; fails after five seconds.
+    // Runs the event loop until the program ends; gives up after five seconds.
     static int RunUntilExit(const std::function<void()>& action) {
-        QTimer act;
-        act.setSingleShot(true);
-        QObject::connect(&act, &QTimer::timeout, action);
-        act.start(0);
-        QTimer giveUp;
-        giveUp.setSingleShot(true);
-        QObject::connect(&giveUp, &QTimer::timeout, [] { QCoreApplication::exit(99); });
-        giveUp.start(5000);
-        return QApplication::exec();
+        return RunEventLoop(action, 5000);
     }
 
 private slots:

@@ -22,13 +22,14 @@
 #include <QTreeView>
 
 #include "reading/print_command.h"
+#include "support/fixture.h"
+#include "support/windows.h"
 #include "ui/about_form.h"
 #include "ui/delete_form.h"
 #include "ui/main_window.h"
 #include "ui/notice_form.h"
 #include "ui/print_buffer_form.h"
 #include "ui/startup.h"
-#include "window_fixture.h"
 
 using namespace korvel;
 using namespace korvel::test;
@@ -87,27 +88,9 @@ QStringList BufferLines(const std::string& bytes) {
     return lines;
 }
 
-QStringList Numbers(TForm1& form) {
-    QStringList numbers;
-    for (int row = 0; row < form.Messages().rowCount(); ++row)
-        numbers << QString::fromStdString(form.Messages().Summary(row).Number);
-    return numbers;
-}
-
 std::string WorkingDirectory() {
     char buffer[PATH_MAX];
     return ::getcwd(buffer, sizeof buffer) ? buffer : "";
-}
-
-// Runs the event loop until the program ends or `ms` have passed; returns
-// the exit code, or -1 when nothing ended the program.
-int RunEventLoop(const std::function<void()>& action, int ms) {
-    QTimer::singleShot(0, action);
-    QTimer giveUp;
-    giveUp.setSingleShot(true);
-    QObject::connect(&giveUp, &QTimer::timeout, [] { QCoreApplication::exit(-1); });
-    giveUp.start(ms);
-    return QApplication::exec();
 }
 
 }  // namespace
@@ -136,24 +119,13 @@ class TestProgram : public QObject {
         auto dialog = std::make_unique<FakePrintDialog>(PdfFile());
         dialog_ = dialog.get();
         windows_->Form1().SetPrintDialog(std::move(dialog));
-        return Activate(windows_->Form1());
-    }
-
-    TForm1& Activate(TForm1& form) {
-        if (!QTest::qWaitForWindowExposed(&form)) throw std::runtime_error("not shown");
-        QCoreApplication::processEvents();
-        form.activateWindow();
-        if (!QTest::qWaitFor([&] { return QApplication::activeWindow() == &form; }))
-            throw std::runtime_error("not active");
-        return form;
+        Activate(windows_->Form1());
+        return windows_->Form1();
     }
 
     // A mouse click on the number of `row`.
-    static void ClickRow(TForm1& form, int row) {
-        QTreeView* list = form.ListView1();
-        const QRect cell = list->visualRect(list->model()->index(row, 0));
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cell.center());
-    }
+    static void ClickRow(TForm1& form, int row) { test::ClickRow(*form.ListView1(), row); }
+    static QStringList Numbers(TForm1& form) { return test::Numbers(form.Messages()); }
 
     QString Pane() const { return windows_->Form1().Memo1()->toPlainText(); }
     QStringList Buffer() const { return windows_->Form3().Memo1().Lines(); }

@@ -1,0 +1,40 @@
+#include "support/windows.h"
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
+#include <QTreeView>
+
+namespace korvel::test {
+
+void Activate(QWidget& window) {
+    if (!QTest::qWaitForWindowExposed(&window)) throw std::runtime_error("not shown");
+    QCoreApplication::processEvents();
+    window.activateWindow();
+    if (!QTest::qWaitFor([&] { return QApplication::activeWindow() == &window; }))
+        throw std::runtime_error("not active");
+}
+
+void ClickRow(QTreeView& list, int row) {
+    const QRect cell = list.visualRect(list.model()->index(row, 0));
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, cell.center());
+}
+
+QStringList Numbers(const QAbstractItemModel& model) {
+    QStringList numbers;
+    for (int row = 0; row < model.rowCount(); ++row)
+        numbers << model.index(row, 0).data().toString();
+    return numbers;
+}
+
+int RunEventLoop(const std::function<void()>& action, int ms) {
+    QTimer::singleShot(0, action);
+    QTimer giveUp;
+    giveUp.setSingleShot(true);
+    QObject::connect(&giveUp, &QTimer::timeout, [] { QCoreApplication::exit(-1); });
+    giveUp.start(ms);
+    return QApplication::exec();
+}
+
+}  // namespace korvel::test
