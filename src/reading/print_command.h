@@ -19,9 +19,10 @@ public:
     virtual bool Run(QPrinter& printer, QWidget* parent) = 0;
 };
 
-// The platform's print dialog (QPrintDialog, default options: printer
-// choice, copy count and printing to a PDF file). Remembers the printer and
-// output file last confirmed, so the next Print offers them again.
+// The platform's print dialog (QPrintDialog), offering what printing
+// honours: the printer or a PDF file, the copy count and a range of pages.
+// Remembers the printer and output file last confirmed, so the next Print
+// offers them again.
 class QtPrintDialogRunner : public PrintDialogRunner {
 public:
     bool Run(QPrinter& printer, QWidget* parent) override;
@@ -31,11 +32,23 @@ private:
     QString outputFileName_;
 };
 
-// Prints `copies` copies of `lines` on `printer`. A printer proper gets one
-// single-copy job per copy; a printer that writes to a file gets one job
-// holding all copies one after another, each starting on a new page, so no
-// copy overwrites another. Throws GeneralError for an unusable printer
-// (copies already finished stay printed).
+// Prints `copies` copies of `lines` on `printer`, each copy the pages of its
+// print range (all pages, or the page range, numbered from 1 in each copy).
+// A printer proper gets one single-copy job per copy; a printer that writes
+// to a file gets one PDF holding all copies one after another, each starting
+// on a new page, so no copy overwrites another.
+//
+// Throws GeneralError:
+// - for a printer: "There is no default printer currently selected" when
+//   none is chosen, "Printer selected is not valid" when it cannot be opened
+//   or fails during the job (copies already finished stay printed);
+// - for a file: "Cannot create the file <name>" when it cannot be created
+//   (nothing is written), "Cannot write the file <name>" when writing fails
+//   (the file is left as it was before the job, and no partial file stays);
+// - "The message has only <n> pages" when the range holds none of the
+//   message's pages (nothing is printed);
+// - "Print all pages or a range of pages" for any other print range (the
+//   current page, the selection), which printing does not honour.
 void PrintCopies(const QStringList& lines, int copies, QPrinter& printer);
 
 // The Print command. Throws GeneralError "Select a message to print" when no

@@ -1,10 +1,10 @@
 #include "reading/printer_device.h"
 
-#include <QFontMetricsF>
-#include <QPrinter>
-#include <QTextLayout>
+#include <utility>
 
-#include "mailstore/errors.h"
+#include <QFontMetricsF>
+#include <QPagedPaintDevice>
+#include <QTextLayout>
 
 namespace korvel {
 
@@ -29,7 +29,7 @@ qreal PrinterTextDevice::TabDistanceScale(const QFont& font) const {
     QTextOption option;
     option.setWrapMode(QTextOption::NoWrap);
     option.setTabStopDistance(kProbe);
-    QTextLayout probe(QStringLiteral("\tx"), font, &printer_);
+    QTextLayout probe(QStringLiteral("\tx"), font, &device_);
     probe.setTextOption(option);
     probe.beginLayout();
     QTextLine line = probe.createLine();
@@ -39,44 +39,61 @@ qreal PrinterTextDevice::TabDistanceScale(const QFont& font) const {
     return scale > 0 ? scale : 1;
 }
 
-PrinterTextDevice::PrinterTextDevice(QPrinter& printer) : printer_(printer) {}
+PrinterTextDevice::PrinterTextDevice(QPagedPaintDevice& device, Check check)
+    : device_(device), check_(std::move(check)) {}
 
 PrinterTextDevice::~PrinterTextDevice() {
-    if (IsOpen()) Close();
+    if (painter_.isActive()) painter_.end();
 }
 
 void PrinterTextDevice::Open() {
-    if (printer_.outputFormat() == QPrinter::NativeFormat && printer_.printerName().isEmpty() &&
-        printer_.outputFileName().isEmpty())
-        throw GeneralError("There is no default printer currently selected");
-    printer_.setFullPage(false);
-    if (!printer_.isValid() || !painter_.begin(&printer_))
-        throw GeneralError("Printer selected is not valid");
-
-    font_ = QFont(QStringLiteral("Times New Roman"), 12);
-    painter_.setFont(font_);
-    const QFontMetricsF metrics(painter_.font(), &printer_);
-    tabStop_ = kTabStopChars * metrics.averageCharWidth() / TabDistanceScale(painter_.font());
+    font_ = QFont(QFont(QStringLiteral("Times New Roman"), 12), &device_);
+    const QFontMetricsF metrics(font_, &device_);
+    tabStop_ = kTabStopChars * metrics.averageCharWidth() / TabDistanceScale(font_);
     lineHeight_ = metrics.height();
-    const QRect area = printer_.pageLayout().paintRectPixels(printer_.resolution());
+    const QRect area = device_.pageLayout().paintRectPixels(device_.logicalDpiY());
     pageWidth_ = area.width();
     pageHeight_ = area.height();
-    y_ = 0;
-    pageStarted_ = false;
-    breakPending_ = false;
+    StartCopy();
 }
 
-void PrinterTextDevice::BreakPageIfPending() {
-    if (!breakPending_) return;
-    breakPending_ = false;
-    printer_.newPage();
+void PrinterTextDevice::StartCopy() {
     y_ = 0;
+    page_ = 0;
     pageStarted_ = false;
+    breakPending_ = false;
+    printing_ = false;
+}
+
+// The first printed page begins the job; every later one takes a new sheet.
+void PrinterTextDevice::TakeSheet() {
+    if (!sheetUsed_) {
+        const bool began = painter_.begin(&device_);
+        check_(began);
+        if (!began) return;
+        painter_.setFont(font_);
+        sheetUsed_ = true;
+    } else {
+        check_(device_.newPage());
+    }
+    printing_ = true;
+}
+
+void PrinterTextDevice::StartPageIfNeeded() {
+    if (breakPending_) {
+        breakPending_ = false;
+        pageStarted_ = false;
+        y_ = 0;
+    }
+    if (pageStarted_) return;
+    pageStarted_ = true;
+    ++page_;
+    printing_ = false;
+    if (pages_.isEmpty() || pages_.contains(page_)) TakeSheet();
 }
 
 void PrinterTextDevice::WriteLine(const QString& line) {
-    BreakPageIfPending();
-    pageStarted_ = true;
+    StartPageIfNeeded();
     if (!HasText(line)) {
         y_ += lineHeight_;
         if (y_ > pageHeight_) breakPending_ = true;
@@ -86,7 +103,7 @@ void PrinterTextDevice::WriteLine(const QString& line) {
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAnywhere);
     option.setTabStopDistance(tabStop_);
-    QTextLayout layout(line, painter_.font(), &printer_);
+    QTextLayout layout(line, font_, &device_);
     layout.setTextOption(option);
     layout.setCacheEnabled(true);
     layout.beginLayout();
@@ -96,21 +113,17 @@ void PrinterTextDevice::WriteLine(const QString& line) {
 
     const qreal advance = lineHeight_ + kTextLineGap;
     for (int i = 0; i < layout.lineCount(); ++i) {
-        BreakPageIfPending();
-        pageStarted_ = true;
+        StartPageIfNeeded();
         const QTextLine part = layout.lineAt(i);
-        part.draw(&painter_, QPointF(0, y_ - part.y()));
+        if (printing_) part.draw(&painter_, QPointF(0, y_ - part.y()));
         y_ += advance;
         if (y_ > pageHeight_ - 2 * advance) breakPending_ = true;
     }
 }
 
-void PrinterTextDevice::StartNewPage() {
-    if (pageStarted_) breakPending_ = true;
-}
-
 void PrinterTextDevice::Close() {
-    if (painter_.isActive()) painter_.end();
+    if (!painter_.isActive()) return;
+    check_(painter_.end());
 }
 
 }  // namespace korvel

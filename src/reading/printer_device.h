@@ -3,28 +3,42 @@
 // The printer text device: a print job that takes text lines and draws each
 // one below the previous one in the printer font.
 
+#include <functional>
+
 #include <QFont>
+#include <QPageRanges>
 #include <QPainter>
 #include <QString>
 
-class QPrinter;
+class QPagedPaintDevice;
 
 namespace korvel {
 
 class PrinterTextDevice {
 public:
-    // Prints on `printer`, which must outlive the device.
-    explicit PrinterTextDevice(QPrinter& printer);
-    // Closes the job if it is still open.
+    // Judges what the paint device reported: whether painting began (the
+    // job's first page), whether it accepted a new page, and whether the job
+    // ended well. Throws to abandon the job.
+    using Check = std::function<void(bool ok)>;
+
+    // Prints on `device` (a printer, or a PDF writer), which must outlive the
+    // device; `check` sees every report of the paint device.
+    PrinterTextDevice(QPagedPaintDevice& device, Check check);
+    // Ends the job if it is still open, without checking it: a job abandoned
+    // by an error ends here.
     ~PrinterTextDevice();
     PrinterTextDevice(const PrinterTextDevice&) = delete;
     PrinterTextDevice& operator=(const PrinterTextDevice&) = delete;
 
-    // Opens the job: checks the printer, begins painting on its printable
-    // area (the device keeps no margins of its own) and sets the printer font,
-    // Times New Roman 12 pt. Throws GeneralError "There is no default printer
-    // currently selected" when no printer is chosen and "Printer selected is
-    // not valid" when the chosen one cannot be opened.
+    // Only the pages in `pages` are printed; each copy numbers its pages from
+    // 1, and pages outside the ranges are laid out but take no sheet. Empty
+    // ranges print every page. Set before the first line.
+    void SetPages(const QPageRanges& pages) { pages_ = pages; }
+
+    // Readies the device: the printer font, Times New Roman 12 pt, measured
+    // on the paint device, and its printable area (the device keeps no
+    // margins of its own). Painting begins with the first page that is
+    // printed, so a job that prints no page never begins.
     void Open();
 
     // Draws one line below the previous one. Tabs stop every eight average
@@ -37,29 +51,41 @@ public:
     // goes on at the left edge below.
     void WriteLine(const QString& line);
 
-    // Makes the next line start a new page (unless nothing was drawn yet on
-    // the current one).
-    void StartNewPage();
+    // The next line starts page 1 of a new copy, on a new sheet unless
+    // nothing was printed yet.
+    void StartCopy();
 
-    // Ends the job and sends it to the printer.
+    // Ends the job (if it began) and checks how it ended.
     void Close();
+
+    // The job has begun: some page was printed.
+    bool Printed() const { return sheetUsed_; }
+
+    // The pages laid out so far in the current copy.
+    int Pages() const { return page_; }
 
     bool IsOpen() const { return painter_.isActive(); }
 
 private:
-    void BreakPageIfPending();
+    void StartPageIfNeeded();
+    void TakeSheet();
     qreal TabDistanceScale(const QFont& font) const;
 
-    QPrinter& printer_;
+    QPagedPaintDevice& device_;
+    Check check_;
     QPainter painter_;
+    QPageRanges pages_;
     QFont font_;
     qreal tabStop_ = 0;
     qreal lineHeight_ = 0;
     qreal pageWidth_ = 0;
     qreal pageHeight_ = 0;
     qreal y_ = 0;
-    bool pageStarted_ = false;   // something was drawn on the current page
+    int page_ = 0;               // the page of the copy being laid out, from 1
+    bool pageStarted_ = false;   // something was laid out on the current page
     bool breakPending_ = false;  // the next line goes on a new page
+    bool printing_ = false;      // the current page is printed, on its own sheet
+    bool sheetUsed_ = false;     // some page was printed on the device
 };
 
 }  // namespace korvel

@@ -1,16 +1,32 @@
 // Printing end to end: the Print command and the printer text device
-// writing a PDF, read back with pdftotext and pdfinfo.
+// writing a PDF, read back with pdftotext and pdfinfo; jobs that cannot
+// write their PDF, page ranges, and the real print dialog.
 
+#include <sys/resource.h>
+
+#include <csignal>
+#include <functional>
+#include <memory>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QFontMetricsF>
+#include <QLineEdit>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QSpinBox>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <functional>
+#include <QTimer>
 
 #include "mailstore/errors.h"
 #include "reading/print_buffer.h"
@@ -81,6 +97,44 @@ QList<Word> Words(const QString& pdf) {
     return words;
 }
 
+// The entries of a folder with their contents ("/" for a folder).
+QMap<QString, QByteArray> Contents(const QString& folder) {
+    QMap<QString, QByteArray> contents;
+    for (const QFileInfo& entry :
+         QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        QFile file(entry.filePath());
+        contents[entry.fileName()] = entry.isDir()
+                                         ? QByteArray("/")
+                                         : (file.open(QIODevice::ReadOnly) ? file.readAll() : "?");
+    }
+    return contents;
+}
+
+// While it lives, writes that would make a file of this process larger than
+// `bytes` fail (EFBIG), as on a disk that fills up part-way through a job.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &old_);
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        ::sigaction(SIGXFSZ, &ignore, &oldAction_);
+        struct rlimit limit = old_;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &old_);
+        ::sigaction(SIGXFSZ, &oldAction_, nullptr);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    struct rlimit old_ {};
+    struct sigaction oldAction_ {};
+};
+
 QStringList Numbered(int count) {
     QStringList lines;
     for (int i = 1; i <= count; ++i) lines << QStringLiteral("Line%1").arg(i, 4, 10, QChar('0'));
@@ -122,11 +176,27 @@ class TestPrinting : public QObject {
         PrintCopies(lines, copies, printer);
     }
 
+    // The error PrintCopies throws, empty when it throws none.
+    static QString PrintError(const QStringList& lines, int copies, QPrinter& printer) {
+        try {
+            PrintCopies(lines, copies, printer);
+        } catch (const GeneralError& error) {
+            return QString::fromStdString(error.what());
+        }
+        return QString();
+    }
+
+    // The pages of a whole print of 300 numbered lines.
+    QStringList longPages_;
+
 private slots:
     void initTestCase() {
         QVERIFY(dir_.isValid());
         if (QStandardPaths::findExecutable("pdftotext").isEmpty())
             QSKIP("poppler-utils (pdftotext, pdfinfo) are not installed");
+        PrintToPdf(Numbered(300), 1, Pdf("all"));
+        longPages_ = PageTexts(Pdf("all"));
+        QVERIFY(longPages_.size() >= 5);
     }
 
     void commandStopsEarly() {
@@ -148,15 +218,77 @@ private slots:
         QVERIFY(!QFileInfo::exists(dialog.file));
     }
 
-    void unusablePrinter() {
+    // A job that cannot create or write its PDF fails with the file's name.
+    // The folder holds afterwards exactly what it held before, an older PDF
+    // of that name included; no partial file stays. Once the cause is gone
+    // the same print succeeds.
+    void failedJobs_data() {
+        QTest::addColumn<QString>("output");  // in a scratch folder, unless absolute
+        QTest::addColumn<QString>("setUp");   // what the scratch folder holds: "file" afile,
+                                              // "folder" a folder named like the PDF, "older"
+                                              // an older PDF of that name
+        QTest::addColumn<int>("lineCount");
+        QTest::addColumn<int>("sizeLimit");  // bytes a file may reach during the job; 0: any
+        QTest::addColumn<QString>("error");  // %1: the output as given
+        QTest::newRow("PDF in a missing folder") << "missing/out.pdf"
+                                                 << "" << 3 << 0 << "Cannot create the file %1";
+        QTest::newRow("PDF in a folder that is a file")
+            << "afile/out.pdf"
+            << "file" << 3 << 0 << "Cannot create the file %1";
+        QTest::newRow("PDF named like a folder")
+            << "out.pdf"
+            << "folder" << 3 << 0 << "Cannot create the file %1";
+        QTest::newRow("disk full part-way, new PDF")
+            << "out.pdf"
+            << "" << 300 << 4096 << "Cannot write the file %1";
+        QTest::newRow("disk full part-way over an older PDF")
+            << "out.pdf"
+            << "older" << 300 << 4096 << "Cannot write the file %1";
+        QTest::newRow("disk full at the end, a short PDF")
+            << "out.pdf"
+            << "older" << 3 << 200 << "Cannot write the file %1";
+        QTest::newRow("full device, many pages") << "/dev/full"
+                                                 << "" << 300 << 0 << "Cannot write the file %1";
+        QTest::newRow("full device, one page") << "/dev/full"
+                                               << "" << 3 << 0 << "Cannot write the file %1";
+        QTest::newRow("PDF printer without a file")
+            << ""
+            << "" << 3 << 0 << "Printer selected is not valid";
+    }
+    void failedJobs() {
+        QFETCH(QString, output);
+        QFETCH(QString, setUp);
+        QFETCH(int, lineCount);
+        QFETCH(int, sizeLimit);
+        QFETCH(QString, error);
+        if (output.startsWith("/dev/") && !QFileInfo(output).exists()) QSKIP("no such device");
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString pdf =
+            output.isEmpty() || QDir::isAbsolutePath(output) ? output : folder.filePath(output);
+        if (setUp == "file") QVERIFY(QFile(folder.filePath("afile")).open(QIODevice::WriteOnly));
+        if (setUp == "folder") QVERIFY(QDir(folder.path()).mkdir("out.pdf"));
+        if (setUp == "older") PrintToPdf({"The older print"}, 1, pdf);
+        const QMap<QString, QByteArray> before = Contents(folder.path());
+
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(dir_.filePath("missing/out.pdf"));
-        try {
-            PrintCopies({"text"}, 1, printer);
-            QFAIL("printed on a printer that cannot be opened");
-        } catch (const GeneralError& error) {
-            QCOMPARE(std::string(error.what()), "Printer selected is not valid");
+        printer.setOutputFileName(pdf);
+        QString thrown;
+        {
+            std::unique_ptr<FileSizeLimit> limit;
+            if (sizeLimit > 0) limit = std::make_unique<FileSizeLimit>(sizeLimit);
+            thrown = PrintError(Numbered(lineCount), 2, printer);
+        }
+        QCOMPARE(thrown, error.contains("%1") ? error.arg(pdf) : error);
+        QCOMPARE(Contents(folder.path()), before);
+
+        if (sizeLimit > 0) {
+            const QString reference = Pdf("reference");
+            PrintToPdf(Numbered(lineCount), 2, reference);
+            PrintToPdf(Numbered(lineCount), 2, pdf);
+            QCOMPARE(Contents(folder.path()).keys(), QStringList{"out.pdf"});
+            QCOMPARE(PageTexts(pdf), PageTexts(reference));
         }
     }
 
@@ -249,6 +381,111 @@ private slots:
         for (int copy = 0; copy < 3; ++copy)
             for (int page = 0; page < pagesPerCopy; ++page)
                 QCOMPARE(pages[copy * pagesPerCopy + page], singlePages[page]);
+    }
+
+    // A page range prints exactly those pages of every copy, numbered from 1
+    // in each; a range past the message's end prints nothing; print ranges
+    // that printing does not honour are refused, and a page range left on a
+    // printer set to all pages prints all of them.
+    void pageRanges_data() {
+        QTest::addColumn<int>("range");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<int>("copies");
+        QTest::addColumn<QString>("error");  // %1: the message's pages; empty: none
+        QTest::newRow("pages 2 to 3") << int(QPrinter::PageRange) << 2 << 3 << 1 << "";
+        QTest::newRow("pages 2 to 3, three copies")
+            << int(QPrinter::PageRange) << 2 << 3 << 3 << "";
+        QTest::newRow("page 1 only") << int(QPrinter::PageRange) << 1 << 1 << 2 << "";
+        QTest::newRow("page 4 to past the end") << int(QPrinter::PageRange) << 4 << 99 << 2 << "";
+        QTest::newRow("all pages, with a range left on the printer")
+            << int(QPrinter::AllPages) << 2 << 3 << 1 << "";
+        QTest::newRow("range past the end")
+            << int(QPrinter::PageRange) << 90 << 99 << 2 << "The message has only %1 pages";
+        QTest::newRow("current page")
+            << int(QPrinter::CurrentPage) << 0 << 0 << 1 << "Print all pages or a range of pages";
+        QTest::newRow("selection")
+            << int(QPrinter::Selection) << 0 << 0 << 1 << "Print all pages or a range of pages";
+    }
+    void pageRanges() {
+        QFETCH(int, range);
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(int, copies);
+        QFETCH(QString, error);
+        const QString pdf = Pdf("range");
+        QFile::remove(pdf);
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        printer.setFromTo(from, to);
+        printer.setPrintRange(QPrinter::PrintRange(range));
+        const QString thrown = PrintError(Numbered(300), copies, printer);
+        if (!error.isEmpty()) {
+            QCOMPARE(thrown, error.contains("%1") ? error.arg(longPages_.size()) : error);
+            QVERIFY(!QFileInfo::exists(pdf));
+            return;
+        }
+        QCOMPARE(thrown, QString());
+        const QStringList copy =
+            range == QPrinter::AllPages ? longPages_ : longPages_.mid(from - 1, to - from + 1);
+        QStringList expected;
+        for (int i = 0; i < copies; ++i) expected << copy;
+        QCOMPARE(PageTexts(pdf), expected);
+    }
+
+    // The real print dialog offers the printer or a PDF file, the copy count
+    // and a page range, and none of what printing would ignore (collation,
+    // the current page, the selection, the page set-up); what is chosen in
+    // it is what prints.
+    void realDialog() {
+        TPrintBuffer buffer;
+        buffer.ReplaceWith(Numbered(300));
+        const QString pdf = Pdf("dialog");
+        QtPrintDialogRunner runner;
+        QStringList offered;  // the dialog's controls the user can reach
+        QStringList missing;  // the controls this test looked for and did not find
+        QTimer::singleShot(0, [&] {
+            QPrintDialog* dialog = nullptr;
+            for (QWidget* window : QApplication::topLevelWidgets())
+                if (auto* shown = qobject_cast<QPrintDialog*>(window); shown && shown->isVisible())
+                    dialog = shown;
+            if (!dialog) {
+                missing << "dialog";
+                return;
+            }
+            for (const char* name :
+                 {"printRange", "collate", "printCurrentPage", "printSelection", "properties"}) {
+                auto* control = dialog->findChild<QWidget*>(name);
+                if (!control)
+                    missing << name;
+                else if (control->isVisibleTo(control->parentWidget()) && control->isEnabled())
+                    offered << name;
+            }
+            auto* printers = dialog->findChild<QComboBox*>("printers");
+            auto* file = dialog->findChild<QLineEdit*>("filename");
+            auto* range = dialog->findChild<QAbstractButton*>("printRange");
+            auto* fromPage = dialog->findChild<QSpinBox*>("from");
+            auto* toPage = dialog->findChild<QSpinBox*>("to");
+            auto* copies = dialog->findChild<QSpinBox*>("copies");
+            auto* buttons = dialog->findChild<QDialogButtonBox*>();
+            if (!printers || !file || !range || !fromPage || !toPage || !copies || !buttons) {
+                missing << "controls to print pages 2 to 3 twice into a PDF";
+                dialog->reject();
+                return;
+            }
+            printers->setCurrentIndex(printers->count() - 1);  // Print to File (PDF)
+            file->setText(pdf);
+            range->setChecked(true);
+            fromPage->setValue(2);
+            toPage->setValue(3);
+            copies->setValue(2);
+            buttons->button(QDialogButtonBox::Ok)->click();
+        });
+        PrintMessage(true, buffer, runner, nullptr);
+        QCOMPARE(missing, QStringList());
+        QCOMPARE(offered, QStringList{"printRange"});
+        QCOMPARE(PageTexts(pdf), longPages_.mid(1, 2) + longPages_.mid(1, 2));
     }
 };
 

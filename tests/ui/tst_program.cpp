@@ -37,23 +37,21 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// Stands in for the print dialog: confirms printing `copies` copies into a
-// PDF file and counts how often it was shown.
+// Stands in for the print dialog: confirms printing `copies` copies into the
+// PDF `file` and counts how often it was shown.
 class FakePrintDialog final : public PrintDialogRunner {
 public:
-    explicit FakePrintDialog(QString file) : file_(std::move(file)) {}
+    explicit FakePrintDialog(QString pdf) : file(std::move(pdf)) {}
     bool Run(QPrinter& printer, QWidget*) override {
         ++runs;
         printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(file_);
+        printer.setOutputFileName(file);
         printer.setCopyCount(copies);
         return true;
     }
+    QString file;
     int copies = 1;
     int runs = 0;
-
-private:
-    QString file_;
 };
 
 // The pages of a PDF as pdftotext lays them out.
@@ -210,29 +208,39 @@ private slots:
     }
 
     // Errors reach the error box and change neither the pane nor the print
-    // buffer; nothing is printed and no question is asked.
+    // buffer; nothing is printed, and no question is asked but the print
+    // dialog before a print that fails.
     void errorsKeepPaneAndBuffer_data() {
         QTest::addColumn<QString>("action");
-        QTest::addColumn<QString>("error");
+        QTest::addColumn<QString>("error");  // %1: the mail directory's parent
         QTest::newRow("show: file removed by another program") << "vanished"
                                                                << "Cannot open file 0002.msg.";
         QTest::newRow("print: no row selected") << "print"
                                                 << "Select a message to print.";
+        QTest::newRow("print: PDF in a missing folder")
+            << "print into a missing folder"
+            << "Cannot create the file %1/missing/printed.pdf.";
         QTest::newRow("delete: no row selected") << "delete"
                                                  << "Select the message to delete.";
     }
     void errorsKeepPaneAndBuffer() {
         QFETCH(QString, action);
         QFETCH(QString, error);
+        error.replace("%1", QString::fromStdString(root_));
         TForm1& form = Start();
         ClickRow(form, 0);
         const QString pane = Pane();
         const QStringList buffer = Buffer();
         QCOMPARE(buffer, BufferLines(Bytes("0001")));
 
+        const bool printsIntoMissingFolder = action == "print into a missing folder";
         if (action == "vanished") {
             QVERIFY(::unlink((mail_ + "/0002.msg").c_str()) == 0);
             ClickRow(form, 1);
+        } else if (printsIntoMissingFolder) {
+            dialog_->file = QString::fromStdString(root_ + "/missing/printed.pdf");
+            Child<QPushButton>(form, "Button4")->click();
+            QVERIFY(!Exists(root_ + "/missing"));
         } else {
             form.Button1()->click();  // a rescan clears the selection only
             QCOMPARE(form.SelectedRow(), -1);
@@ -242,7 +250,7 @@ private slots:
         QCOMPARE(reporter_.boxes[0].caption, "Korvel");
         QCOMPARE(Pane(), pane);
         QCOMPARE(Buffer(), buffer);
-        QCOMPARE(dialog_->runs, 0);
+        QCOMPARE(dialog_->runs, printsIntoMissingFolder ? 1 : 0);
         QVERIFY(!windows_->Form2().isVisible());
         QVERIFY(form.isEnabled());
     }
