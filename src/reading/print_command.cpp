@@ -14,7 +14,7 @@
 #include "reading/print_buffer.h"
 #include "reading/print_layout.h"
 #include "reading/printer_device.h"
-#include "reading/text_codec.h"
+#include "qtglue/text_codec.h"
 
 namespace korvel {
 
