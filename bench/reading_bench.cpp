@@ -30,7 +30,7 @@
 #include "reading/message_loader.h"
 #include "reading/message_text.h"
 #include "reading/print_buffer.h"
-#include "reading/print_command.h"
+#include "ui/printing.h"
 #include "ui/message_pane.h"
 
 namespace {

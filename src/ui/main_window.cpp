@@ -17,12 +17,12 @@
 #include <stdexcept>
 #include "qtglue/pixel_font.h"
 #include "reading/message_loader.h"
-#include "reading/print_command.h"
 #include "ui/about_form.h"
 #include "ui/delete_form.h"
 #include "ui/instructions_text.h"
 #include "ui/notice_form.h"
 #include "ui/print_buffer_form.h"
+#include "ui/printing.h"
 #include "ui/small_window_frame.h"
 #include "ui_main_window.h"
 
@@ -50,7 +50,7 @@ TForm1::TForm1(ErrorReporter& reporter, const std::string& winePrefix, QWidget* 
       runner_(reporter),
       pathText_(ui_->Edit1),
       directory_(pathText_, model_, winePrefix),
-      printDialog_(std::make_unique<QtPrintDialogRunner>()) {
+      printDialog1_(std::make_unique<QtPrintDialogRunner>()) {
     SetUpControls();
     ConnectCommands();
     FormCreate();
@@ -155,7 +155,7 @@ const CompanionWindows& TForm1::Companions() const {
 }
 
 void TForm1::SetPrintDialog(std::unique_ptr<PrintDialogRunner> dialog) {
-    printDialog_ = std::move(dialog);
+    printDialog1_ = std::move(dialog);
 }
 
 QTreeView* TForm1::ListView1() const { return ui_->ListView1; }
@@ -199,7 +199,7 @@ void TForm1::Button5Click() {
 
 void TForm1::Button4Click() {
     runner_.Run([this] {
-        PrintMessage(SelectedRow() >= 0, Companions().form3.Memo1(), *printDialog_, this);
+        PrintMessage(SelectedRow() >= 0, Companions().form3.Memo1(), *printDialog1_, this);
     });
 }
 

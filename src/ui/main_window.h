@@ -59,8 +59,8 @@ public:
     // them over could run one) fails with an error.
     void HandOver(const CompanionWindows& windows);
 
-    // The print dialog Print shows; the platform's own unless a test sets
-    // another.
+    // The print dialog Print shows (PrintDialog1); the platform's own unless
+    // a test sets another.
     void SetPrintDialog(std::unique_ptr<PrintDialogRunner> dialog);
 
     MessageListModel& Messages() { return model_; }
@@ -116,7 +116,7 @@ private:
     LineEditPathText pathText_;
     MailDirectory directory_;
     std::optional<CompanionWindows> companions_;
-    std::unique_ptr<PrintDialogRunner> printDialog_;
+    std::unique_ptr<PrintDialogRunner> printDialog1_;
 };
 
 }  // namespace korvel

@@ -21,14 +21,16 @@
 #include <QTimer>
 #include <QTreeView>
 
-#include "reading/print_command.h"
 #include "support/fixture.h"
+#include "support/pdf_text.h"
+#include "support/print_dialog.h"
 #include "support/windows.h"
 #include "ui/about_form.h"
 #include "ui/delete_form.h"
 #include "ui/main_window.h"
 #include "ui/notice_form.h"
 #include "ui/print_buffer_form.h"
+#include "ui/printing.h"
 #include "ui/startup.h"
 
 using namespace korvel;
@@ -36,33 +38,6 @@ using namespace korvel::test;
 using namespace std::chrono_literals;
 
 namespace {
-
-// Stands in for the print dialog: confirms printing `copies` copies into the
-// PDF `file` and counts how often it was shown.
-class FakePrintDialog final : public PrintDialogRunner {
-public:
-    explicit FakePrintDialog(QString pdf) : file(std::move(pdf)) {}
-    bool Run(QPrinter& printer, QWidget*) override {
-        ++runs;
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(file);
-        printer.setCopyCount(copies);
-        return true;
-    }
-    QString file;
-    int copies = 1;
-    int runs = 0;
-};
-
-// The pages of a PDF as pdftotext lays them out.
-QStringList PdfPages(const QString& pdf) {
-    QProcess process;
-    process.start("pdftotext", {"-layout", pdf, "-"});
-    if (!process.waitForFinished(60000) || process.exitCode() != 0) return {};
-    QStringList pages = QString::fromUtf8(process.readAllStandardOutput()).split('\f');
-    if (!pages.isEmpty() && pages.last().trimmed().isEmpty()) pages.removeLast();
-    return pages;
-}
 
 // A line of each message's body that no other message holds.
 QString Marker(const std::string& number) {
@@ -129,11 +104,7 @@ class TestProgram : public QObject {
     QStringList Buffer() const { return windows_->Form3().Memo1().Lines(); }
 
 private slots:
-    void initTestCase() {
-        PrepareApplication();
-        if (QStandardPaths::findExecutable("pdftotext").isEmpty())
-            QSKIP("poppler-utils (pdftotext) are not installed");
-    }
+    void initTestCase() { PrepareApplication(); }
 
     void init() {
         cwd_ = std::make_unique<WorkingDirectoryGuard>();
@@ -181,6 +152,7 @@ private slots:
     }
     void clickShowsAndPrintPrintsIt() {
         QFETCH(int, copies);
+        if (!HavePdfTools()) QSKIP("poppler-utils (pdftotext, pdfinfo) are not installed");
         TForm1& form = Start();
         QCOMPARE(Numbers(form), (QStringList{"0001", "0002", "0003"}));
 
@@ -198,7 +170,7 @@ private slots:
         Child<QPushButton>(form, "Button4")->click();
         QCOMPARE(dialog_->runs, 1);
         QVERIFY(reporter_.boxes.isEmpty());
-        const QStringList pages = PdfPages(PdfFile());
+        const QStringList pages = PdfPageTexts(PdfFile());
         QCOMPARE(pages.size(), copies);  // a short message, each copy on a page of its own
         for (const QString& page : pages) {
             QCOMPARE(page.count(Marker("0002")), 1);
@@ -479,6 +451,7 @@ private slots:
     // The notice window stays open beside a usable main window; while it is
     // active, Ctrl+P prints the shown message and Alt+F4 ends the program.
     void noticeWindowBesideTheMainWindow() {
+        if (!HavePdfTools()) QSKIP("poppler-utils (pdftotext, pdfinfo) are not installed");
         TForm1& form = Start();
         TForm5& notice = windows_->Form5();
         QTest::keyClick(&form, Qt::Key_R, Qt::ControlModifier);
@@ -494,7 +467,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&notice));
         QTest::keyClick(&notice, Qt::Key_P, Qt::ControlModifier);
         QCOMPARE(dialog_->runs, 1);
-        const QStringList pages = PdfPages(PdfFile());
+        const QStringList pages = PdfPageTexts(PdfFile());
         QCOMPARE(pages.size(), 1);
         QVERIFY(pages[0].contains(Marker("0002")));
         QVERIFY(reporter_.boxes.isEmpty());

@@ -30,72 +30,14 @@
 
 #include "mailstore/errors.h"
 #include "reading/print_buffer.h"
-#include "reading/print_command.h"
+#include "support/pdf_text.h"
+#include "support/print_dialog.h"
+#include "ui/printing.h"
 
 using namespace korvel;
+using namespace korvel::test;
 
 namespace {
-
-// Stands in for the print dialog: chooses a PDF file and a copy count.
-class FakeDialog : public PrintDialogRunner {
-public:
-    QString file;
-    int copies = 1;
-    bool accept = true;
-    int runs = 0;
-    std::function<void()> whileOpen;
-    bool Run(QPrinter& printer, QWidget*) override {
-        ++runs;
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(file);
-        printer.setCopyCount(copies);
-        if (whileOpen) whileOpen();
-        return accept;
-    }
-};
-
-QString Run(const QString& program, const QStringList& arguments) {
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(60000) || process.exitCode() != 0) return QString();
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-int PageCount(const QString& pdf) {
-    static const QRegularExpression pages(QStringLiteral("Pages:\\s+(\\d+)"));
-    return pages.match(Run("pdfinfo", {pdf})).captured(1).toInt();
-}
-
-// The text of each page, laid out.
-QStringList PageTexts(const QString& pdf) {
-    QStringList pages = Run("pdftotext", {"-layout", pdf, "-"}).split(QLatin1Char('\f'));
-    if (!pages.isEmpty() && pages.last().trimmed().isEmpty()) pages.removeLast();
-    return pages;
-}
-
-struct Word {
-    QString text;
-    int page;
-    double xMin, yMin, yMax;
-};
-
-// Every word with its box in points from the page's top-left corner.
-QList<Word> Words(const QString& pdf) {
-    static const QRegularExpression pattern(QStringLiteral(
-        "<page |<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"[\\d.]+\" yMax=\"([\\d.]+)\">"
-        "([^<]*)</word>"));
-    QList<Word> words;
-    int page = 0;
-    for (const auto& m : pattern.globalMatch(Run("pdftotext", {"-bbox", pdf, "-"}))) {
-        if (m.captured(0).startsWith(QLatin1String("<page"))) {
-            ++page;
-            continue;
-        }
-        words << Word{m.captured(4), page, m.captured(1).toDouble(), m.captured(2).toDouble(),
-                      m.captured(3).toDouble()};
-    }
-    return words;
-}
 
 // The entries of a folder with their contents ("/" for a folder).
 QMap<QString, QByteArray> Contents(const QString& folder) {
@@ -192,17 +134,16 @@ class TestPrinting : public QObject {
 private slots:
     void initTestCase() {
         QVERIFY(dir_.isValid());
-        if (QStandardPaths::findExecutable("pdftotext").isEmpty())
-            QSKIP("poppler-utils (pdftotext, pdfinfo) are not installed");
+        if (!HavePdfTools()) QSKIP("poppler-utils (pdftotext, pdfinfo) are not installed");
         PrintToPdf(Numbered(300), 1, Pdf("all"));
-        longPages_ = PageTexts(Pdf("all"));
+        longPages_ = PdfPageTexts(Pdf("all"));
         QVERIFY(longPages_.size() >= 5);
     }
 
     void commandStopsEarly() {
         TPrintBuffer buffer;
         buffer.ReplaceWith({"text"});
-        FakeDialog dialog;
+        FakePrintDialog dialog;
         dialog.file = Pdf("none");
         try {
             PrintMessage(false, buffer, dialog, nullptr);
@@ -288,7 +229,7 @@ private slots:
             PrintToPdf(Numbered(lineCount), 2, reference);
             PrintToPdf(Numbered(lineCount), 2, pdf);
             QCOMPARE(Contents(folder.path()).keys(), QStringList{"out.pdf"});
-            QCOMPARE(PageTexts(pdf), PageTexts(reference));
+            QCOMPARE(PdfPageTexts(pdf), PdfPageTexts(reference));
         }
     }
 
@@ -298,19 +239,19 @@ private slots:
         const QString longLine = QString("x").repeated(150);
         const QString pdf = Pdf("geometry");
         PrintToPdf({"Alpha one", "Beta", "", "Gamma", longLine}, 1, pdf);
-        QCOMPARE(PageCount(pdf), 1);
+        QCOMPARE(PdfPageCount(pdf), 1);
 
-        const QStringList text = PageTexts(pdf);
+        const QStringList text = PdfPageTexts(pdf);
         QCOMPARE(text.size(), 1);
         QVERIFY(text[0].contains(QRegularExpression("^\\s+Alpha one\\n\\s+Beta\\n",
                                                     QRegularExpression::MultilineOption)));
 
         const Geometry g;
-        const QList<Word> words = Words(pdf);
+        const QList<PdfWord> words = PdfWords(pdf);
         QCOMPARE(words.size(), 6);  // Alpha, one, Beta, Gamma and the long line in two parts
-        const Word& alpha = words[0];
-        const Word& beta = words[2];
-        const Word& gamma = words[3];
+        const PdfWord& alpha = words[0];
+        const PdfWord& beta = words[2];
+        const PdfWord& gamma = words[3];
         QCOMPARE(alpha.text, "Alpha");
         // Indented by one tab stop from the printable area's left edge.
         QVERIFY(qAbs(alpha.xMin - (g.left + g.tabStop)) < 1.0);
@@ -334,16 +275,16 @@ private slots:
         const QStringList lines = Numbered(300);
         const QString pdf = Pdf("long");
         PrintToPdf(lines, 1, pdf);
-        const int pages = PageCount(pdf);
+        const int pages = PdfPageCount(pdf);
         QVERIFY(pages >= 5);
-        QCOMPARE(PageTexts(pdf).size(), pages);
+        QCOMPARE(PdfPageTexts(pdf).size(), pages);
 
         const Geometry g;
-        const QList<Word> words = Words(pdf);
+        const QList<PdfWord> words = PdfWords(pdf);
         QStringList printed;
         double lastBottom = 0;
         int page = 1;
-        for (const Word& word : words) {
+        for (const PdfWord& word : words) {
             printed << word.text;
             QVERIFY(word.yMax <= g.top + g.height);
             if (word.page != page) {
@@ -363,20 +304,20 @@ private slots:
         const QStringList lines = Numbered(70);
         const QString single = Pdf("single");
         PrintToPdf(lines, 1, single);
-        const int pagesPerCopy = PageCount(single);
+        const int pagesPerCopy = PdfPageCount(single);
         QCOMPARE(pagesPerCopy, 2);
 
         TPrintBuffer buffer;
         buffer.ReplaceWith(lines);
-        FakeDialog dialog;
+        FakePrintDialog dialog;
         dialog.file = Pdf("copies");
         dialog.copies = 3;
         dialog.whileOpen = [&buffer] { buffer.ReplaceWith({"Another message"}); };
         PrintMessage(true, buffer, dialog, nullptr);
 
-        QCOMPARE(PageCount(dialog.file), 3 * pagesPerCopy);
-        const QStringList pages = PageTexts(dialog.file);
-        const QStringList singlePages = PageTexts(single);
+        QCOMPARE(PdfPageCount(dialog.file), 3 * pagesPerCopy);
+        const QStringList pages = PdfPageTexts(dialog.file);
+        const QStringList singlePages = PdfPageTexts(single);
         QCOMPARE(pages.size(), 3 * pagesPerCopy);
         for (int copy = 0; copy < 3; ++copy)
             for (int page = 0; page < pagesPerCopy; ++page)
@@ -431,7 +372,7 @@ private slots:
             range == QPrinter::AllPages ? longPages_ : longPages_.mid(from - 1, to - from + 1);
         QStringList expected;
         for (int i = 0; i < copies; ++i) expected << copy;
-        QCOMPARE(PageTexts(pdf), expected);
+        QCOMPARE(PdfPageTexts(pdf), expected);
     }
 
     // The real print dialog offers the printer or a PDF file, the copy count
@@ -485,7 +426,7 @@ private slots:
         PrintMessage(true, buffer, runner, nullptr);
         QCOMPARE(missing, QStringList());
         QCOMPARE(offered, QStringList{"printRange"});
-        QCOMPARE(PageTexts(pdf), longPages_.mid(1, 2) + longPages_.mid(1, 2));
+        QCOMPARE(PdfPageTexts(pdf), longPages_.mid(1, 2) + longPages_.mid(1, 2));
     }
 };
 

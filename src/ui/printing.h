@@ -1,7 +1,7 @@
 #pragma once
 
-// The Print command: the print buffer laid out on the printer chosen in the
-// print dialog, once per requested copy.
+// The Print command: the print dialog (PrintDialog1), then the print buffer
+// printed on the printer or into the PDF file chosen there, once per copy.
 
 #include <QStringList>
 
@@ -32,19 +32,18 @@ private:
     QString outputFileName_;
 };
 
-// Prints `copies` copies of `lines` on `printer`, each copy the pages of its
-// print range (all pages, or the page range, numbered from 1 in each copy).
-// A printer proper gets one single-copy job per copy; a printer that writes
-// to a file gets one PDF holding all copies one after another, each starting
-// on a new page, so no copy overwrites another.
+// Prints `copies` copies of `lines` as `printer` is set up: a printer proper
+// gets one single-copy job per copy; a printer that writes to a file gets
+// one PDF holding all copies one after another, each starting on a new page
+// (see PrintIntoPdf). Each copy holds the pages of the print range (all
+// pages, or the page range, numbered from 1 in each copy).
 //
 // Throws GeneralError:
 // - for a printer: "There is no default printer currently selected" when
 //   none is chosen, "Printer selected is not valid" when it cannot be opened
-//   or fails during the job (copies already finished stay printed);
-// - for a file: "Cannot create the file <name>" when it cannot be created
-//   (nothing is written), "Cannot write the file <name>" when writing fails
-//   (the file is left as it was before the job, and no partial file stays);
+//   or fails during the job (copies already finished stay printed), or when
+//   a file is to be written but no file name was given;
+// - for a file: the errors of PrintIntoPdf;
 // - "The message has only <n> pages" when the range holds none of the
 //   message's pages (nothing is printed);
 // - "Print all pages or a range of pages" for any other print range (the

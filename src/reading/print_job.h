@@ -1,0 +1,46 @@
+#pragma once
+
+// Printing the print buffer: its lines laid out on paged devices, once per
+// copy, into a PDF file or as jobs on a printer. Which printer, how many
+// copies and which pages are chosen in the ui's print dialog.
+
+#include <QPageLayout>
+#include <QPageRanges>
+#include <QPagedPaintDevice>
+#include <QString>
+#include <QStringList>
+
+#include "reading/printer_device.h"
+
+namespace korvel {
+
+// A PDF file to print into, laid out on a printer's page and resolution.
+struct PdfFile {
+    QString name;
+    QPageLayout layout;
+    int resolution = 1200;
+    QPagedPaintDevice::PdfVersion version = QPagedPaintDevice::PdfVersion_1_4;
+    QString title;
+    QString creator;
+};
+
+// Prints `copies` copies of `lines` into one PDF, each copy starting on a
+// new page and holding the pages of `pages` (empty: all; numbered from 1 in
+// each copy). A regular file, or a new one, takes its name only once it is
+// complete: a failed job leaves no partial file, and an older file of that
+// name as it was; anything else (a device, a pipe) is written in place.
+// Throws GeneralError "Cannot create the file <name>" when it cannot be
+// created (nothing is written), "Cannot write the file <name>" when writing
+// fails, and "The message has only <n> pages" when `pages` holds none of the
+// message's pages.
+void PrintIntoPdf(const QStringList& lines, int copies, const QPageRanges& pages,
+                  const PdfFile& pdf);
+
+// Prints `copies` copies of `lines` on `device` (a printer), one job per
+// copy, each holding the pages of `pages`; `check` judges every report of
+// the device and throws to abandon the job (copies already finished stay
+// printed). Throws GeneralError "The message has only <n> pages" as above.
+void PrintJobs(const QStringList& lines, int copies, const QPageRanges& pages,
+               QPagedPaintDevice& device, const PrinterTextDevice::Check& check);
+
+}  // namespace korvel
