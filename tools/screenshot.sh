@@ -5,11 +5,18 @@
 #   tools/screenshot.sh [KORVEL_BINARY] [OUTPUT_PNG] [WIDTHxHEIGHT]
 # WIDTHxHEIGHT opens the window at another size (Qt's own -geometry option
 # of the X11 platform), to see how the window behaves when resized.
+# KORVEL_SCALE=1.5 (or 2, ...) in the environment shows the window scaled as
+# on a screen set to 150 % (Qt's QT_SCALE_FACTOR), on a virtual screen that
+# much larger, to check that it keeps its proportions and its pictures stay
+# sharp.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 binary="$(realpath "${1:-$root/build/release/src/korvel}")"
 output="$(realpath -m "${2:-$root/docs/screenshot.png}")"
 size="${3:-}"
+scale="${KORVEL_SCALE:-1}"
+screen="$(awk -v s="$scale" 'BEGIN { if (s + 0 <= 0) exit 1; printf "%dx%d", 1024 * s, 768 * s }')" ||
+    { echo "KORVEL_SCALE must be a positive number, not '$scale'" >&2; exit 1; }
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
@@ -40,6 +47,7 @@ convert "$work/root.png" -crop "$geometry" +repage "$output"
 INNER
 chmod +x "$work/shoot.sh"
 mkdir -p "$(dirname "$output")"
-xvfb-run -a -s "-screen 0 1024x768x24" "$work/shoot.sh" "$work" "$binary" "$output" "$size" 2>&1 |
+QT_SCALE_FACTOR="$scale" xvfb-run -a -s "-screen 0 ${screen}x24" \
+    "$work/shoot.sh" "$work" "$binary" "$output" "$size" 2>&1 |
     grep -v XDG_RUNTIME_DIR || true
 [ -f "$output" ] && echo "Screenshot: $output"

@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include "qtglue/pixel_font.h"
+#include "ui/picture.h"
 #include "ui_about_form.h"
 
 namespace korvel {
@@ -28,6 +29,9 @@ TAbout_Form::TAbout_Form(QWidget& mainWindow, std::chrono::milliseconds splashTi
       mainWindow_(mainWindow),
       modal_(*this, mainWindow) {
     ui_->setupUi(this);
+    // The form's pictures again, sharp at any scale.
+    ui_->Image1->setPixmap(Picture(QStringLiteral(":/pictures/about.png")));
+    ui_->Image2->setPixmap(Picture(QStringLiteral(":/pictures/logo.png")));
     setFixedSize(kClientSize);
     SetLabelFont(ui_->Label1, 23);
     SetLabelFont(ui_->Label3, 11);

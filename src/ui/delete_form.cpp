@@ -7,6 +7,7 @@
 
 #include "qtglue/pixel_font.h"
 #include "qtglue/text_codec.h"
+#include "ui/picture.h"
 #include "ui_delete_form.h"
 
 namespace korvel {
@@ -26,6 +27,8 @@ TForm2::TForm2(QWidget& mainWindow)
       ui_(std::make_unique<Ui::TForm2>()),
       modal_(*this, mainWindow) {
     ui_->setupUi(this);
+    // The form's picture again, sharp at any scale.
+    ui_->Image1->setPixmap(Picture(QStringLiteral(":/pictures/confirm.png")));
     ui_->Label1->setFont(PixelFont(QStringLiteral("Arial"), 16));
     QPalette black = ui_->Label1->palette();
     black.setColor(QPalette::WindowText, Qt::black);

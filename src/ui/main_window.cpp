@@ -21,6 +21,7 @@
 #include "ui/delete_form.h"
 #include "ui/instructions_text.h"
 #include "ui/notice_form.h"
+#include "ui/picture.h"
 #include "ui/print_buffer_form.h"
 #include "ui/printing.h"
 #include "ui/small_window_frame.h"
@@ -77,7 +78,7 @@ void TForm1::SetUpControls() {
         listPalette.setColor(QPalette::Inactive, role, listPalette.color(QPalette::Active, role));
     list->setPalette(listPalette);
 
-    ui_->Image1->setPixmap(QPixmap(QStringLiteral(":/pictures/logo.png")));
+    ui_->Image1->setPixmap(Picture(QStringLiteral(":/pictures/logo.png")));
     ui_->Label1->adjustSize();
 
     QPlainTextEdit* pane = ui_->Memo1;

@@ -1,0 +1,187 @@
+// The windows on a screen scaled to 200 % and to 150 %: CTest runs this test
+// once with QT_SCALE_FACTOR=2 and once with 1.5. Every picture is drawn from
+// its twice-size file at its designed logical size and place, and every text
+// still fits its control.
+
+#include <memory>
+
+#include <QApplication>
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextEdit>
+
+#include "ui/about_form.h"
+#include "ui/delete_form.h"
+#include "ui/main_window.h"
+#include "ui/notice_form.h"
+#include "ui/startup.h"
+#include "support/fixture.h"
+#include "support/windows.h"
+
+using namespace korvel;
+using namespace korvel::test;
+using namespace std::chrono_literals;
+
+class TestScaledWindows : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<WorkingDirectoryGuard> cwd_;
+    std::unique_ptr<QTemporaryDir> temp_;
+    RecordingReporter reporter_;
+    std::unique_ptr<KorvelWindows> windows_;
+
+    // Opens the window named in a test row as its command does; cleanup()
+    // closes it again, so that the main window is enabled in its own row.
+    QWidget& Open(const QString& name) {
+        if (name == "about") {
+            windows_->About_Form().ShowAsDialog();
+            return windows_->About_Form();
+        }
+        if (name == "confirmation") {
+            windows_->Form2().Ask("10000.msg");  // the longest number
+            return windows_->Form2();
+        }
+        if (name == "notice") {
+            windows_->Form5().ShowNotice();
+            return windows_->Form5();
+        }
+        return windows_->Form1();
+    }
+
+private slots:
+    void initTestCase();
+    void cleanup();
+    void cleanupTestCase();
+
+    void picturesFromTwiceSizeFiles_data();
+    void picturesFromTwiceSizeFiles();
+    void textsFit_data();
+    void textsFit();
+    void noticeTextFitsWithoutScrollBars();
+};
+
+void TestScaledWindows::initTestCase() {
+    PrepareApplication();
+    QVERIFY2(qApp->devicePixelRatio() > 1.0, "run with QT_SCALE_FACTOR set (see CMakeLists.txt)");
+    // The main window starts in an empty directory, where it writes its
+    // settings file.
+    cwd_ = std::make_unique<WorkingDirectoryGuard>();
+    temp_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(temp_->isValid());
+    QVERIFY(QDir::setCurrent(temp_->path()));
+    windows_ = std::make_unique<KorvelWindows>(reporter_, 10ms);
+    QVERIFY(QTest::qWaitForWindowExposed(&windows_->Form1()));
+    QTRY_VERIFY(!windows_->About_Form().isVisible());  // the splash is over
+}
+
+void TestScaledWindows::cleanup() {
+    if (windows_->About_Form().isVisible()) windows_->About_Form().DoneClick();
+    if (windows_->Form2().isVisible()) windows_->Form2().Dismiss();
+    windows_->Form5().DoneClick();
+    QVERIFY(windows_->Form1().isEnabled());
+}
+
+void TestScaledWindows::cleanupTestCase() {
+    windows_.reset();
+    cwd_.reset();
+    temp_.reset();
+}
+
+void TestScaledWindows::picturesFromTwiceSizeFiles_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QSize>("box");      // the label, in logical pixels
+    QTest::addColumn<QSize>("picture");  // the picture's size at 100 %
+    QTest::newRow("main window logo (cut off)") << "main"
+                                                << "Image1" << QSize(146, 53) << QSize(149, 55);
+    QTest::newRow("About picture") << "about"
+                                   << "Image1" << QSize(107, 92) << QSize(103, 83);
+    QTest::newRow("About logo") << "about"
+                                << "Image2" << QSize(149, 59) << QSize(149, 55);
+    QTest::newRow("delete question picture") << "confirmation"
+                                             << "Image1" << QSize(49, 49) << QSize(44, 42);
+}
+
+void TestScaledWindows::picturesFromTwiceSizeFiles() {
+    QFETCH(QString, window);
+    QFETCH(QString, label);
+    QFETCH(QSize, box);
+    QFETCH(QSize, picture);
+    auto* image = Child<QLabel>(Open(window), label.toLatin1().constData());
+    QCOMPARE(image->size(), box);
+    const QPixmap pixmap = image->pixmap();
+    QCOMPARE(pixmap.devicePixelRatio(), 2.0);
+    QCOMPARE(pixmap.deviceIndependentSize(), QSizeF(picture));
+
+    // Drawn unscaled from the box's top-left corner and cut off where the
+    // picture is cut off at 100 %: at 200 % the box shows exactly that part
+    // of the twice-size file (opaque pictures only; the others are blended
+    // with the window's background).
+    if (qApp->devicePixelRatio() != 2.0 || pixmap.hasAlphaChannel()) return;
+    const QRect device(QPoint(0, 0), picture.boundedTo(box) * 2);
+    const QImage drawn = image->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(drawn.copy(device),
+             pixmap.toImage().convertToFormat(QImage::Format_RGB32).copy(device));
+}
+
+void TestScaledWindows::textsFit_data() {
+    QTest::addColumn<QString>("window");
+    for (const char* window : {"main", "about", "confirmation", "notice"})
+        QTest::newRow(window) << window;
+}
+
+void TestScaledWindows::textsFit() {
+    // Labels sized to their texts stay inside their window and inside the
+    // panels they are laid on; button texts fit their buttons.
+    QFETCH(QString, window);
+    QWidget& w = Open(window);
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    for (QLabel* label : w.findChildren<QLabel*>()) {
+        if (label->text().isEmpty() || !label->isVisible()) continue;
+        const QString name = label->objectName();
+        QVERIFY2(label->width() >= label->sizeHint().width(), qPrintable(name));
+        QVERIFY2(label->height() >= label->sizeHint().height(), qPrintable(name));
+        QVERIFY2(label->parentWidget()->rect().contains(label->geometry()), qPrintable(name));
+        for (QFrame* panel :
+             label->parentWidget()->findChildren<QFrame*>(Qt::FindDirectChildrenOnly)) {
+            if (panel->metaObject() != &QFrame::staticMetaObject ||
+                !panel->geometry().contains(label->geometry().topLeft()))
+                continue;  // not a plain panel, or one the label is not on
+            QVERIFY2(panel->geometry().contains(label->geometry()),
+                     qPrintable(name + " on " + panel->objectName()));
+        }
+    }
+    for (QPushButton* button : w.findChildren<QPushButton*>()) {
+        if (!button->isVisible()) continue;
+        QStyleOptionButton option;
+        option.initFrom(button);
+        const QRect room =
+            button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+        const QSize text = button->fontMetrics().size(Qt::TextShowMnemonic, button->text());
+        QVERIFY2(text.width() <= room.width() && text.height() <= room.height(),
+                 qPrintable(button->objectName()));
+    }
+}
+
+void TestScaledWindows::noticeTextFitsWithoutScrollBars() {
+    // The notice's lines, 18 logical pixels apart, all fit its text box.
+    QTextEdit* memo = windows_->Form5().Memo1();
+    Open("notice");
+    QVERIFY(QTest::qWaitForWindowExposed(&windows_->Form5()));
+    for (QTextBlock b = memo->document()->begin(); b.isValid(); b = b.next())
+        QVERIFY2(b.layout()->lineCount() == 1, qPrintable(b.text()));
+    QTextCursor end(memo->document());
+    end.movePosition(QTextCursor::End);
+    QCOMPARE(memo->verticalScrollBar()->value(), 0);
+    QVERIFY(memo->cursorRect(end).bottom() < memo->viewport()->height());
+}
+
+QTEST_MAIN(TestScaledWindows)
+#include "tst_scaled_windows.moc"
