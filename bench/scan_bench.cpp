@@ -103,8 +103,8 @@ std::size_t FloorPass(const std::string& dir) {
 
 // The scan into a fresh list; the caller drops the list once the time is
 // taken, so that only the scan is timed.
-std::unique_ptr<korvel::test::MemoryMessageList> ScanPass(const std::string& dir) {
-    auto list = std::make_unique<korvel::test::MemoryMessageList>();
+std::unique_ptr<korvel::test::TableMessageList> ScanPass(const std::string& dir) {
+    auto list = std::make_unique<korvel::test::TableMessageList>();
     korvel::test::MemoryPathText path;
     korvel::MailDirectory md(path, *list);
     path.SetText(dir);
@@ -116,7 +116,7 @@ void RunPass(benchmark::State& state, bool scan) {
     const int n = static_cast<int>(state.range(0));
     const std::string dir = DirectoryFor(n).string();
     for (auto _ : state) {
-        std::unique_ptr<korvel::test::MemoryMessageList> rows;
+        std::unique_ptr<korvel::test::TableMessageList> rows;
         const auto begin = Clock::now();
         const double cpuBegin = ThreadCpuSeconds();
         if (scan) {
@@ -128,7 +128,7 @@ void RunPass(benchmark::State& state, bool scan) {
         const double wall = std::chrono::duration<double>(Clock::now() - begin).count();
         state.SetIterationTime(wall);
         Samples(scan)[n].push_back({cpu, wall});
-        if (rows && rows->rows.size() != static_cast<std::size_t>(n)) {
+        if (rows && rows->rows.Size() != static_cast<std::size_t>(n)) {
             state.SkipWithError("the scan missed messages");
         }
     }

@@ -143,7 +143,7 @@ void BM_StartupEmpty(benchmark::State& state) { TimeStartup(state, Setup().empty
 
 void BM_Scan(benchmark::State& state) {
     korvel::test::MemoryPathText path;
-    korvel::test::MemoryMessageList list;
+    korvel::test::TableMessageList list;
     korvel::MailDirectory directory(path, list);
     for (auto _ : state) {
         path.text = Setup().scanDir.string();
@@ -152,7 +152,7 @@ void BM_Scan(benchmark::State& state) {
         const double seconds = std::chrono::duration<double>(Clock::now() - begin).count();
         state.SetIterationTime(seconds);
         Samples()["scan"].push_back(seconds);
-        if (list.rows.size() != static_cast<std::size_t>(kTimedMessages))
+        if (list.rows.Size() != static_cast<std::size_t>(kTimedMessages))
             state.SkipWithError("short scan");
     }
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cwchar>
 #include <iterator>
+#include <stdexcept>
 #include <utility>
 
 #include "windows1252.h"
@@ -14,7 +15,7 @@ namespace korvel {
 namespace {
 
 // The first eight bytes of a key as a number that orders like them.
-std::uint64_t KeyPrefix(const std::string& key) {
+std::uint64_t KeyPrefix(std::string_view key) {
     std::uint64_t prefix = 0;
     for (std::size_t i = 0; i < 8; ++i) {
         prefix = (prefix << 8) | (i < key.size() ? static_cast<unsigned char>(key[i]) : 0u);
@@ -34,8 +35,18 @@ NumberOrder::NumberOrder() {
     }
 }
 
-std::string NumberOrder::Key(const std::string& number) const {
-    if (!useLocale_) return number;
+std::string NumberOrder::Key(std::string_view number) const {
+    std::string key;
+    key.reserve(number.size() + 4);
+    AppendKey(key, number);
+    return key;
+}
+
+void NumberOrder::AppendKey(std::string& key, std::string_view number) const {
+    if (!useLocale_) {
+        key.append(number);
+        return;
+    }
     const auto collation = static_cast<locale_t>(collation_.get());
 
     // Numbers are short: work in stack buffers when they fit. The text is
@@ -55,8 +66,6 @@ std::string NumberOrder::Key(const std::string& number) const {
     }
     text[number.size()] = L'\0';
 
-    std::string key;
-    key.reserve(number.size() + 4);
     const wchar_t* piece = text;
     const wchar_t* const end = text + number.size();
     while (true) {
@@ -75,7 +84,6 @@ std::string NumberOrder::Key(const std::string& number) const {
         AppendOrderedWeight(key, 0);
         ++piece;
     }
-    return key;
 }
 
 void AppendOrderedWeight(std::string& key, std::int32_t weight) {
@@ -107,42 +115,33 @@ void AppendOrderedWeight(std::string& key, std::int32_t weight) {
     }
 }
 
-void RowCollector::Add(TMessageSummary summary) {
-    std::string key = order_.Key(summary.Number);
-    entries_.push_back({KeyPrefix(key), rowCount_});
-    keys_.push_back(std::move(key));
-    if (rowCount_ % kChunkRows == 0) {
-        chunks_.emplace_back();
-        chunks_.back().reserve(kChunkRows);
-    }
-    chunks_.back().push_back(std::move(summary));
-    ++rowCount_;
+RowCollector::RowCollector(const NumberOrder& order, std::size_t rows, std::size_t writers)
+    : order_(order), places_(rows), keys_(writers) {}
+
+void RowCollector::Add(std::size_t writer, std::size_t row, std::string_view number) {
+    std::string& keys = keys_.at(writer);
+    const std::size_t offset = keys.size();
+    order_.AppendKey(keys, number);
+    const std::size_t length = keys.size() - offset;
+    if (offset > UINT32_MAX || length > UINT16_MAX) throw std::length_error("sort keys too long");
+    places_.at(row) = {KeyPrefix(std::string_view(keys).substr(offset)),
+                       static_cast<std::uint32_t>(offset), static_cast<std::uint16_t>(length),
+                       static_cast<std::uint16_t>(writer)};
 }
 
-std::vector<TMessageSummary> RowCollector::TakeSorted() {
-    // Most comparisons are settled by the first eight key bytes, held next
-    // to the row index in one compact array.
-    std::stable_sort(entries_.begin(), entries_.end(), [this](const Entry& a, const Entry& b) {
-        if (a.prefix != b.prefix) return a.prefix < b.prefix;
-        return keys_[a.row] < keys_[b.row];
+std::vector<std::uint32_t> RowCollector::TakeOrder(std::size_t count) {
+    count = std::min(count, places_.size());
+    std::vector<std::uint32_t> rows(count);
+    for (std::size_t i = 0; i < count; ++i) rows[i] = static_cast<std::uint32_t>(i);
+    std::stable_sort(rows.begin(), rows.end(), [this](std::uint32_t a, std::uint32_t b) {
+        const KeyPlace& x = places_[a];
+        const KeyPlace& y = places_[b];
+        if (x.prefix != y.prefix) return x.prefix < y.prefix;
+        return KeyOf(x) < KeyOf(y);
     });
-    std::vector<TMessageSummary> sorted;
-    sorted.reserve(rowCount_);
-    // The rows are picked in an order unrelated to where they lie; asking for
-    // the rows a few steps ahead hides most of the memory latency.
-    constexpr std::size_t kLookAhead = 8;
-    for (std::size_t i = 0; i < entries_.size(); ++i) {
-#if defined(__GNUC__)
-        if (i + kLookAhead < entries_.size())
-            __builtin_prefetch(&Row(entries_[i + kLookAhead].row));
-#endif
-        sorted.push_back(std::move(Row(entries_[i].row)));
-    }
-    chunks_.clear();
-    keys_.clear();
-    entries_.clear();
-    rowCount_ = 0;
-    return sorted;
+    places_ = {};
+    keys_ = {};
+    return rows;
 }
 
 }  // namespace korvel

@@ -7,21 +7,23 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
-
-#include "message_summary.h"
 
 namespace korvel {
 
 // Orders message numbers: case-sensitive and locale-aware (the numbers are
 // Windows-1252 text compared under the user's collation). Equal numbers keep
-// the order in which their rows were added.
+// the order in which their rows were added. Safe to use from several threads
+// at once.
 class NumberOrder {
 public:
     NumberOrder();  // uses the user's locale, falling back to byte order
     // A sort key: comparing keys byte-wise gives the order of the numbers.
-    std::string Key(const std::string& number) const;
-    bool Less(const std::string& a, const std::string& b) const { return Key(a) < Key(b); }
+    std::string Key(std::string_view number) const;
+    // Appends the sort key of `number` to `keys`.
+    void AppendKey(std::string& keys, std::string_view number) const;
+    bool Less(std::string_view a, std::string_view b) const { return Key(a) < Key(b); }
 
     // False when the user's locale could not be set up and numbers are
     // compared byte by byte.
@@ -37,35 +39,41 @@ private:
 // order is the order of the weights, with no code a prefix of another.
 void AppendOrderedWeight(std::string& key, std::int32_t weight);
 
-// The rows read so far with their sort keys, put in list order by one stable
-// sort. Sorting once gives the same order as re-sorting after every row:
-// equal numbers keep the order in which they were listed either way.
+// The sort keys of the rows of a scan, numbered from 0 in listing order, and
+// the list order they give: one stable sort, which gives the same order as
+// re-sorting after every row (equal numbers keep their listing order either
+// way). Several threads may add keys at once, each as a writer of its own.
 class RowCollector {
 public:
-    explicit RowCollector(const NumberOrder& order) : order_(order) {}
+    // Room for the keys of `rows` rows, added by up to `writers` threads.
+    RowCollector(const NumberOrder& order, std::size_t rows, std::size_t writers);
 
-    void Add(TMessageSummary summary);
+    // Records the number of row `row` (below `rows`). Safe to call from
+    // several threads at once when each passes its own `writer` (below
+    // `writers`) and every row is added once.
+    void Add(std::size_t writer, std::size_t row, std::string_view number);
 
-    // The rows in list order; the collector is empty afterwards.
-    std::vector<TMessageSummary> TakeSorted();
+    // Rows 0 to count - 1, all of them added, in list order. The keys are
+    // freed; the collector takes no more rows.
+    std::vector<std::uint32_t> TakeOrder(std::size_t count);
 
 private:
-    struct Entry {
+    // Where a row's key lies, with its first eight bytes at hand: most
+    // comparisons are settled by them.
+    struct KeyPlace {
         std::uint64_t prefix;
-        std::size_t row;
+        std::uint32_t offset;
+        std::uint16_t length;
+        std::uint16_t writer;
     };
 
-    TMessageSummary& Row(std::size_t row) { return chunks_[row / kChunkRows][row % kChunkRows]; }
-
-    // Rows are kept in fixed-size chunks so that collecting them never moves
-    // the rows already read.
-    static constexpr std::size_t kChunkRows = 1024;
+    std::string_view KeyOf(const KeyPlace& place) const {
+        return std::string_view(keys_[place.writer]).substr(place.offset, place.length);
+    }
 
     const NumberOrder& order_;
-    std::vector<Entry> entries_;
-    std::vector<std::string> keys_;
-    std::vector<std::vector<TMessageSummary>> chunks_;
-    std::size_t rowCount_ = 0;
+    std::vector<KeyPlace> places_;
+    std::vector<std::string> keys_;  // the keys each writer added, one after another
 };
 
 }  // namespace korvel

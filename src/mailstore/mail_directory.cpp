@@ -6,6 +6,7 @@
 #include "errors.h"
 #include "file_system.h"
 #include "list_order.h"
+#include "message_scan.h"
 
 namespace korvel {
 
@@ -70,18 +71,11 @@ void MailDirectory::ScanMailDirectory() {
     listed_ = DirectoryHandle::Open(std::string());
     const std::string listedPath = CurrentDirectory();
 
-    RowCollector rows(order_);
-    try {
-        ForEachMessageEntry(listed_, [&](const std::string& entryName, bool regular) {
-            rows.Add(ReadMessageSummary(listed_, entryName, regular));
-        });
-    } catch (const IoError&) {
-        // The rows read so far stay, followed by the empty row of the entry
-        // that failed; the path text keeps what was typed.
-        list_.SetRows(rows.TakeSorted(), true);
-        throw;
-    }
-    list_.SetRows(rows.TakeSorted(), false);
+    ScannedRows scanned = ReadMessageRows(listed_, order_);
+    // After an entry that cannot be read, the rows read before it stay,
+    // followed by its empty row; the path text keeps what was typed.
+    list_.SetRows(std::move(scanned.rows), scanned.errorCode.has_value());
+    if (scanned.errorCode) throw IoError(*scanned.errorCode);
     path_.SetText(listedPath);
 }
 

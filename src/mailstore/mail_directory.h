@@ -41,8 +41,11 @@ public:
     // that directory the working directory and holds it open as the listed
     // directory. A Windows drive path ("C:\MERIDIAN\MAIL\") names a
     // directory of the Wine prefix; one that names none there is a
-    // directory that cannot be changed to, like any other. Throws IoError when an entry cannot be
-    // read; the rows completed so far and an empty row stay, the path text keeps what was typed.
+    // directory that cannot be changed to, like any other. The headers are
+    // read by several threads at once (ReadMessageRows); the call returns
+    // once all of them have ended. Throws IoError for the first entry, in
+    // listing order, that cannot be read; the rows of the entries listed
+    // before it and an empty row stay, the path text keeps what was typed.
     void ScanMailDirectory();
 
     // Writes the path text as the settings file's single line in

@@ -1,8 +1,6 @@
 #pragma once
 
-#include <vector>
-
-#include "message_summary.h"
+#include "message_rows.h"
 
 namespace korvel {
 
@@ -18,7 +16,7 @@ public:
     // `trailingEmptyRow` is set, one row with four empty texts follows them:
     // the row of an entry that could not be read. No row is selected
     // afterwards.
-    virtual void SetRows(std::vector<TMessageSummary> rows, bool trailingEmptyRow) = 0;
+    virtual void SetRows(MessageRows rows, bool trailingEmptyRow) = 0;
 };
 
 }  // namespace korvel

@@ -1,6 +1,7 @@
 #include "message_summary.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "file_system.h"
 
@@ -69,31 +70,39 @@ std::size_t CharacterLength(std::string_view text) {
 
 }  // namespace
 
-std::string MessageNumber(std::string_view fileName) {
+std::size_t MessageNumberLength(std::string_view fileName) {
     std::size_t end = 0;
     for (std::size_t characters = 0; characters < kNumberLength && end < fileName.size();
          ++characters) {
         end += CharacterLength(fileName.substr(end));
     }
-    return std::string(fileName.substr(0, end));
+    return end;
+}
+
+std::string MessageNumber(std::string_view fileName) {
+    return std::string(fileName.substr(0, MessageNumberLength(fileName)));
+}
+
+void ReadMessageHeader(const DirectoryHandle& directory, const std::string& entryName,
+                       bool listedAsRegularFile, MessageHeader& header) {
+    TextReader reader(directory, entryName, listedAsRegularFile);
+    // Each field is read as its whole line, of which only the first bytes
+    // are held, and then cut down to its positions.
+    reader.ReadLineInto(header.From, kFromStart + kSummaryFieldLimit);
+    CutTextField(header.From, kFromStart);
+    reader.ReadLineInto(header.Subject, 0);  // line 2, not used
+    reader.ReadLineInto(header.Subject, kSubjectStart + kSummaryFieldLimit);
+    CutTextField(header.Subject, kSubjectStart);
+    reader.ReadLineInto(header.Date, kDateEnd);
+    CutFixedField(header.Date, kDateStart, kDateEnd);
 }
 
 TMessageSummary ReadMessageSummary(const DirectoryHandle& directory, const std::string& entryName,
                                    bool listedAsRegularFile) {
-    TMessageSummary summary;
-    summary.Number = MessageNumber(entryName);
-    summary.FileName = entryName;
-    TextReader reader(directory, entryName, listedAsRegularFile);
-    // Each field is read as its whole line, of which only the first bytes
-    // are held, and then cut down to its positions.
-    reader.ReadLineInto(summary.From, kFromStart + kSummaryFieldLimit);
-    CutTextField(summary.From, kFromStart);
-    reader.ReadLineInto(summary.Subject, 0);  // line 2, not used
-    reader.ReadLineInto(summary.Subject, kSubjectStart + kSummaryFieldLimit);
-    CutTextField(summary.Subject, kSubjectStart);
-    reader.ReadLineInto(summary.Date, kDateEnd);
-    CutFixedField(summary.Date, kDateStart, kDateEnd);
-    return summary;
+    MessageHeader header;
+    ReadMessageHeader(directory, entryName, listedAsRegularFile, header);
+    return {MessageNumber(entryName), std::move(header.From), std::move(header.Subject),
+            std::move(header.Date), entryName};
 }
 
 }  // namespace korvel

@@ -30,12 +30,28 @@ inline constexpr std::size_t kSummaryFieldLimit = 50;
 // a byte that starts no valid sequence counts as one, so a character is
 // never cut in half.
 std::string MessageNumber(std::string_view fileName);
+// The length in bytes of the number at the start of `fileName`.
+std::size_t MessageNumberLength(std::string_view fileName);
 
-// Reads the header lines of the entry `entryName` of `directory` and builds
-// its summary. `Number` comes from the entry name, the rest from lines 1, 3
-// and 4. Throws IoError when the file cannot be opened or read.
+// The three header fields of a message file, as the list shows them.
+struct MessageHeader {
+    std::string From;
+    std::string Subject;
+    std::string Date;
+};
+
+// Reads the header lines of the entry `entryName` of `directory` into
+// `header`, reusing its strings' buffers (a scan reads many headers with one
+// of them). The fields come from lines 1, 3 and 4. Throws IoError when the
+// file cannot be opened or read; `header` is then unspecified.
 // `listedAsRegularFile`: a listing has just reported the entry as a regular
 // file (see TextReader).
+void ReadMessageHeader(const DirectoryHandle& directory, const std::string& entryName,
+                       bool listedAsRegularFile, MessageHeader& header);
+
+// Reads the header lines of the entry `entryName` of `directory` and builds
+// its summary: `Number` from the entry name, the rest as ReadMessageHeader
+// reads them. Throws IoError when the file cannot be opened or read.
 TMessageSummary ReadMessageSummary(const DirectoryHandle& directory, const std::string& entryName,
                                    bool listedAsRegularFile = false);
 

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QIcon>
 #include <QKeyEvent>
@@ -36,6 +37,18 @@ namespace {
 constexpr int kClientWidth = 482;
 constexpr int kClientHeight = 472;
 constexpr int kColumnWidths[MessageListModel::ColumnCount] = {40, 125, 175, 125};
+
+// The wait cursor over all of the program's windows while it lives. A scan
+// holds the event loop until it is done, so the cursor is the only sign of
+// work the window system can show meanwhile; it goes before an error box
+// from the scan appears.
+class WaitCursor {
+public:
+    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
 
 }  // namespace
 
@@ -129,7 +142,12 @@ void TForm1::ConnectCommands() {
 }
 
 void TForm1::FormCreate() {
-    runner_.Run([this] { directory_.ReadStartupSettings(); });
+    // The window exists but is not shown yet: the cursor applies to the
+    // program's windows as soon as any is shown, and goes with the scan.
+    runner_.Run([this] {
+        const WaitCursor wait;
+        directory_.ReadStartupSettings();
+    });
 }
 
 void TForm1::ShowCentred() {
@@ -179,13 +197,17 @@ void TForm1::SelectRow(int row) {
                                QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
-const TMessageSummary* TForm1::SelectedMessage() const {
+std::optional<TMessageSummary> TForm1::SelectedMessage() const {
     const int row = SelectedRow();
-    return row < 0 ? nullptr : &model_.Summary(row);
+    if (row < 0) return std::nullopt;
+    return model_.Summary(row);
 }
 
 void TForm1::Button1Click() {
-    runner_.Run([this] { directory_.ScanMailDirectory(); });
+    runner_.Run([this] {
+        const WaitCursor wait;
+        directory_.ScanMailDirectory();
+    });
 }
 
 void TForm1::Button2Click() { QCoreApplication::exit(0); }
@@ -206,7 +228,7 @@ void TForm1::Button4Click() {
 
 void TForm1::Button6Click() {
     runner_.Run([this] {
-        const TMessageSummary* message = SelectedMessage();
+        const auto message = SelectedMessage();
         if (!message) throw GeneralError("Select the message to delete");
         Companions().form2.Ask(message->FileName);
     });
@@ -214,7 +236,7 @@ void TForm1::Button6Click() {
 
 void TForm1::ListView1Click() {
     runner_.Run([this] {
-        const TMessageSummary* message = SelectedMessage();
+        const auto message = SelectedMessage();
         if (!message) return;
         // Loading throws before anything changes, so on an error the pane
         // and the print buffer keep what they held.
@@ -241,7 +263,7 @@ void TForm1::RegistrationInformation1Click() {
 void TForm1::DeleteSelectedMessage() {
     const bool deleted = runner_.Run([this] {
         // The row selected now; with none the name is empty: "File not found".
-        const TMessageSummary* message = SelectedMessage();
+        const auto message = SelectedMessage();
         directory_.DeleteMessageFile(message ? message->FileName : std::string());
         Companions().form2.Dismiss();
     });

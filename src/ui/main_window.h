@@ -45,7 +45,9 @@ class TForm1 final : public QMainWindow {
 
 public:
     // Builds the window and runs its creation handler (FormCreate), which
-    // reads the settings file and scans. The window is not shown.
+    // reads the settings file and scans. The window is not shown. Every scan
+    // (also this one, Scan, and the one after Delete) shows the wait cursor
+    // over the program's windows while it runs.
     // `winePrefix`: the Wine prefix whose drives Windows drive paths name.
     explicit TForm1(ErrorReporter& reporter, const std::string& winePrefix = {},
                     QWidget* parent = nullptr);
@@ -72,8 +74,9 @@ public:
     // selection.
     int SelectedRow() const;
     void SelectRow(int row);
-    // The summary of the selected row, or nullptr when none is selected.
-    const TMessageSummary* SelectedMessage() const;
+    // The texts and file name of the selected row; none when no row is
+    // selected.
+    std::optional<TMessageSummary> SelectedMessage() const;
 
 public slots:
     void Button1Click();    // Scan

@@ -1,5 +1,7 @@
 #include "ui/message_list_model.h"
 
+#include <stdexcept>
+#include <string>
 #include <string_view>
 
 #include "qtglue/text_codec.h"
@@ -10,36 +12,35 @@ namespace {
 
 // A list cell shows its text up to the first NUL, like any C string; the
 // date field may hold NULs (the header reader keeps them there).
-std::string_view UpToNul(const std::string& field) {
-    std::string_view text(field);
-    return text.substr(0, text.find('\0'));
-}
+std::string_view UpToNul(std::string_view text) { return text.substr(0, text.find('\0')); }
 
 }  // namespace
 
 MessageListModel::MessageListModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 void MessageListModel::Clear() {
-    if (rows_.empty()) return;
+    if (rows_.Empty() && !trailingEmptyRow_) return;
     beginResetModel();
-    rows_.clear();
-    rows_.shrink_to_fit();
+    rows_ = MessageRows();
+    trailingEmptyRow_ = false;
     endResetModel();
 }
 
-void MessageListModel::SetRows(std::vector<TMessageSummary> rows, bool trailingEmptyRow) {
+void MessageListModel::SetRows(MessageRows rows, bool trailingEmptyRow) {
     beginResetModel();
     rows_ = std::move(rows);
-    if (trailingEmptyRow) rows_.emplace_back();
+    trailingEmptyRow_ = trailingEmptyRow;
     endResetModel();
 }
 
-const TMessageSummary& MessageListModel::Summary(int row) const {
-    return rows_.at(static_cast<std::size_t>(row));
+MessageRow MessageListModel::Row(int row) const {
+    if (row < 0 || row >= rowCount()) throw std::out_of_range("no such message row");
+    const auto index = static_cast<std::size_t>(row);
+    return index < rows_.Size() ? rows_.Row(index) : MessageRow{};
 }
 
 int MessageListModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+    return parent.isValid() ? 0 : static_cast<int>(rows_.Size() + (trailingEmptyRow_ ? 1 : 0));
 }
 
 int MessageListModel::columnCount(const QModelIndex& parent) const {
@@ -50,7 +51,7 @@ QVariant MessageListModel::data(const QModelIndex& index, int role) const {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
     if (role != Qt::DisplayRole && role != Qt::AccessibleTextRole) return {};
-    const TMessageSummary& row = rows_[static_cast<std::size_t>(index.row())];
+    const MessageRow row = Row(index.row());
     switch (index.column()) {
         case NumberColumn:
             // The number is the start of a file name, in the file system's

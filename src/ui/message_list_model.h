@@ -1,17 +1,17 @@
 #pragma once
 
-#include <vector>
-
 #include <QAbstractTableModel>
 
 #include "mailstore/message_list.h"
+#include "mailstore/message_rows.h"
 #include "mailstore/message_summary.h"
 
 namespace korvel {
 
-// The rows of the main window's message list: the summaries as the scan
-// delivers them, already in list order. Texts stay bytes until a view asks
-// for them, so a list of 100,000 messages costs little more than its bytes.
+// The rows of the main window's message list: the table as the scan
+// delivers it, already in list order. Texts stay bytes in the table until a
+// view asks for them, so a list of 100,000 messages costs little more than
+// its bytes.
 class MessageListModel final : public QAbstractTableModel, public MessageList {
     Q_OBJECT
 
@@ -22,9 +22,14 @@ public:
 
     // MessageList
     void Clear() override;
-    void SetRows(std::vector<TMessageSummary> rows, bool trailingEmptyRow) override;
+    void SetRows(MessageRows rows, bool trailingEmptyRow) override;
 
-    const TMessageSummary& Summary(int row) const;
+    // The texts of `row` where the table holds them (all empty for the row
+    // of an entry that could not be read); valid until the rows change.
+    // Throws std::out_of_range for a row that is not there.
+    MessageRow Row(int row) const;
+    // The same as a value of its own.
+    TMessageSummary Summary(int row) const { return Row(row).ToSummary(); }
 
     // QAbstractTableModel
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -35,7 +40,8 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
 private:
-    std::vector<TMessageSummary> rows_;
+    MessageRows rows_;
+    bool trailingEmptyRow_ = false;
 };
 
 }  // namespace korvel

@@ -324,7 +324,7 @@ private slots:
         QCOMPARE(form.SelectedMessage()->Number, "0002");
         QCOMPARE(list->selectionModel()->selectedRows().size(), 1);
         form.SelectRow(-1);
-        QCOMPARE(form.SelectedMessage(), nullptr);
+        QCOMPARE(form.SelectedMessage(), std::nullopt);
     }
 
     void layoutAndResize() {

@@ -135,7 +135,9 @@ void TestSmallWindows::askShowsQuestionAndDisablesMain() {
         "0\xC3\xA9"
         "42.msg";
     MessageListModel list;
-    list.SetRows({{MessageNumber(fileName), "From", "Subject", "Date", fileName}}, false);
+    list.SetRows(MessageRows::FromSummaries(
+                     {{MessageNumber(fileName), "From", "Subject", "Date", fileName}}),
+                 false);
     form.Ask(fileName);
     QCOMPARE(form.Label1()->text(), "Delete " + list.index(0, 0).data().toString() + ".msg?");
     QCOMPARE(form.Label1()->text(), QString::fromUtf8("Delete 0\u00E942.msg?"));

@@ -1,0 +1,56 @@
+#pragma once
+
+// Reading a mail directory's message entries into list rows, with several
+// header reads in flight at once.
+
+#include <cstddef>
+#include <optional>
+
+#include "file_system.h"
+#include "list_order.h"
+#include "message_rows.h"
+
+namespace korvel {
+
+// What reading the message entries of a directory gave.
+struct ScannedRows {
+    // The rows of the entries listed before the first one that could not
+    // be read (of every entry when all could), in list order.
+    MessageRows rows;
+    // The IoError code of the first entry, in listing order, that could not
+    // be read; none when every entry could.
+    std::optional<int> errorCode;
+    // How many threads read headers, the calling one included.
+    unsigned readers = 0;
+};
+
+// How many threads read the headers of `entries` listed entries. Reading a
+// header mostly waits: for the system calls of the open, the read and the
+// close, and on a cold cache for the disk. So there are more readers than
+// processor cores, enough to keep a disk's queue busy, but never more than
+// one for every few dozen entries, since starting a thread costs about as
+// much as reading a few headers.
+unsigned HeaderReaderCount(std::size_t entries);
+
+// Lists the entries of `directory` that match "*.msg" (ForEachMessageEntry)
+// once, then reads their headers (ReadMessageHeader, with the listing's
+// "regular file" hint of each entry) with up to `readers` threads at once
+// (0: HeaderReaderCount of the entries listed), and puts the rows in list
+// order (NumberOrder, equal numbers in listing order).
+//
+// The rows are those a loop reading one entry after the other in listing
+// order and stopping at the first failure would give: an entry that cannot
+// be read ends the rows at that entry, whatever entries listed after it
+// gave; its error is reported, and readers stop taking entries listed after
+// it. Entries listed after it that were already being read may have been
+// opened.
+//
+// The calling thread reads too; the other readers are started for this call
+// once the listing is complete and end before it returns, so they read with
+// the file access rights the calling thread has when it calls (on Linux,
+// setfsuid is per thread). Errors other than IoError (no memory) are
+// rethrown on the calling thread once every reader has ended.
+ScannedRows ReadMessageRows(const DirectoryHandle& directory, const NumberOrder& order,
+                            unsigned readers = 0);
+
+}  // namespace korvel
