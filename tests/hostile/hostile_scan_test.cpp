@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "mailstore/file_system.h"
 #include "mailstore/mail_directory.h"
 #include "mailstore/message_list.h"
+#include "mailstore/message_scan.h"
 #include "mailstore/message_summary.h"
 #include "support/disk_snapshot.h"
 #include "support/doubles.h"
@@ -93,16 +95,30 @@ ScanResult Scan(const std::string& directory) {
     return result;
 }
 
-// Checks a scan that must stop at kBadName with `error`.
+// Checks a scan that must stop at `badName` with `error`.
 void CheckStoppedAt(const MailFixture& mail, const std::vector<std::string>& listed,
-                    const ScanResult& result, const std::string& error) {
+                    const ScanResult& result, const std::string& error,
+                    const std::string& badName = kBadName) {
     QCOMPARE(result.error, error);
-    const auto expected = RowsBefore(listed, kBadName);
+    const auto expected = RowsBefore(listed, badName);
     QVERIFY2(result.rows == expected,
              ("got " + Describe(result.rows) + "\nwant " + Describe(expected)).c_str());
     QCOMPARE(result.pathText, mail.Path());  // as typed: not normalised after a failure
     QCOMPARE(result.workingDirectory, mail.Path());
 }
+
+// 0001.msg to `count`.msg (at most 9999), each with its own sender, in the
+// layout RowsBefore expects.
+void WriteNumberedMessages(const MailFixture& mail, int count) {
+    for (int i = 1; i <= count; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "%04d.msg", i);
+        mail.Write(name, Message(Sender(i), "Subject " + std::to_string(i)));
+    }
+}
+
+// Enough messages that the scan reads them with several threads.
+constexpr int kManyMessages = 2000;
 
 }  // namespace
 
@@ -221,6 +237,149 @@ private slots:
         ActAsSelf();
         QVERIFY(locked);
         CheckStoppedAt(mail, listed, result, "File access denied");
+        QCOMPARE(DescribeDifferences(expected, TakeSnapshot(mail.Path())), std::string());
+    }
+
+    // Entries that change after the listing named them while many other
+    // entries are read at once: the change is made when the entry is
+    // listed, late in the listing, which is after the listing reported it
+    // and before any reader can take it (the scan lists everything first).
+    // The result is what reading one entry after the other gives.
+    void changedWhileManyAreRead_data() {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<std::string>("error");  // empty: the scan completes
+        QTest::newRow("vanishes") << "vanish" << std::string("File not found");
+        QTest::newRow("becomes a FIFO: read as empty") << "fifo" << std::string();
+        QTest::newRow("becomes a link to /dev/zero") << "zero" << std::string("File access denied");
+        QTest::newRow("becomes a link to a message: read through it")
+            << "message link" << std::string();
+        QTest::newRow("becomes a directory") << "directory" << std::string("File access denied");
+    }
+    void changedWhileManyAreRead() {
+        QFETCH(QString, change);
+        QFETCH(std::string, error);
+        QVERIFY(HeaderReaderCount(kManyMessages) > 1);
+        MailFixture mail;
+        QVERIFY(mail.IsValid());
+        WriteNumberedMessages(mail, kManyMessages);
+        const auto listed = ListedMessageNames(mail.Path());
+        const std::string changed = listed.at(listed.size() * 3 / 4);
+
+        bool done = false;
+        SetListedEntryHook([&](const std::string& name) {
+            if (name != changed) return;
+            const std::string path = mail.PathOf(changed);
+            if (::unlink(path.c_str()) != 0) return;
+            if (change == "vanish") done = true;
+            if (change == "fifo") done = ::mkfifo(path.c_str(), 0644) == 0;
+            if (change == "zero") done = ::symlink("/dev/zero", path.c_str()) == 0;
+            if (change == "message link") done = ::symlink("0001.msg", path.c_str()) == 0;
+            if (change == "directory") done = ::mkdir(path.c_str(), 0755) == 0;
+        });
+        std::optional<FifoWatchdog> watchdog;
+        if (change == "fifo") watchdog.emplace(mail.PathOf(changed));
+        const ScanResult result = Scan(mail.Path());
+        SetListedEntryHook(nullptr);
+        if (watchdog) QVERIFY2(!watchdog->Stop(), "the scan blocked on the FIFO");
+        QVERIFY(done);
+        if (!error.empty()) {
+            CheckStoppedAt(mail, listed, result, error, changed);
+            return;
+        }
+        // Every row, the changed entry's with what it reads as now.
+        auto expected = RowsBefore(listed, std::string());
+        expected.pop_back();  // no empty row: the scan completed
+        for (TMessageSummary& row : expected) {
+            if (row.FileName != changed) continue;
+            row.From = change == "fifo" ? "" : Sender(1);
+            row.Subject = change == "fifo" ? "" : "Subject 1";
+            if (change == "fifo") row.Date.clear();
+        }
+        QCOMPARE(result.error, std::string());
+        QVERIFY2(result.rows == expected,
+                 ("got " + Describe(result.rows) + "\nwant " + Describe(expected)).c_str());
+        QCOMPARE(result.pathText, mail.Path());
+    }
+
+    // Many entries that cannot be read, the first of them late in the
+    // listing, the others after it: some right after it, so that they are
+    // read while it is, some far later. Whichever the readers meet first,
+    // the scan stops at the first in listing order, with its error and the
+    // rows of every entry listed before it. An entry made unreadable by its
+    // permissions is so for every reader: they all read with the user's
+    // rights, not the program's.
+    void manyUnreadableFirstLate_data() {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("later");
+        QTest::newRow("first vanishes, later ones are directories") << "vanish"
+                                                                    << "directory";
+        QTest::newRow("first is a directory, later ones vanish") << "directory"
+                                                                 << "vanish";
+        QTest::newRow("first is a symlink loop, later ones unreadable") << "loop"
+                                                                        << "unreadable";
+        QTest::newRow("first unreadable, later ones vanish") << "unreadable"
+                                                             << "vanish";
+    }
+    void manyUnreadableFirstLate() {
+        QFETCH(QString, first);
+        QFETCH(QString, later);
+        QVERIFY(HeaderReaderCount(kManyMessages) > 1);
+        MailFixture mail;
+        QVERIFY(mail.IsValid());
+        QVERIFY(::chmod(mail.Path().c_str(), 0755) == 0);
+        WriteNumberedMessages(mail, kManyMessages);
+        const bool asUser = first == "unreadable" || later == "unreadable";
+        if (asUser && !ActAsOrdinaryUser())
+            QSKIP("running as root without the right to drop file access rights");
+        ActAsSelf();
+
+        // The entries to spoil: one at 70 % of the listing, the 23 after it
+        // (read at the same time as it) and every 13th after those.
+        const auto original = ListedMessageNames(mail.Path());
+        std::map<std::string, QString> kinds;
+        const std::size_t start = original.size() * 7 / 10;
+        for (std::size_t i = start; i < original.size(); i += (i < start + 24 ? 1 : 13))
+            kinds[original[i]] = i == start ? first : later;
+        const auto errorOf = [](const QString& kind) {
+            if (kind == "vanish") return std::string("File not found");
+            if (kind == "loop") return std::string("I/O error 1921");
+            return std::string("File access denied");
+        };
+        for (const auto& [name, kind] : kinds) {
+            const std::string path = mail.PathOf(name);
+            if (kind == "directory") {
+                QVERIFY(::unlink(path.c_str()) == 0);
+                QVERIFY(::mkdir(path.c_str(), 0755) == 0);
+            } else if (kind == "loop") {
+                QVERIFY(::unlink(path.c_str()) == 0);
+                QVERIFY(::symlink(name.c_str(), path.c_str()) == 0);
+            } else if (kind == "unreadable") {
+                QVERIFY(::chmod(path.c_str(), 0) == 0);
+            }
+        }
+        // The listing as the scan will see it, and the first spoilt entry in it.
+        const auto listed = ListedMessageNames(mail.Path());
+        const auto firstBad = std::find_if(listed.begin(), listed.end(),
+                                           [&](const std::string& n) { return kinds.count(n); });
+        QVERIFY(firstBad != listed.end());
+        QVERIFY2(firstBad - listed.begin() >= static_cast<long>(listed.size() / 2),
+                 "the first unreadable entry is not late in the listing");
+        DiskSnapshot expected = TakeSnapshot(mail.Path());
+        for (const auto& [name, kind] : kinds)
+            if (kind == "vanish") expected.erase(name);
+
+        SetListedEntryHook([&](const std::string& name) {
+            const auto it = kinds.find(name);
+            if (it == kinds.end() || it->second != "vanish") return;
+            ActAsSelf();
+            QVERIFY(::unlink(mail.PathOf(name).c_str()) == 0);
+            if (asUser) QVERIFY(ActAsOrdinaryUser());
+        });
+        if (asUser) QVERIFY(ActAsOrdinaryUser());
+        const ScanResult result = Scan(mail.Path());
+        SetListedEntryHook(nullptr);
+        ActAsSelf();
+        CheckStoppedAt(mail, listed, result, errorOf(kinds[*firstBad]), *firstBad);
         QCOMPARE(DescribeDifferences(expected, TakeSnapshot(mail.Path())), std::string());
     }
 

@@ -8,6 +8,7 @@
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
+#include <QCursor>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -22,8 +23,10 @@
 #include <QTimer>
 #include <QTreeView>
 
+#include "support/entry_hook.h"
 #include "support/fixture.h"
 #include "support/windows.h"
+#include "ui/delete_form.h"
 #include "ui/main_window.h"
 #include "ui/startup.h"
 
@@ -35,6 +38,23 @@ namespace {
 const char kDefaultIni[] = "C:\\MERIDIAN\\MAIL\\\r\n";
 
 QStringList Numbers(TForm1& form) { return korvel::test::Numbers(form.Messages()); }
+
+// The shape of the cursor set over all of the program's windows, or -1.
+int OverrideCursorShape() {
+    const QCursor* cursor = QGuiApplication::overrideCursor();
+    return cursor ? static_cast<int>(cursor->shape()) : -1;
+}
+
+// An error box that notes the cursor it appeared under.
+class CursorNotingReporter final : public ErrorReporter {
+public:
+    void ShowError(const QString&, const QString& text) override {
+        texts << text;
+        shapes << OverrideCursorShape();
+    }
+    QStringList texts;
+    QList<int> shapes;
+};
 
 }  // namespace
 
@@ -82,6 +102,7 @@ private slots:
     }
 
     void cleanup() {
+        SetListedEntryHook(nullptr);
         cwd_.reset();
         temp_.reset();
         for (QWidget* w : QApplication::topLevelWidgets())
@@ -125,6 +146,55 @@ private slots:
         QVERIFY(!Exists(broken_ + "/KORVEL.INI"));
         QVERIFY(!Exists(mail_ + "/KORVEL.INI"));
         QCOMPARE(Child<QWidget>(form, "Edit1"), QApplication::focusWidget());
+    }
+
+    // Every scan shows the wait cursor while it runs, at start-up as well,
+    // and takes it away when it ends, before the error box of a failed scan.
+    void waitCursorWhileScanning_data() {
+        QTest::addColumn<QString>("scan");
+        QTest::newRow("start-up") << "startup";
+        QTest::newRow("Scan") << "scan";
+        QTest::newRow("rescan after Delete") << "delete";
+        QTest::newRow("failed scan") << "failed";
+        QTest::newRow("failed scan at start-up") << "failed startup";
+    }
+    void waitCursorWhileScanning() {
+        QFETCH(QString, scan);
+        const bool brokenAtStart = scan == "failed startup";
+        WriteBytes(SettingsFile(), (brokenAtStart ? broken_ : mail_) + "\r\n");
+        // The cursor each time the scan lists a message.
+        QList<int> whileListing;
+        SetListedEntryHook([&](const std::string& name) {
+            if (name.size() == 8 && name.ends_with(".msg")) whileListing << OverrideCursorShape();
+        });
+        CursorNotingReporter reporter;
+        auto windows = std::make_unique<KorvelWindows>(reporter);
+        TForm1& form = windows->Form1();
+        Activate(form);
+        if (!scan.contains("startup")) {
+            QVERIFY(!whileListing.isEmpty());  // the start-up scan listed the messages
+            whileListing.clear();
+        }
+        if (scan == "scan") Child<QPushButton>(form, "Button1")->click();
+        if (scan == "delete") {
+            ClickRow(*form.ListView1(), 1);
+            Child<QPushButton>(form, "Button6")->click();
+            windows->Form2().YesButton()->click();
+            QCOMPARE(Numbers(form), (QStringList{"0001", "0003"}));
+        }
+        if (scan == "failed") {
+            Child<QLineEdit>(form, "Edit1")->setText(QString::fromStdString(broken_));
+            Child<QPushButton>(form, "Button1")->click();
+        }
+        SetListedEntryHook(nullptr);
+
+        const int wait = static_cast<int>(Qt::WaitCursor);
+        QVERIFY(!whileListing.isEmpty());
+        QCOMPARE(whileListing, QList<int>(whileListing.size(), wait));
+        QCOMPARE(OverrideCursorShape(), -1);
+        const bool failed = scan.startsWith("failed");
+        QCOMPARE(reporter.texts, failed ? QStringList{"File access denied."} : QStringList());
+        QCOMPARE(reporter.shapes, failed ? QList<int>{-1} : QList<int>());
     }
 
     void windows1252TextsShown() {
