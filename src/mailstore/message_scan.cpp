@@ -72,15 +72,23 @@ public:
           keys_(keys),
           firstFailed_(listing.Size()) {}
 
-    // One reader's work: takes the next entry not yet taken, in listing
-    // order, until none is left or a failure of an entry listed earlier is
-    // known. Never throws.
+    // One reader's work: takes the next entries not yet taken, a few at a
+    // time, and reads them in listing order, until none is left or a failure
+    // of an entry listed earlier is known. Never throws.
     void Read(std::size_t writer) noexcept {
         try {
             MessageHeader header;
             std::string name;
+            std::size_t entry = 0;
+            std::size_t claimed = 0;  // entries taken and not yet read
             while (!abandoned_.load(std::memory_order_relaxed)) {
-                const std::size_t entry = next_.fetch_add(1, std::memory_order_relaxed);
+                if (claimed == 0) {
+                    entry = next_.fetch_add(kClaim, std::memory_order_relaxed);
+                    claimed = kClaim;
+                } else {
+                    ++entry;
+                }
+                --claimed;
                 if (entry >= listing_.Size() ||
                     entry > firstFailed_.load(std::memory_order_relaxed))
                     return;
@@ -131,10 +139,16 @@ private:
     const Listing& listing_;
     MessageRowSlots& slots_;
     RowCollector& keys_;
-    std::atomic<std::size_t> next_{0};
+    // Entries a reader takes at once. Every update of the shared counter
+    // moves its cache line between the cores; taking a few at a time saves
+    // most of that while keeping the reads in flight close together.
+    static constexpr std::size_t kClaim = 4;
+    // The counter and the failure, which every reader reads after each
+    // entry, on cache lines of their own.
+    alignas(64) std::atomic<std::size_t> next_{0};
     // The earliest entry in listing order known to have failed (the number
     // of entries while none has), and its code. Written under the mutex.
-    std::atomic<std::size_t> firstFailed_;
+    alignas(64) std::atomic<std::size_t> firstFailed_;
     int failedCode_ = 0;
     std::atomic<bool> abandoned_{false};
     std::exception_ptr unexpected_;
