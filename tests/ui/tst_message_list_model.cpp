@@ -11,7 +11,7 @@ using namespace korvel;
 namespace {
 
 TMessageSummary Row(std::string number, std::string from, std::string subject, std::string date) {
-    return {std::move(number), std::move(from), std::move(subject), std::move(date)};
+    return {std::move(number), std::move(from), std::move(subject), std::move(date), {}};
 }
 
 QString Cell(const MessageListModel& model, int row, int column) {
