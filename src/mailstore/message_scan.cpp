@@ -22,9 +22,9 @@ namespace korvel {
 namespace {
 
 // Readers on a machine of few cores: enough reads in flight for a disk
-// whose pages are not cached. Measured on a 2-core machine: 16 readers read
-// 10,000 uncached headers in a fifth of the time of one, and cached ones as
-// fast as 2 to 4 readers.
+// whose pages are not cached. Measured on a 2-core machine (see the README):
+// 16 readers read 10,000 uncached headers in a quarter to a third of the
+// time of one, and cached ones about as fast as 4 readers.
 constexpr unsigned kMinReaders = 16;
 constexpr unsigned kReadersPerCore = 4;
 constexpr unsigned kMaxReaders = 64;
