@@ -3,10 +3,19 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimerEvent>
 #include <QWidget>
 #include <QWindow>
 
 namespace korvel {
+
+namespace {
+
+// How often and how long the frame is looked at after a window is shown.
+constexpr int kSettleInterval = 50;  // milliseconds
+constexpr int kSettleTicks = 40;
+
+}  // namespace
 
 FramePlacement::FramePlacement(QWidget& window) : QObject(&window), window_(window) {
     window_.installEventFilter(this);
@@ -46,19 +55,36 @@ void FramePlacement::Apply() {
     if (untilFramed_ && framed) place_ = nullptr;
 }
 
+void FramePlacement::ApplyIfFrameChanged() {
+    if (const auto frame = ReportedFrame(); frame && *frame != used_) Apply();
+}
+
 bool FramePlacement::eventFilter(QObject* watched, QEvent* event) {
     if (watched == &window_) {
         switch (event->type()) {
             case QEvent::Show:
+                settleTicks_ = 0;
+                settle_.start(kSettleInterval, this);
+                ApplyIfFrameChanged();
+                break;
+            case QEvent::Hide:
+                settle_.stop();
+                break;
             case QEvent::Move:
             case QEvent::Resize:
-                if (const auto frame = ReportedFrame(); frame && *frame != used_) Apply();
+                ApplyIfFrameChanged();
                 break;
             default:
                 break;
         }
     }
     return false;
+}
+
+void FramePlacement::timerEvent(QTimerEvent* event) {
+    if (event->timerId() != settle_.timerId()) return QObject::timerEvent(event);
+    if (!place_ || ++settleTicks_ >= kSettleTicks) settle_.stop();
+    ApplyIfFrameChanged();
 }
 
 QPoint CentredCorner(const QWidget& window, QSize outer) {

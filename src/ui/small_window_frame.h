@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 
+#include <QBasicTimer>
 #include <QMargins>
 #include <QObject>
 #include <QPoint>
@@ -45,15 +46,22 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
 
 private:
     void Apply();
+    void ApplyIfFrameChanged();
 
     QWidget& window_;
     Place place_;
     bool untilFramed_ = false;
     QMargins used_;
     bool applying_ = false;
+    // Some window managers tell the frame only after the window is shown,
+    // and Qt then sends the window no event: the frame is looked at a few
+    // times after each showing.
+    QBasicTimer settle_;
+    int settleTicks_ = 0;
 };
 
 // The top-left corner that centres a window of outer size `outer` on the
