@@ -109,14 +109,14 @@ FileDescriptor OpenRegularForReading(int dirFd, const std::string& name, struct 
     if (listedAsRegularFile) {
         FileDescriptor fd(
             ::openat(dirFd, name.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
-        if (fd.Get() >= 0) return FileDescriptor(fd.Release());
+        if (fd.Get() >= 0) return fd;
         if (errno != ELOOP) ThrowIoErrorFromErrno(errno);
     }
     FileDescriptor fd(::openat(dirFd, name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (fd.Get() < 0) ThrowIoErrorFromErrno(errno);
     if (::fstat(fd.Get(), info) != 0) ThrowIoErrorFromErrno(errno);
     if (!S_ISREG(info->st_mode)) throw IoError(io_code::AccessDenied);
-    return FileDescriptor(fd.Release());
+    return fd;
 }
 
 // The descriptor of `directory` to open the entry `name` in. Only a bare

@@ -19,7 +19,9 @@ void PrepareApplication() {
     // The application name doubles as the title; a display name of its own
     // would be appended to the captions of the other windows.
     QCoreApplication::setApplicationName(QString::fromLatin1(kApplicationTitle));
-    QGuiApplication::setDesktopFileName(QStringLiteral("org.example.korvel"));
+    // The desktop entry this program belongs to (set where the build is
+    // configured, so it always names the installed entry).
+    QGuiApplication::setDesktopFileName(QStringLiteral(KORVEL_APP_ID));
     QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/pictures/icon.png")));
     // Every window's default font, set once: "MS Sans Serif", 11 pixels high.
     // Where the face is missing, one of the same width serves better than the
