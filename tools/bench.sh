@@ -4,11 +4,10 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/tools/deps.sh" bench
+cd "$root"
 build="$root/build/bench"
-if [ ! -f "$build/build.ninja" ]; then
-    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKORVEL_BUILD_TESTS=OFF
-fi
-cmake --build "$build" --target korvel_bench_scan korvel_bench_startup korvel_bench_reading
+[ -f "$build/build.ninja" ] || cmake --preset bench
+cmake --build --preset bench --target korvel_bench_scan korvel_bench_startup korvel_bench_reading
 for bench in korvel_bench_scan korvel_bench_startup korvel_bench_reading; do
     echo "== $bench"
     "$build/bench/$bench" "$@"

@@ -3,10 +3,11 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/tools/deps.sh"
-build="$root/build/release"
-if [ ! -f "$build/build.ninja" ]; then
-    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -DKORVEL_BUILD_TESTS=OFF -DKORVEL_BUILD_BENCH=OFF
-fi
-cmake --build "$build" --target korvel
-exec "$build/src/korvel" "$@"
+# Configured and built from the source tree, through its presets; Korvel
+# itself starts in the caller's directory, where it keeps KORVEL.INI.
+(
+    cd "$root"
+    [ -f build/release/build.ninja ] || cmake --preset release
+    cmake --build --preset release
+)
+exec "$root/build/release/src/korvel" "$@"

@@ -43,7 +43,7 @@ ctest --preset asan -j "$jobs"
 fuzz="$root/build/fuzz"
 if [ ! -f "$fuzz/build.ninja" ]; then
     cmake -S "$root/fuzz" -B "$fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+        -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DKORVEL_WERROR=ON
 fi
 cmake --build "$fuzz" -j "$jobs"
 "$root/fuzz/run.sh" "$fuzz" 20000
