@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "windows1252.h"
+#include "file_name_text.h"
 
 namespace korvel {
 
@@ -61,13 +61,17 @@ void NumberOrder::AppendKey(std::string& key, std::string_view number) const {
         longText.resize(number.size() + 1);
         text = longText.data();
     }
-    for (std::size_t i = 0; i < number.size(); ++i) {
-        text[i] = static_cast<wchar_t>(Windows1252ToUnicode(static_cast<unsigned char>(number[i])));
+    // The number as the list shows it: decoded as a file name, one
+    // character for every valid UTF-8 sequence and U+FFFD for every byte
+    // that is part of none.
+    std::size_t length = 0;
+    for (std::size_t at = 0, size = 0; at < number.size(); at += size) {
+        text[length++] = static_cast<wchar_t>(DecodeNameCharacter(number.substr(at), size));
     }
-    text[number.size()] = L'\0';
+    text[length] = L'\0';
 
     const wchar_t* piece = text;
-    const wchar_t* const end = text + number.size();
+    const wchar_t* const end = text + length;
     while (true) {
         wchar_t* weights = shortWeights;
         std::size_t room = std::size(shortWeights);

@@ -12,10 +12,11 @@
 
 namespace korvel {
 
-// Orders message numbers: case-sensitive and locale-aware (the numbers are
-// Windows-1252 text compared under the user's collation). Equal numbers keep
-// the order in which their rows were added. Safe to use from several threads
-// at once.
+// Orders message numbers: case-sensitive and locale-aware. A number is the
+// start of a file name, so it is compared as the text the list shows for it
+// (the name decoded as the file system's UTF-8, see DecodeNameCharacter)
+// under the user's collation. Equal numbers keep the order in which their
+// rows were added. Safe to use from several threads at once.
 class NumberOrder {
 public:
     NumberOrder();  // uses the user's locale, falling back to byte order

@@ -316,27 +316,40 @@ void TestMailDirectory::numberOrderIsCaseSensitiveAndAscending() {
     QVERIFY(order.Key("abcd") != order.Key("ABCD"));
     QVERIFY(order.Less("abcd", "ABCD") != order.Less("ABCD", "abcd"));
 
-    // Byte-wise order of the keys is the collation's order of the texts.
+    // Byte-wise order of the keys is the collation's order of the texts the
+    // list shows for the numbers: names decoded as the file system's UTF-8
+    // (QFile::decodeName, as the list's number column does), a byte that is
+    // part of no valid sequence showing as U+FFFD.
     const std::locale locale = order.UsesLocale() ? std::locale("") : std::locale::classic();
     const auto& collate = std::use_facet<std::collate<wchar_t>>(locale);
-    const std::vector<std::wstring> texts{L"0001", L"000a", L"000A",      L"\u00e9abc",
-                                          L"eabc", L"Zzzz", L"\u20ac000", L"0\u0152x0"};
-    const std::vector<std::string> bytes{"0001",
-                                         "000a",
-                                         "000A",
-                                         "\xe9"
-                                         "abc",
-                                         "eabc",
-                                         "Zzzz",
-                                         "\x80"
-                                         "000",
-                                         "0\x8cx0"};
+    const std::vector<QByteArray> numbers{"0001",
+                                          "000a",
+                                          "000A",
+                                          "\xc3\xa9"
+                                          "abc",  // éabc
+                                          "eabc",
+                                          "Zzzz",
+                                          "\xe2\x82\xac"
+                                          "000",  // €000
+                                          "0\xc5\x92x0",
+                                          "\xc3\x80"
+                                          "001",  // À001: before é001, unlike Ã€ and Ã©
+                                          "\xc3\xa9"
+                                          "001",
+                                          "\xe9t\xe9.",  // a Latin-1 name
+                                          "\x80"
+                                          "000",
+                                          "ab\xc3."};  // a sequence cut short
+    std::vector<std::wstring> texts;
+    for (const QByteArray& number : numbers) texts.push_back(QFile::decodeName(number).toStdWString());
+    QCOMPARE(texts[8], std::wstring(L"\u00c0001"));
+    QCOMPARE(texts[10], std::wstring(L"\ufffdt\ufffd."));
     for (std::size_t i = 0; i < texts.size(); ++i) {
         for (std::size_t j = 0; j < texts.size(); ++j) {
             const int expected =
                 collate.compare(texts[i].data(), texts[i].data() + texts[i].size(), texts[j].data(),
                                 texts[j].data() + texts[j].size());
-            QCOMPARE(order.Less(bytes[i], bytes[j]), expected < 0);
+            QCOMPARE(order.Less(S(numbers[i]), S(numbers[j])), expected < 0);
         }
     }
 }
