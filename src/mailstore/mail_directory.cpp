@@ -88,6 +88,11 @@ void MailDirectory::SaveMailDirectory() {
 }
 
 void MailDirectory::LoadMailDirectory() {
+    // Load stays in the start directory, where the settings file is: until
+    // a scan changes elsewhere, a path that cannot be changed to, or an
+    // empty or relative one, lists or resolves against it. Showing and
+    // deleting are not affected: they use the listed directory.
+    ChangeDirectory(startDirectory_);
     path_.SetText(ReadSettingsLine(SettingsPath(startDirectory_)));
 }
 

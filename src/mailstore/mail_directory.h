@@ -53,8 +53,10 @@ public:
     // write fails (the old file is then unchanged).
     void SaveMailDirectory();
 
-    // Reads the settings file's first line from StartDirectory into the path
-    // text. The working directory is unchanged. Throws IoError.
+    // Makes StartDirectory the working directory (a failure is ignored) and
+    // stays there, then reads the settings file's first line from it into
+    // the path text. Throws IoError (the working directory is changed all
+    // the same).
     void LoadMailDirectory();
 
     // Removes the listed message file `fileName` (a row's FileName) from the

@@ -82,7 +82,8 @@ private slots:
     void saveRespectsTheFileItReplaces_data();
     void saveRespectsTheFileItReplaces();
     void failedSaveKeepsOldSettings();
-    void loadKeepsWorkingDirectory();
+    void loadStaysInStartDirectory_data();
+    void loadStaysInStartDirectory();
     void loadWithoutSettingsFile();
 
 private:
@@ -629,11 +630,40 @@ void TestMailDirectory::failedSaveKeepsOldSettings() {
     QCOMPARE(Q(CurrentDirectory()), Q(mail));
 }
 
-void TestMailDirectory::loadKeepsWorkingDirectory() {
+void TestMailDirectory::loadStaysInStartDirectory_data() {
+    // What is typed after Load, the directory the scan then lists ({start},
+    // {mail}, {root}: the directories of the test) and the number it shows.
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("listed");
+    QTest::addColumn<QByteArray>("number");
+    QTest::newRow("missing directory") << "{root}/missing"
+                                       << "{start}" << B("0002");
+    QTest::newRow("a file, not a directory") << "{mail}/0001.msg"
+                                             << "{start}" << B("0002");
+    QTest::newRow("empty path") << ""
+                                << "{start}" << B("0002");
+    QTest::newRow("relative path") << "sub"
+                                   << "{start}/sub" << B("0003");
+    QTest::newRow("the mail directory") << "{mail}"
+                                        << "{mail}" << B("0001");
+}
+
+void TestMailDirectory::loadStaysInStartDirectory() {
+    QFETCH(QString, typed);
+    QFETCH(QString, listed);
+    QFETCH(QByteArray, number);
     const std::string start = Make("start");
     const std::string mail = Make("mail");
     WriteBytes(start + "/KORVEL.INI", "D:\\SAVED\\MAIL\r\nmore\r\n");
+    WriteBytes(start + "/0002.msg", Message("Brisa", "In the start directory"));
+    WriteBytes(Make("start/sub") + "/0003.msg", Message("Corwin", "Below the start directory"));
     WriteBytes(mail + "/0001.msg", Message("Aldric", "First"));
+    const auto expand = [&](QString text) {
+        return text.replace("{root}", QString::fromStdString(root_))
+            .replace("{start}", QString::fromStdString(start))
+            .replace("{mail}", QString::fromStdString(mail))
+            .toStdString();
+    };
     ChangeDirectory(start);
     MailDirectory md(path_, list_);
     md.ReadStartupSettings();  // scans the start directory: the saved path is missing here
@@ -642,8 +672,17 @@ void TestMailDirectory::loadKeepsWorkingDirectory() {
 
     md.LoadMailDirectory();
     QCOMPARE(Q(path_.Text()), B("D:\\SAVED\\MAIL"));
-    QCOMPARE(Q(CurrentDirectory()), Q(mail));          // a click still opens the listed message
+    QCOMPARE(Q(CurrentDirectory()), Q(start));
     QCOMPARE(Numbers(list_), QByteArrayList{"0001"});  // no scan
+    QVERIFY(Holds(md.ListedDirectory(), mail));        // showing and deleting still find it
+
+    // The next scan starts from the start directory.
+    path_.SetText(expand(typed));
+    md.ScanMailDirectory();
+    QCOMPARE(Numbers(list_), QByteArrayList{number});
+    QCOMPARE(Q(path_.Text()), Q(expand(listed)));
+    QCOMPARE(Q(CurrentDirectory()), Q(expand(listed)));
+    QVERIFY(Holds(md.ListedDirectory(), expand(listed)));
 }
 
 void TestMailDirectory::loadWithoutSettingsFile() {
@@ -659,6 +698,7 @@ void TestMailDirectory::loadWithoutSettingsFile() {
         QCOMPARE(QString::fromUtf8(e.what()), QString("File not found"));
     }
     QCOMPARE(Q(path_.Text()), B("typed"));
+    QCOMPARE(Q(CurrentDirectory()), Q(start));
 }
 
 QTEST_GUILESS_MAIN(TestMailDirectory)

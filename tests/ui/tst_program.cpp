@@ -286,7 +286,7 @@ private slots:
 
     // Yes removes the listed file and nothing else: not a file of the same
     // name in the start directory or in the mail directory's parent, also
-    // after Load has read the settings file in the start directory.
+    // after Load has made the start directory the working directory.
     void deleteRemovesOnlyTheListedFile_data() {
         QTest::addColumn<bool>("load");
         QTest::newRow("straight after the scan") << false;
@@ -300,7 +300,7 @@ private slots:
         TForm1& form = Start();
         if (load) {
             QTest::keyClick(&form, Qt::Key_L, Qt::ControlModifier);
-            QCOMPARE(WorkingDirectory(), mail_);  // Load goes back where it was
+            QCOMPARE(WorkingDirectory(), start_);  // Load stays in the start directory
         }
         ClickRow(form, 1);  // shows the listed message, not a namesake
         QCOMPARE(Pane(), PaneText(Bytes("0002")));
