@@ -241,7 +241,11 @@ private slots:
         QTest::newRow("No") << "no" << all << true << "" << 1;
         QTest::newRow("Alt+F4 answers No") << "close" << all << true << "" << 1;
         QTest::newRow("Yes after another program removed the file")
-            << "vanished" << all << false << "File not found." << 1;
+            << "vanished" << all << false << "File not Found." << 1;
+        QTest::newRow("Yes on a read-only letter")
+            << "read-only" << all << true << "File access denied." << 1;
+        QTest::newRow("Yes on a letter that is a symbolic link")
+            << "link" << QStringList{"0001", "0003"} << false << "" << -1;
     }
     void deleteEndToEnd() {
         QFETCH(QString, answer);
@@ -249,9 +253,15 @@ private slots:
         QFETCH(bool, fileKept);
         QFETCH(QString, error);
         QFETCH(int, selected);
+        const std::string file = mail_ + "/0002.msg";
+        // The letter's text elsewhere, its name in the mail directory a link.
+        const std::string target = root_ + "/kept-elsewhere.msg";
+        if (answer == "link") {
+            QVERIFY(::rename(file.c_str(), target.c_str()) == 0);
+            QVERIFY(::symlink(target.c_str(), file.c_str()) == 0);
+        }
         TForm1& form = Start();
         TForm2& form2 = windows_->Form2();
-        const std::string file = mail_ + "/0002.msg";
         ClickRow(form, 1);
 
         Child<QPushButton>(form, "Button6")->click();
@@ -261,7 +271,8 @@ private slots:
         QVERIFY(reporter_.boxes.isEmpty());
 
         if (answer == "vanished") QVERIFY(::unlink(file.c_str()) == 0);
-        if (answer == "yes" || answer == "vanished") form2.YesButton()->click();
+        if (answer == "read-only") QVERIFY(::chmod(file.c_str(), 0444) == 0);
+        if (answer != "no" && answer != "close") form2.YesButton()->click();
         if (answer == "no") form2.NoButton()->click();
         if (answer == "close") form2.close();  // what the system's Alt+F4 does
 
@@ -270,6 +281,7 @@ private slots:
         QCOMPARE(form2.isVisible(), stillAsking);
         QCOMPARE(form.isEnabled(), !stillAsking);
         QCOMPARE(Exists(file), fileKept);
+        if (answer == "link") QCOMPARE(ReadBytes(target), Bytes("0002"));  // only the link went
         QCOMPARE(Numbers(form), numbers);
         QCOMPARE(form.SelectedRow(), selected);
         // The pane and the buffer keep the shown message, deleted or not.
