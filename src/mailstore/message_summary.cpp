@@ -56,6 +56,12 @@ std::string MessageNumber(std::string_view fileName) {
     return std::string(fileName.substr(0, MessageNumberLength(fileName)));
 }
 
+std::string MessageFileName(std::string_view number) { return std::string(number) + ".msg"; }
+
+std::string FileNameInTexts(std::string_view fileName) {
+    return fileName.empty() ? MessageFileName({}) : std::string(fileName);
+}
+
 void ReadMessageHeader(const DirectoryHandle& directory, const std::string& entryName,
                        bool listedAsRegularFile, MessageHeader& header) {
     TextReader reader(directory, entryName, listedAsRegularFile);

@@ -27,6 +27,7 @@
 #include "support/windows.h"
 #include "ui/about_form.h"
 #include "ui/delete_form.h"
+#include "ui/instructions_text.h"
 #include "ui/main_window.h"
 #include "ui/notice_form.h"
 #include "ui/print_buffer_form.h"
@@ -325,6 +326,39 @@ private slots:
         QCOMPARE(ReadBytes(root_ + "/0002.msg"), decoy);
         QCOMPARE(Numbers(form), (QStringList{"0001", "0003"}));
         QVERIFY(form.isEnabled());
+    }
+
+    // The empty row of an entry the scan could not read has an empty number
+    // and no file: a click cannot open ".msg", Delete asks about ".msg", and
+    // Yes deletes nothing, not even a file of that name, and leaves the
+    // question open.
+    void emptyRowOfAnUnreadableEntry() {
+        MakeDirectory(mail_ + "/0009.msg");
+        WriteBytes(mail_ + "/.msg", "a hidden file the empty row must not name\r\n");
+        TForm1& form = Start();
+        QCOMPARE(reporter_.Texts(), QStringList{"File access denied."});  // from the scan
+        reporter_.boxes.clear();
+        const int emptyRow = form.Messages().rowCount() - 1;
+        QCOMPARE(form.Messages().index(emptyRow, 0).data().toString(), QString());
+        const QStringList entries = EntryNames(mail_);
+
+        ClickRow(form, emptyRow);
+        QCOMPARE(reporter_.Texts(), QStringList{"Cannot open file .msg."});
+        QCOMPARE(Pane(), InstructionsText());
+
+        Child<QPushButton>(form, "Button6")->click();
+        TForm2& form2 = windows_->Form2();
+        QVERIFY(form2.isVisible());
+        QCOMPARE(form2.Label1()->text(), "Delete .msg?");
+        form2.YesButton()->click();
+        QCOMPARE(reporter_.Texts(), (QStringList{"Cannot open file .msg.", "File not Found."}));
+        QVERIFY(form2.isVisible());
+        QVERIFY(!form.isEnabled());
+        QCOMPARE(EntryNames(mail_), entries);
+
+        form2.NoButton()->click();
+        QVERIFY(form.isEnabled());
+        QCOMPARE(form.SelectedRow(), emptyRow);
     }
 
     // A row keeps its own file: a letter numbered past 9999 shows, asks and
