@@ -44,7 +44,13 @@ std::string NumberOrder::Key(std::string_view number) const {
 
 void NumberOrder::AppendKey(std::string& key, std::string_view number) const {
     if (!useLocale_) {
-        key.append(number);
+        // The order of the characters' code points: for valid UTF-8 that of
+        // the bytes, and a byte that is part of no valid sequence weighs
+        // as the U+FFFD it shows as.
+        for (std::size_t at = 0, size = 0; at < number.size(); at += size) {
+            AppendOrderedWeight(
+                key, static_cast<std::int32_t>(DecodeNameCharacter(number.substr(at), size)));
+        }
         return;
     }
     const auto collation = static_cast<locale_t>(collation_.get());

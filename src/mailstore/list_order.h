@@ -19,7 +19,9 @@ namespace korvel {
 // rows were added. Safe to use from several threads at once.
 class NumberOrder {
 public:
-    NumberOrder();  // uses the user's locale, falling back to byte order
+    // Uses the user's locale, falling back to the order of the characters'
+    // code points.
+    NumberOrder();
     // A sort key: comparing keys byte-wise gives the order of the numbers.
     std::string Key(std::string_view number) const;
     // Appends the sort key of `number` to `keys`.
@@ -27,11 +29,11 @@ public:
     bool Less(std::string_view a, std::string_view b) const { return Key(a) < Key(b); }
 
     // False when the user's locale could not be set up and numbers are
-    // compared byte by byte.
+    // compared by their characters' code points.
     bool UsesLocale() const { return useLocale_; }
 
 private:
-    // The user's collation (a POSIX locale_t), or null for byte order.
+    // The user's collation (a POSIX locale_t), or null for code point order.
     std::shared_ptr<void> collation_;
     bool useLocale_ = false;
 };

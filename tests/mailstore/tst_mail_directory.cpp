@@ -68,7 +68,7 @@ private slots:
     void equalNumbersKeepListingOrder();
     void scansTheSampleMailDirectory();
     void numberOrderIsCaseSensitiveAndAscending();
-    void numberOrderFallsBackToByteOrder();
+    void numberOrderFallsBackToCodePointOrder();
     void orderedWeightsCompareAsTheirValues();
 
     void firstRunWritesDefaultSettings();
@@ -355,7 +355,7 @@ void TestMailDirectory::numberOrderIsCaseSensitiveAndAscending() {
     }
 }
 
-void TestMailDirectory::numberOrderFallsBackToByteOrder() {
+void TestMailDirectory::numberOrderFallsBackToCodePointOrder() {
     const QByteArray saved = qgetenv("LC_ALL");
     qputenv("LC_ALL", "xx_NOWHERE.UTF-8");
     const NumberOrder order;
@@ -368,8 +368,17 @@ void TestMailDirectory::numberOrderFallsBackToByteOrder() {
     QVERIFY(order.Less("0001", "0002"));
     QVERIFY(order.Less("ABCD", "abcd"));
     QVERIFY(order.Less("zzzz",
-                       "\xe9"
+                       "\xc3\xa9"
                        "aaa"));
+    // The characters the list shows: a byte that is part of no valid UTF-8
+    // sequence shows as U+FFFD, and sorts as it, after every other character
+    // of the Basic Multilingual Plane and before the ones past it.
+    QCOMPARE(order.Key("\xe9"
+                       "001"),
+             order.Key("\xef\xbf\xbd"
+                       "001"));
+    QVERIFY(order.Less("\xef\xbf\xbc", "\xff"));
+    QVERIFY(order.Less("\xff", "\xf0\x9f\x93\xa7"));
 }
 
 void TestMailDirectory::orderedWeightsCompareAsTheirValues() {
