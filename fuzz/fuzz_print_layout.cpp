@@ -8,10 +8,9 @@
 // copy's opening) two margin lines are written; a taken position prints as a
 // tab and its line when it is position 0 or holds text, and as an empty line
 // when it is the first or second of a run of empty positions; the copy ends
-// with the run of empty positions that reaches past the buffer's end, after
-// at least ten of them.
+// with the tenth empty position after the last one with text, whether the
+// buffer holds those empty lines or they lie past its end.
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -51,9 +50,7 @@ std::vector<Written> ExpectedCopy(const std::vector<bool>& empty) {
     std::size_t last = 0;  // last position that prints as text
     for (std::size_t i = 0; i < count; ++i)
         if (!empty[i]) last = i;
-    const std::size_t inside = count > last + 1 ? count - 1 - last : 0;  // empty lines after it
-    const std::size_t closingRun = std::max<std::size_t>(10, inside);
-    const std::size_t end = last + 1 + closingRun;
+    const std::size_t end = last + 1 + 10;  // the closing run of ten empty positions
 
     std::vector<Written> out;
     std::size_t run = 0;

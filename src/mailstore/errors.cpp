@@ -6,6 +6,8 @@ namespace korvel {
 
 IoError::IoError(int code) : std::runtime_error(IoErrorText(code)), code_(code) {}
 
+IoError::IoError(int code, const std::string& text) : std::runtime_error(text), code_(code) {}
+
 std::string IoErrorText(int code) {
     switch (code) {
         case io_code::FileNotFound:

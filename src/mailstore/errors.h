@@ -17,6 +17,8 @@ public:
 class IoError : public std::runtime_error {
 public:
     explicit IoError(int code);
+    // The same failure told in a command's own words.
+    IoError(int code, const std::string& text);
     int Code() const noexcept { return code_; }
 
 private:

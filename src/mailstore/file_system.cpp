@@ -464,7 +464,7 @@ void WriteFileSafely(const std::string& path, const std::string& content) {
 
 // --- Deleting --------------------------------------------------------------
 
-void RemoveRegularFile(const DirectoryHandle& directory, const std::string& name) {
+void RemoveFileEntry(const DirectoryHandle& directory, const std::string& name) {
     if (!directory.IsOpen() || !IsBareName(name)) throw IoError(io_code::FileNotFound);
     const int dirFd = directory.Descriptor();
     const auto actual = ResolveEntryName(directory, name);
@@ -472,9 +472,22 @@ void RemoveRegularFile(const DirectoryHandle& directory, const std::string& name
     struct stat info {};
     if (::fstatat(dirFd, actual->c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
         ThrowIoErrorFromErrno(errno);
-    // Only a regular file of the directory itself goes: never a directory, a
-    // special file, or a symbolic link (nor what it points to).
-    if (!S_ISREG(info.st_mode)) throw IoError(io_code::AccessDenied);
+    if (S_ISLNK(info.st_mode)) {
+        // The link itself goes. One that leads to a directory or a special
+        // file stands for that entry and is refused like it; one whose
+        // target is gone, or cannot be looked at, is only a link.
+        struct stat target {};
+        if (::fstatat(dirFd, actual->c_str(), &target, 0) == 0 && !S_ISREG(target.st_mode))
+            throw IoError(io_code::AccessDenied);
+    } else if (!S_ISREG(info.st_mode)) {
+        throw IoError(io_code::AccessDenied);
+    } else if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+        // A file that grants nobody write permission is a read-only file
+        // (Wine, which the game runs under, shows it to Windows programs
+        // with the read-only attribute). It is kept whoever asks: root,
+        // whom the system would let remove it, too.
+        throw IoError(io_code::AccessDenied);
+    }
     if (::unlinkat(dirFd, actual->c_str(), 0) != 0) ThrowIoErrorFromErrno(errno);
 }
 

@@ -165,12 +165,16 @@ void WriteFileSafely(const std::string& path, const std::string& content);
 
 // --- Deleting --------------------------------------------------------------
 
-// Removes the regular file `name` from `directory`, resolving the name
-// without regard to letter case. Never removes a directory, a symbolic link,
-// a special file or anything outside `directory`: `name` must be a bare
-// entry name. Throws IoError: "File not found" when there is no such entry,
-// "File access denied" for an entry that is not a regular file, and the
-// system's reason when the removal itself fails.
-void RemoveRegularFile(const DirectoryHandle& directory, const std::string& name);
+// Removes the file `name` from `directory`, resolving the name without
+// regard to letter case: a regular file, or a symbolic link, which goes
+// itself, never what it leads to. `name` must be a bare entry name: nothing
+// outside `directory` is ever removed. Refused with "File access denied":
+// - a directory or a special file (FIFO, socket, device), and a link that
+//   leads to one (a link that leads nowhere any more goes);
+// - a read-only file: one whose permission bits grant nobody write access,
+//   whoever asks (root too, whom the system would let remove it).
+// Throws IoError: "File not found" when there is no such entry, "File access
+// denied" as above, and the system's reason when the removal itself fails.
+void RemoveFileEntry(const DirectoryHandle& directory, const std::string& name);
 
 }  // namespace korvel

@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "windows1252.h"
+#include "file_name_text.h"
 
 namespace korvel {
 
@@ -44,7 +44,13 @@ std::string NumberOrder::Key(std::string_view number) const {
 
 void NumberOrder::AppendKey(std::string& key, std::string_view number) const {
     if (!useLocale_) {
-        key.append(number);
+        // The order of the characters' code points: for valid UTF-8 that of
+        // the bytes, and a byte that is part of no valid sequence weighs
+        // as the U+FFFD it shows as.
+        for (std::size_t at = 0, size = 0; at < number.size(); at += size) {
+            AppendOrderedWeight(
+                key, static_cast<std::int32_t>(DecodeNameCharacter(number.substr(at), size)));
+        }
         return;
     }
     const auto collation = static_cast<locale_t>(collation_.get());
@@ -61,13 +67,17 @@ void NumberOrder::AppendKey(std::string& key, std::string_view number) const {
         longText.resize(number.size() + 1);
         text = longText.data();
     }
-    for (std::size_t i = 0; i < number.size(); ++i) {
-        text[i] = static_cast<wchar_t>(Windows1252ToUnicode(static_cast<unsigned char>(number[i])));
+    // The number as the list shows it: decoded as a file name, one
+    // character for every valid UTF-8 sequence and U+FFFD for every byte
+    // that is part of none.
+    std::size_t length = 0;
+    for (std::size_t at = 0, size = 0; at < number.size(); at += size) {
+        text[length++] = static_cast<wchar_t>(DecodeNameCharacter(number.substr(at), size));
     }
-    text[number.size()] = L'\0';
+    text[length] = L'\0';
 
     const wchar_t* piece = text;
-    const wchar_t* const end = text + number.size();
+    const wchar_t* const end = text + length;
     while (true) {
         wchar_t* weights = shortWeights;
         std::size_t room = std::size(shortWeights);

@@ -12,13 +12,16 @@
 
 namespace korvel {
 
-// Orders message numbers: case-sensitive and locale-aware (the numbers are
-// Windows-1252 text compared under the user's collation). Equal numbers keep
-// the order in which their rows were added. Safe to use from several threads
-// at once.
+// Orders message numbers: case-sensitive and locale-aware. A number is the
+// start of a file name, so it is compared as the text the list shows for it
+// (the name decoded as the file system's UTF-8, see DecodeNameCharacter)
+// under the user's collation. Equal numbers keep the order in which their
+// rows were added. Safe to use from several threads at once.
 class NumberOrder {
 public:
-    NumberOrder();  // uses the user's locale, falling back to byte order
+    // Uses the user's locale, falling back to the order of the characters'
+    // code points.
+    NumberOrder();
     // A sort key: comparing keys byte-wise gives the order of the numbers.
     std::string Key(std::string_view number) const;
     // Appends the sort key of `number` to `keys`.
@@ -26,11 +29,11 @@ public:
     bool Less(std::string_view a, std::string_view b) const { return Key(a) < Key(b); }
 
     // False when the user's locale could not be set up and numbers are
-    // compared byte by byte.
+    // compared by their characters' code points.
     bool UsesLocale() const { return useLocale_; }
 
 private:
-    // The user's collation (a POSIX locale_t), or null for byte order.
+    // The user's collation (a POSIX locale_t), or null for code point order.
     std::shared_ptr<void> collation_;
     bool useLocale_ = false;
 };

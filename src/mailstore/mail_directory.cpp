@@ -14,6 +14,8 @@ namespace {
 
 constexpr char kLineEnd[] = "\r\n";
 constexpr char kEmptyPathMessage[] = "Type the path that you would like saved";
+// The delete command's own words for a message file that is not there.
+constexpr char kDeleteNotFoundMessage[] = "File not Found";
 
 // The settings file's first line. Editors on this system end lines with a
 // bare LF, so any line end ends it.
@@ -88,11 +90,22 @@ void MailDirectory::SaveMailDirectory() {
 }
 
 void MailDirectory::LoadMailDirectory() {
+    // Load stays in the start directory, where the settings file is: until
+    // a scan changes elsewhere, a path that cannot be changed to, or an
+    // empty or relative one, lists or resolves against it. Showing and
+    // deleting are not affected: they use the listed directory.
+    ChangeDirectory(startDirectory_);
     path_.SetText(ReadSettingsLine(SettingsPath(startDirectory_)));
 }
 
 void MailDirectory::DeleteMessageFile(const std::string& fileName) {
-    RemoveRegularFile(listed_, fileName);
+    try {
+        RemoveFileEntry(listed_, fileName);
+    } catch (const IoError& e) {
+        // Any other reason is told as the file layer gives it.
+        if (e.Code() != io_code::FileNotFound) throw;
+        throw IoError(io_code::FileNotFound, kDeleteNotFoundMessage);
+    }
 }
 
 }  // namespace korvel

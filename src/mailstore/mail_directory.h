@@ -53,14 +53,19 @@ public:
     // write fails (the old file is then unchanged).
     void SaveMailDirectory();
 
-    // Reads the settings file's first line from StartDirectory into the path
-    // text. The working directory is unchanged. Throws IoError.
+    // Makes StartDirectory the working directory (a failure is ignored) and
+    // stays there, then reads the settings file's first line from it into
+    // the path text. Throws IoError (the working directory is changed all
+    // the same).
     void LoadMailDirectory();
 
     // Removes the listed message file `fileName` (a row's FileName) from the
-    // listed directory: only a regular file directly inside it. Throws
-    // IoError with the reason when nothing was removed ("File not found"
-    // when it is gone, also for an empty name).
+    // listed directory, as RemoveFileEntry does: a file directly inside it,
+    // or a symbolic link there (never what it leads to). Throws IoError with
+    // the reason when nothing was removed: "File not Found" when it is gone,
+    // also for an empty name (the empty row of an unreadable entry, or no
+    // row), and the file layer's text for any other reason ("File access
+    // denied" for a read-only file, a directory, a special file).
     void DeleteMessageFile(const std::string& fileName);
 
     const std::string& StartDirectory() const { return startDirectory_; }

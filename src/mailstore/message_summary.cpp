@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "file_name_text.h"
 #include "file_system.h"
 
 namespace korvel {
@@ -40,47 +41,25 @@ void CutFixedField(std::string& text, std::size_t begin, std::size_t end) {
     text.erase(0, begin);
 }
 
-// The length of the UTF-8 sequence that starts `text` (at least one byte):
-// a byte that starts no complete, valid sequence stands alone.
-std::size_t CharacterLength(std::string_view text) {
-    const auto lead = static_cast<unsigned char>(text[0]);
-    std::size_t length = 1;
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        if (lead == 0xE0) low = 0xA0;   // no overlong forms
-        if (lead == 0xED) high = 0x9F;  // no surrogates
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        if (lead == 0xF0) low = 0x90;
-        if (lead == 0xF4) high = 0x8F;  // nothing past U+10FFFF
-    } else {
-        return 1;
-    }
-    if (text.size() < length) return 1;
-    for (std::size_t i = 1; i < length; ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c < (i == 1 ? low : 0x80) || c > (i == 1 ? high : 0xBF)) return 1;
-    }
-    return length;
-}
-
 }  // namespace
 
 std::size_t MessageNumberLength(std::string_view fileName) {
     std::size_t end = 0;
     for (std::size_t characters = 0; characters < kNumberLength && end < fileName.size();
          ++characters) {
-        end += CharacterLength(fileName.substr(end));
+        end += NameCharacterLength(fileName.substr(end));
     }
     return end;
 }
 
 std::string MessageNumber(std::string_view fileName) {
     return std::string(fileName.substr(0, MessageNumberLength(fileName)));
+}
+
+std::string MessageFileName(std::string_view number) { return std::string(number) + ".msg"; }
+
+std::string FileNameInTexts(std::string_view fileName) {
+    return fileName.empty() ? MessageFileName({}) : std::string(fileName);
 }
 
 void ReadMessageHeader(const DirectoryHandle& directory, const std::string& entryName,

@@ -33,6 +33,16 @@ std::string MessageNumber(std::string_view fileName);
 // The length in bytes of the number at the start of `fileName`.
 std::size_t MessageNumberLength(std::string_view fileName);
 
+// The bare file name a message number makes: the number followed by ".msg".
+std::string MessageFileName(std::string_view number);
+
+// The file name that the texts about a row give (the question before
+// deleting it, the error when it cannot be shown): the row's own file name,
+// `fileName`. The empty row of an entry that could not be read has none;
+// its texts give the name its empty number makes, ".msg", while nothing is
+// ever opened or deleted under that name for it.
+std::string FileNameInTexts(std::string_view fileName);
+
 // The three header fields of a message file, as the list shows them.
 struct MessageHeader {
     std::string From;

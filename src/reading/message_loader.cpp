@@ -2,6 +2,7 @@
 
 #include "mailstore/errors.h"
 #include "mailstore/file_system.h"
+#include "mailstore/message_summary.h"
 #include "reading/message_text.h"
 
 namespace korvel {
@@ -33,7 +34,7 @@ QString MessagePaneText(const std::string& fileBytes) {
 }
 
 QString LoadMessageForPane(const DirectoryHandle& directory, const std::string& fileName) {
-    const std::string cannotOpen = "Cannot open file " + fileName;
+    const std::string cannotOpen = "Cannot open file " + FileNameInTexts(fileName);
     const auto entry = ResolveEntryName(directory, fileName);
     if (!entry) throw GeneralError(cannotOpen);
 

@@ -22,8 +22,9 @@ inline constexpr std::size_t kLongestUnbrokenRun = 32 * 1024;
 // The pane text of the message file `fileName` (a row's FileName) in
 // `directory`, the listed directory: the name is matched without regard to
 // letter case and the file converted by MessageDisplayText. Throws
-// GeneralError "Cannot open file <name>" (the bare file name) when the file
-// cannot be opened or read, and "Text exceeds memo capacity" when it is
+// GeneralError "Cannot open file <name>" (the bare file name, or ".msg" for
+// the empty name of the empty row: FileNameInTexts) when the file cannot be
+// opened or read, and "Text exceeds memo capacity" when it is
 // larger than kMemoCapacityBytes or holds a run of more than
 // kLongestUnbrokenRun characters without a space. Nothing is changed on
 // failure, so the caller keeps the pane and the print buffer as they were.

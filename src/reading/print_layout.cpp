@@ -20,6 +20,11 @@ void LayOutBuffer(const LayoutSource& source, PrintSink& sink) {
         return i >= source.count || source.isEmpty(i);
     };
 
+    // One past the last line with text. Empty lines from there on, in the
+    // buffer or past its end, are all the same to the layout.
+    std::size_t textEnd = source.count;
+    while (textEnd > 0 && isEmpty(textEnd - 1)) --textEnd;
+
     std::size_t index = 0;
     int lineCount = kFirstLineCount;
     int blankRun = 0;
@@ -32,10 +37,10 @@ void LayOutBuffer(const LayoutSource& source, PrintSink& sink) {
         sink.TextLine(index);
         ++index;
         ++lineCount;
-        // A run of empty lines: inside the buffer it goes on until the next
-        // text; once it reaches past the last line it ends the copy after
-        // ten empty lines in a row.
-        while (isEmpty(index) && (index < source.count || blankRun < kClosingRun)) {
+        // A run of empty lines: one that text follows goes on until that
+        // text, however long; the one after the last text ends the copy
+        // after ten empty lines in a row.
+        while (isEmpty(index) && (index < textEnd || blankRun < kClosingRun)) {
             ++blankRun;
             ++index;
             if (lineCount == kMarginLineCount) {
@@ -45,7 +50,7 @@ void LayOutBuffer(const LayoutSource& source, PrintSink& sink) {
             if (blankRun <= 2) sink.EmptyLine();
             ++lineCount;
         }
-    } while (index < source.count);
+    } while (index < textEnd);
 }
 
 void LayOutCopy(const LayoutSource& source, PrintSink& sink) {

@@ -38,9 +38,10 @@ inline constexpr int kLinesBetweenMargins = 47;
 // - a run of empty lines prints as at most two empty lines, but every line of
 //   the run counts towards the margin lines;
 // - two margin lines follow every 47 lines taken from the buffer;
-// - the layout ends with the run of empty lines that reaches past the
-//   buffer's last line, after ten empty lines in a row (those past the end
-//   included). A run inside the message never ends it, however long.
+// - the layout ends with the run of empty lines after the buffer's last line
+//   with text, after ten empty lines in a row, whether they lie in the
+//   buffer or past its end. A run that text follows never ends it, however
+//   long.
 void LayOutBuffer(const LayoutSource& source, PrintSink& sink);
 
 // One whole copy: two margin lines, then LayOutBuffer.

@@ -14,6 +14,7 @@
 #include <QTreeView>
 
 #include "mailstore/errors.h"
+#include "mailstore/message_summary.h"
 
 #include <stdexcept>
 #include "qtglue/pixel_font.h"
@@ -230,7 +231,7 @@ void TForm1::Button6Click() {
     runner_.Run([this] {
         const auto message = SelectedMessage();
         if (!message) throw GeneralError("Select the message to delete");
-        Companions().form2.Ask(message->FileName);
+        Companions().form2.Ask(FileNameInTexts(message->FileName));
     });
 }
 
@@ -262,7 +263,9 @@ void TForm1::RegistrationInformation1Click() {
 
 void TForm1::DeleteSelectedMessage() {
     const bool deleted = runner_.Run([this] {
-        // The row selected now; with none the name is empty: "File not found".
+        // The row selected now. With none, and for the empty row of an
+        // entry that could not be read, the name is empty: nothing is
+        // deleted, "File not Found".
         const auto message = SelectedMessage();
         directory_.DeleteMessageFile(message ? message->FileName : std::string());
         Companions().form2.Dismiss();

@@ -75,6 +75,7 @@ private slots:
         // The old setting still loads, and the disk working again lets Save
         // replace it.
         if (hadSettings) {
+            const WorkingDirectoryGuard guard;  // Load stays in the start directory
             mail.LoadMailDirectory();
             QCOMPARE(path.text, std::string("D:\\OLD\\MAIL"));
         }

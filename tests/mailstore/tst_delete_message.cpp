@@ -1,5 +1,6 @@
-// Deleting a confirmed message: exactly its regular file in the listed
-// directory goes, nothing else ever does, and a refusal says why.
+// Deleting a confirmed message: exactly its file (or the symbolic link that
+// stands for it) in the listed directory goes, nothing else ever does, and a
+// refusal says why.
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -92,21 +93,52 @@ void TestDeleteMessage::init() {
     WriteBytes(root_ + "/x.msg", "outside");
 }
 
+using Prepare = std::function<void(const std::string&, const std::string&)>;
+
 void TestDeleteMessage::removesOnlyTheConfirmedFile_data() {
     QTest::addColumn<QString>("fileName");
+    QTest::addColumn<Prepare>("prepare");  // (mail directory, temporary root)
     QTest::addColumn<QString>("gone");
 
-    QTest::newRow("exact name") << "0042.msg"
-                                << "0042.msg";
-    QTest::newRow("other letter case") << "0a17.msg"
-                                       << "0A17.MSG";
-    QTest::newRow("five-digit number") << "10000.msg"
-                                       << "10000.msg";
+    const Prepare nothing = [](const std::string&, const std::string&) {};
+    QTest::newRow("exact name") << "0042.msg" << nothing << "0042.msg";
+    QTest::newRow("other letter case") << "0a17.msg" << nothing << "0A17.MSG";
+    QTest::newRow("five-digit number") << "10000.msg" << nothing << "10000.msg";
+    // Only a file that grants nobody write permission counts as read-only.
+    QTest::newRow("writable by its group only")
+        << "0042.msg" << Prepare([](const std::string& mail, const std::string&) {
+               QVERIFY(::chmod((mail + "/0042.msg").c_str(), 0464) == 0);
+           })
+        << "0042.msg";
+    // A link goes itself; what it leads to stays.
+    QTest::newRow("symbolic link to a file elsewhere")
+        << "0070.msg" << Prepare([](const std::string& mail, const std::string& root) {
+               QVERIFY(::symlink((root + "/x.msg").c_str(), (mail + "/0070.msg").c_str()) == 0);
+           })
+        << "0070.msg";
+    QTest::newRow("symbolic link to a read-only file")
+        << "0070.msg" << Prepare([](const std::string& mail, const std::string& root) {
+               QVERIFY(::chmod((root + "/x.msg").c_str(), 0444) == 0);
+               QVERIFY(::symlink((root + "/x.msg").c_str(), (mail + "/0070.msg").c_str()) == 0);
+           })
+        << "0070.msg";
+    QTest::newRow("symbolic link to a letter beside it")
+        << "0071.msg" << Prepare([](const std::string& mail, const std::string&) {
+               QVERIFY(::symlink("0042.msg", (mail + "/0071.msg").c_str()) == 0);
+           })
+        << "0071.msg";
+    QTest::newRow("dangling symbolic link")
+        << "0072.msg" << Prepare([](const std::string& mail, const std::string&) {
+               QVERIFY(::symlink("nowhere.msg", (mail + "/0072.msg").c_str()) == 0);
+           })
+        << "0072.msg";
 }
 
 void TestDeleteMessage::removesOnlyTheConfirmedFile() {
     QFETCH(QString, fileName);
+    QFETCH(Prepare, prepare);
     QFETCH(QString, gone);
+    prepare(mail_, root_);
     const QStringList before = Tree(root_);
 
     QCOMPARE(DeleteError(mail_, fileName.toStdString()), QString());
@@ -118,13 +150,14 @@ void TestDeleteMessage::removesOnlyTheConfirmedFile() {
 
 void TestDeleteMessage::refusesAnythingElse_data() {
     QTest::addColumn<QString>("fileName");  // "{root}" stands for the temporary root
-    QTest::addColumn<std::function<void(const std::string&, const std::string&)>>("prepare");
+    QTest::addColumn<Prepare>("prepare");
     QTest::addColumn<QString>("error");
     QTest::addColumn<bool>("ordinaryUser");  // deletes with an ordinary user's rights
 
-    using Prepare = std::function<void(const std::string&, const std::string&)>;
     const Prepare nothing = [](const std::string&, const std::string&) {};
-    const QString notFound = "File not found";
+    // The delete command's own words for a file that is not there; every
+    // other reason is the file layer's.
+    const QString notFound = "File not Found";
     const QString denied = "File access denied";
 
     QTest::newRow("no selection") << "" << nothing << notFound << false;
@@ -144,19 +177,16 @@ void TestDeleteMessage::refusesAnythingElse_data() {
                WriteBytes(mail + "/0060.msg/0001.msg", "kept");
            })
         << denied << false;
-    QTest::newRow("symbolic link to a file elsewhere")
-        << "0070.msg" << Prepare([](const std::string& mail, const std::string& root) {
-               QVERIFY(::symlink((root + "/x.msg").c_str(), (mail + "/0070.msg").c_str()) == 0);
-           })
-        << denied << false;
+    // A link that leads to what would be refused is refused like it.
     QTest::newRow("symbolic link to a directory")
         << "0071.msg" << Prepare([](const std::string& mail, const std::string& root) {
                QVERIFY(::symlink(root.c_str(), (mail + "/0071.msg").c_str()) == 0);
            })
         << denied << false;
-    QTest::newRow("dangling symbolic link")
-        << "0072.msg" << Prepare([](const std::string& mail, const std::string&) {
-               QVERIFY(::symlink("nowhere.msg", (mail + "/0072.msg").c_str()) == 0);
+    QTest::newRow("symbolic link to a fifo")
+        << "0073.msg" << Prepare([](const std::string& mail, const std::string& root) {
+               QVERIFY(::mkfifo((root + "/pipe").c_str(), 0644) == 0);
+               QVERIFY(::symlink((root + "/pipe").c_str(), (mail + "/0073.msg").c_str()) == 0);
            })
         << denied << false;
     QTest::newRow("fifo") << "0080.msg" << Prepare([](const std::string& mail, const std::string&) {
@@ -167,11 +197,24 @@ void TestDeleteMessage::refusesAnythingElse_data() {
                QVERIFY(::chmod(root.c_str(), 0755) == 0 && ::chmod(mail.c_str(), 0555) == 0);
            })
         << denied << true;
+    // Read-only: no write permission for anybody. Kept for whoever runs the
+    // program, root included, though the directory lets them remove it.
+    QTest::newRow("read-only file")
+        << "0042.msg" << Prepare([](const std::string& mail, const std::string&) {
+               QVERIFY(::chmod((mail + "/0042.msg").c_str(), 0444) == 0);
+           })
+        << denied << false;
+    QTest::newRow("read-only file, an ordinary user")
+        << "0042.msg" << Prepare([](const std::string& mail, const std::string& root) {
+               QVERIFY(::chmod(root.c_str(), 0755) == 0 && ::chmod(mail.c_str(), 0777) == 0);
+               QVERIFY(::chmod((mail + "/0042.msg").c_str(), 0444) == 0);
+           })
+        << denied << true;
 }
 
 void TestDeleteMessage::refusesAnythingElse() {
     QFETCH(QString, fileName);
-    QFETCH(std::function<void(const std::string&, const std::string&)>, prepare);
+    QFETCH(Prepare, prepare);
     QFETCH(QString, error);
     QFETCH(bool, ordinaryUser);
     fileName.replace("{root}", QString::fromStdString(root_));
@@ -229,7 +272,7 @@ void TestDeleteMessage::deletesFromTheListedDirectoryWhereverItWent() {
 
 void TestDeleteMessage::secondDeleteReportsFileNotFound() {
     QCOMPARE(DeleteError(mail_, "0042.msg"), QString());
-    QCOMPARE(DeleteError(mail_, "0042.msg"), QString("File not found"));
+    QCOMPARE(DeleteError(mail_, "0042.msg"), QString("File not Found"));
     QVERIFY(Exists(root_ + "/0042.msg"));
     QVERIFY(Exists(mail_ + "/0043.msg"));
 }

@@ -65,8 +65,8 @@ private slots:
     void refusesToReplaceWhatIsNotAFile();
     void keepsOwnerAndGroup();
 
-    void deletesOnlyRegularFilesInDirectory_data();
-    void deletesOnlyRegularFilesInDirectory();
+    void deletesOnlyFilesInDirectory_data();
+    void deletesOnlyFilesInDirectory();
 
     void readsWholeFile();
 
@@ -236,7 +236,7 @@ void TestFileSystem::closesFilesOnEveryPath() {
                                      throw std::runtime_error("stop");
                                  }));
         QVERIFY(ResolveEntryName(dir, "A.MSG").has_value());
-        QVERIFY_THROWS_EXCEPTION(IoError, RemoveRegularFile(dir, "B.MSG"));
+        QVERIFY_THROWS_EXCEPTION(IoError, RemoveFileEntry(dir, "B.MSG"));
         WriteFileSafely(dir_ + "/c.ini", "x\r\n");
         QCOMPARE(OpenDescriptorCount(), before + 1);  // the open directory only
     }
@@ -461,7 +461,7 @@ void TestFileSystem::keepsOwnerAndGroup() {
     QCOMPARE(Q(ReadBytes(path)), B("new\r\n"));
 }
 
-void TestFileSystem::deletesOnlyRegularFilesInDirectory_data() {
+void TestFileSystem::deletesOnlyFilesInDirectory_data() {
     QTest::addColumn<QByteArray>("name");
     QTest::addColumn<int>("code");  // 0: removed
     QTest::addColumn<QStringList>("left");
@@ -473,7 +473,9 @@ void TestFileSystem::deletesOnlyRegularFilesInDirectory_data() {
         << B("0001.msg") << 0
         << QStringList{"0002.msg", "0003.msg", "0004.msg", "0005.msg", "keep"};
     QTest::newRow("directory") << B("0003.msg") << 5 << all;
-    QTest::newRow("symbolic link") << B("0004.msg") << 5 << all;
+    QTest::newRow("symbolic link: the link goes, not its target")
+        << B("0004.msg") << 0
+        << QStringList{"0001.MSG", "0002.msg", "0003.msg", "0005.msg", "keep"};
     QTest::newRow("fifo") << B("0005.msg") << 5 << all;
     QTest::newRow("missing") << B("0006.msg") << 2 << all;
     QTest::newRow("parent path") << B("../outside.msg") << 2 << all;
@@ -483,7 +485,7 @@ void TestFileSystem::deletesOnlyRegularFilesInDirectory_data() {
     QTest::newRow("empty") << B("") << 2 << all;
 }
 
-void TestFileSystem::deletesOnlyRegularFilesInDirectory() {
+void TestFileSystem::deletesOnlyFilesInDirectory() {
     QFETCH(QByteArray, name);
     QFETCH(int, code);
     QFETCH(QStringList, left);
@@ -501,7 +503,7 @@ void TestFileSystem::deletesOnlyRegularFilesInDirectory() {
 
     int thrown = 0;
     try {
-        RemoveRegularFile(DirectoryHandle::Open(mail), S(name));
+        RemoveFileEntry(DirectoryHandle::Open(mail), S(name));
     } catch (const IoError& e) {
         thrown = e.Code();
     }
@@ -509,7 +511,7 @@ void TestFileSystem::deletesOnlyRegularFilesInDirectory() {
     QCOMPARE(EntryNames(mail), left);
     QVERIFY(Exists(dir_ + "/outside.msg"));
     QVERIFY(Exists(mail + "/keep/inner.msg"));
-    QVERIFY_THROWS_EXCEPTION(IoError, RemoveRegularFile(DirectoryHandle(), "0002.msg"));
+    QVERIFY_THROWS_EXCEPTION(IoError, RemoveFileEntry(DirectoryHandle(), "0002.msg"));
 }
 
 void TestFileSystem::readsWholeFile() {

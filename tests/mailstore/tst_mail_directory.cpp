@@ -68,7 +68,7 @@ private slots:
     void equalNumbersKeepListingOrder();
     void scansTheSampleMailDirectory();
     void numberOrderIsCaseSensitiveAndAscending();
-    void numberOrderFallsBackToByteOrder();
+    void numberOrderFallsBackToCodePointOrder();
     void orderedWeightsCompareAsTheirValues();
 
     void firstRunWritesDefaultSettings();
@@ -82,7 +82,8 @@ private slots:
     void saveRespectsTheFileItReplaces_data();
     void saveRespectsTheFileItReplaces();
     void failedSaveKeepsOldSettings();
-    void loadKeepsWorkingDirectory();
+    void loadStaysInStartDirectory_data();
+    void loadStaysInStartDirectory();
     void loadWithoutSettingsFile();
 
 private:
@@ -316,32 +317,45 @@ void TestMailDirectory::numberOrderIsCaseSensitiveAndAscending() {
     QVERIFY(order.Key("abcd") != order.Key("ABCD"));
     QVERIFY(order.Less("abcd", "ABCD") != order.Less("ABCD", "abcd"));
 
-    // Byte-wise order of the keys is the collation's order of the texts.
+    // Byte-wise order of the keys is the collation's order of the texts the
+    // list shows for the numbers: names decoded as the file system's UTF-8
+    // (QFile::decodeName, as the list's number column does), a byte that is
+    // part of no valid sequence showing as U+FFFD.
     const std::locale locale = order.UsesLocale() ? std::locale("") : std::locale::classic();
     const auto& collate = std::use_facet<std::collate<wchar_t>>(locale);
-    const std::vector<std::wstring> texts{L"0001", L"000a", L"000A",      L"\u00e9abc",
-                                          L"eabc", L"Zzzz", L"\u20ac000", L"0\u0152x0"};
-    const std::vector<std::string> bytes{"0001",
-                                         "000a",
-                                         "000A",
-                                         "\xe9"
-                                         "abc",
-                                         "eabc",
-                                         "Zzzz",
-                                         "\x80"
-                                         "000",
-                                         "0\x8cx0"};
+    const std::vector<QByteArray> numbers{"0001",
+                                          "000a",
+                                          "000A",
+                                          "\xc3\xa9"
+                                          "abc",  // éabc
+                                          "eabc",
+                                          "Zzzz",
+                                          "\xe2\x82\xac"
+                                          "000",  // €000
+                                          "0\xc5\x92x0",
+                                          "\xc3\x80"
+                                          "001",  // À001: before é001, unlike Ã€ and Ã©
+                                          "\xc3\xa9"
+                                          "001",
+                                          "\xe9t\xe9.",  // a Latin-1 name
+                                          "\x80"
+                                          "000",
+                                          "ab\xc3."};  // a sequence cut short
+    std::vector<std::wstring> texts;
+    for (const QByteArray& number : numbers) texts.push_back(QFile::decodeName(number).toStdWString());
+    QCOMPARE(texts[8], std::wstring(L"\u00c0001"));
+    QCOMPARE(texts[10], std::wstring(L"\ufffdt\ufffd."));
     for (std::size_t i = 0; i < texts.size(); ++i) {
         for (std::size_t j = 0; j < texts.size(); ++j) {
             const int expected =
                 collate.compare(texts[i].data(), texts[i].data() + texts[i].size(), texts[j].data(),
                                 texts[j].data() + texts[j].size());
-            QCOMPARE(order.Less(bytes[i], bytes[j]), expected < 0);
+            QCOMPARE(order.Less(S(numbers[i]), S(numbers[j])), expected < 0);
         }
     }
 }
 
-void TestMailDirectory::numberOrderFallsBackToByteOrder() {
+void TestMailDirectory::numberOrderFallsBackToCodePointOrder() {
     const QByteArray saved = qgetenv("LC_ALL");
     qputenv("LC_ALL", "xx_NOWHERE.UTF-8");
     const NumberOrder order;
@@ -354,8 +368,17 @@ void TestMailDirectory::numberOrderFallsBackToByteOrder() {
     QVERIFY(order.Less("0001", "0002"));
     QVERIFY(order.Less("ABCD", "abcd"));
     QVERIFY(order.Less("zzzz",
-                       "\xe9"
+                       "\xc3\xa9"
                        "aaa"));
+    // The characters the list shows: a byte that is part of no valid UTF-8
+    // sequence shows as U+FFFD, and sorts as it, after every other character
+    // of the Basic Multilingual Plane and before the ones past it.
+    QCOMPARE(order.Key("\xe9"
+                       "001"),
+             order.Key("\xef\xbf\xbd"
+                       "001"));
+    QVERIFY(order.Less("\xef\xbf\xbc", "\xff"));
+    QVERIFY(order.Less("\xff", "\xf0\x9f\x93\xa7"));
 }
 
 void TestMailDirectory::orderedWeightsCompareAsTheirValues() {
@@ -616,11 +639,40 @@ void TestMailDirectory::failedSaveKeepsOldSettings() {
     QCOMPARE(Q(CurrentDirectory()), Q(mail));
 }
 
-void TestMailDirectory::loadKeepsWorkingDirectory() {
+void TestMailDirectory::loadStaysInStartDirectory_data() {
+    // What is typed after Load, the directory the scan then lists ({start},
+    // {mail}, {root}: the directories of the test) and the number it shows.
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("listed");
+    QTest::addColumn<QByteArray>("number");
+    QTest::newRow("missing directory") << "{root}/missing"
+                                       << "{start}" << B("0002");
+    QTest::newRow("a file, not a directory") << "{mail}/0001.msg"
+                                             << "{start}" << B("0002");
+    QTest::newRow("empty path") << ""
+                                << "{start}" << B("0002");
+    QTest::newRow("relative path") << "sub"
+                                   << "{start}/sub" << B("0003");
+    QTest::newRow("the mail directory") << "{mail}"
+                                        << "{mail}" << B("0001");
+}
+
+void TestMailDirectory::loadStaysInStartDirectory() {
+    QFETCH(QString, typed);
+    QFETCH(QString, listed);
+    QFETCH(QByteArray, number);
     const std::string start = Make("start");
     const std::string mail = Make("mail");
     WriteBytes(start + "/KORVEL.INI", "D:\\SAVED\\MAIL\r\nmore\r\n");
+    WriteBytes(start + "/0002.msg", Message("Brisa", "In the start directory"));
+    WriteBytes(Make("start/sub") + "/0003.msg", Message("Corwin", "Below the start directory"));
     WriteBytes(mail + "/0001.msg", Message("Aldric", "First"));
+    const auto expand = [&](QString text) {
+        return text.replace("{root}", QString::fromStdString(root_))
+            .replace("{start}", QString::fromStdString(start))
+            .replace("{mail}", QString::fromStdString(mail))
+            .toStdString();
+    };
     ChangeDirectory(start);
     MailDirectory md(path_, list_);
     md.ReadStartupSettings();  // scans the start directory: the saved path is missing here
@@ -629,8 +681,17 @@ void TestMailDirectory::loadKeepsWorkingDirectory() {
 
     md.LoadMailDirectory();
     QCOMPARE(Q(path_.Text()), B("D:\\SAVED\\MAIL"));
-    QCOMPARE(Q(CurrentDirectory()), Q(mail));          // a click still opens the listed message
+    QCOMPARE(Q(CurrentDirectory()), Q(start));
     QCOMPARE(Numbers(list_), QByteArrayList{"0001"});  // no scan
+    QVERIFY(Holds(md.ListedDirectory(), mail));        // showing and deleting still find it
+
+    // The next scan starts from the start directory.
+    path_.SetText(expand(typed));
+    md.ScanMailDirectory();
+    QCOMPARE(Numbers(list_), QByteArrayList{number});
+    QCOMPARE(Q(path_.Text()), Q(expand(listed)));
+    QCOMPARE(Q(CurrentDirectory()), Q(expand(listed)));
+    QVERIFY(Holds(md.ListedDirectory(), expand(listed)));
 }
 
 void TestMailDirectory::loadWithoutSettingsFile() {
@@ -646,6 +707,7 @@ void TestMailDirectory::loadWithoutSettingsFile() {
         QCOMPARE(QString::fromUtf8(e.what()), QString("File not found"));
     }
     QCOMPARE(Q(path_.Text()), B("typed"));
+    QCOMPARE(Q(CurrentDirectory()), Q(start));
 }
 
 QTEST_GUILESS_MAIN(TestMailDirectory)

@@ -69,6 +69,7 @@ private slots:
         WriteFile(mail.filePath("10000.msg"), "ten thousand");
         QVERIFY(mail.mkdir("0008.msg"));
         WriteFile(dir.filePath("0.msg"), "beside the directory");
+        WriteFile(mail.filePath(".msg"), "named by no row");
         const DirectoryHandle listed =
             DirectoryHandle::Open(QFile::encodeName(mail.path()).toStdString());
 
@@ -82,6 +83,9 @@ private slots:
             {"0007.msg", "Cannot open file 0007.msg"},  {"0008.msg", "Cannot open file 0008.msg"},
             {"../0.msg", "Cannot open file ../0.msg"},  {"0009.msg", "Text exceeds memo capacity"},
             {"0012.msg", "Text exceeds memo capacity"},
+            // The empty row of an unreadable entry has no file: its text
+            // names what its empty number makes, and ".msg" stays unopened.
+            {"", "Cannot open file .msg"},
         };
         for (const auto& [name, message] : failures) {
             try {

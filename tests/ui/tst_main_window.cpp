@@ -280,6 +280,13 @@ private slots:
         QCOMPARE(edit->text(), "/loaded");
         QCOMPARE(Numbers(form).size(), 3);
 
+        // Load stays in the start directory: a scan of a path that cannot be
+        // changed to lists it, and the path box shows it.
+        WriteBytes(start_ + "/0004.msg", Message("Harbour Watch", "In the start directory"));
+        Child<QPushButton>(form, "Button1")->click();
+        QCOMPARE(Numbers(form), QStringList{"0004"});
+        QCOMPARE(edit->text(), QString::fromStdString(start_));
+
         // Scan from the menu lists another directory.
         const std::string other = RealPath(*temp_);
         WriteBytes(other + "/0007.msg", Message("Harbour Watch", "Storm"));

@@ -298,6 +298,23 @@ private slots:
         QCOMPARE(printed, lines);
     }
 
+    // Empty lines at the end of the buffer print as its end does: ten empty
+    // lines close the copy, so the longest message that fits on one page
+    // takes no page more for the empty lines after it.
+    void emptyLinesAtTheEnd() {
+        const QString alone = Pdf("alone");
+        int textLines = int(longPages_[0].count("Line")) + 1;
+        do {
+            PrintToPdf(Numbered(--textLines), 1, alone);
+        } while (PdfPageCount(alone) > 1);
+        QStringList lines = Numbered(textLines);
+        for (int i = 0; i < 60; ++i) lines << QString();
+        const QString withEmpty = Pdf("with-empty");
+        PrintToPdf(lines, 1, withEmpty);
+        QCOMPARE(PdfPageCount(withEmpty), 1);
+        QCOMPARE(PdfPageTexts(withEmpty), PdfPageTexts(alone));
+    }
+
     // Copies into one file follow one another, each from a new page; a
     // message shown while the dialog is open does not reach the print.
     void copiesIntoOneFile() {

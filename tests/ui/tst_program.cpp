@@ -27,6 +27,7 @@
 #include "support/windows.h"
 #include "ui/about_form.h"
 #include "ui/delete_form.h"
+#include "ui/instructions_text.h"
 #include "ui/main_window.h"
 #include "ui/notice_form.h"
 #include "ui/print_buffer_form.h"
@@ -241,7 +242,11 @@ private slots:
         QTest::newRow("No") << "no" << all << true << "" << 1;
         QTest::newRow("Alt+F4 answers No") << "close" << all << true << "" << 1;
         QTest::newRow("Yes after another program removed the file")
-            << "vanished" << all << false << "File not found." << 1;
+            << "vanished" << all << false << "File not Found." << 1;
+        QTest::newRow("Yes on a read-only letter")
+            << "read-only" << all << true << "File access denied." << 1;
+        QTest::newRow("Yes on a letter that is a symbolic link")
+            << "link" << QStringList{"0001", "0003"} << false << "" << -1;
     }
     void deleteEndToEnd() {
         QFETCH(QString, answer);
@@ -249,9 +254,15 @@ private slots:
         QFETCH(bool, fileKept);
         QFETCH(QString, error);
         QFETCH(int, selected);
+        const std::string file = mail_ + "/0002.msg";
+        // The letter's text elsewhere, its name in the mail directory a link.
+        const std::string target = root_ + "/kept-elsewhere.msg";
+        if (answer == "link") {
+            QVERIFY(::rename(file.c_str(), target.c_str()) == 0);
+            QVERIFY(::symlink(target.c_str(), file.c_str()) == 0);
+        }
         TForm1& form = Start();
         TForm2& form2 = windows_->Form2();
-        const std::string file = mail_ + "/0002.msg";
         ClickRow(form, 1);
 
         Child<QPushButton>(form, "Button6")->click();
@@ -261,7 +272,8 @@ private slots:
         QVERIFY(reporter_.boxes.isEmpty());
 
         if (answer == "vanished") QVERIFY(::unlink(file.c_str()) == 0);
-        if (answer == "yes" || answer == "vanished") form2.YesButton()->click();
+        if (answer == "read-only") QVERIFY(::chmod(file.c_str(), 0444) == 0);
+        if (answer != "no" && answer != "close") form2.YesButton()->click();
         if (answer == "no") form2.NoButton()->click();
         if (answer == "close") form2.close();  // what the system's Alt+F4 does
 
@@ -270,6 +282,7 @@ private slots:
         QCOMPARE(form2.isVisible(), stillAsking);
         QCOMPARE(form.isEnabled(), !stillAsking);
         QCOMPARE(Exists(file), fileKept);
+        if (answer == "link") QCOMPARE(ReadBytes(target), Bytes("0002"));  // only the link went
         QCOMPARE(Numbers(form), numbers);
         QCOMPARE(form.SelectedRow(), selected);
         // The pane and the buffer keep the shown message, deleted or not.
@@ -286,7 +299,7 @@ private slots:
 
     // Yes removes the listed file and nothing else: not a file of the same
     // name in the start directory or in the mail directory's parent, also
-    // after Load has read the settings file in the start directory.
+    // after Load has made the start directory the working directory.
     void deleteRemovesOnlyTheListedFile_data() {
         QTest::addColumn<bool>("load");
         QTest::newRow("straight after the scan") << false;
@@ -300,7 +313,7 @@ private slots:
         TForm1& form = Start();
         if (load) {
             QTest::keyClick(&form, Qt::Key_L, Qt::ControlModifier);
-            QCOMPARE(WorkingDirectory(), mail_);  // Load goes back where it was
+            QCOMPARE(WorkingDirectory(), start_);  // Load stays in the start directory
         }
         ClickRow(form, 1);  // shows the listed message, not a namesake
         QCOMPARE(Pane(), PaneText(Bytes("0002")));
@@ -313,6 +326,39 @@ private slots:
         QCOMPARE(ReadBytes(root_ + "/0002.msg"), decoy);
         QCOMPARE(Numbers(form), (QStringList{"0001", "0003"}));
         QVERIFY(form.isEnabled());
+    }
+
+    // The empty row of an entry the scan could not read has an empty number
+    // and no file: a click cannot open ".msg", Delete asks about ".msg", and
+    // Yes deletes nothing, not even a file of that name, and leaves the
+    // question open.
+    void emptyRowOfAnUnreadableEntry() {
+        MakeDirectory(mail_ + "/0009.msg");
+        WriteBytes(mail_ + "/.msg", "a hidden file the empty row must not name\r\n");
+        TForm1& form = Start();
+        QCOMPARE(reporter_.Texts(), QStringList{"File access denied."});  // from the scan
+        reporter_.boxes.clear();
+        const int emptyRow = form.Messages().rowCount() - 1;
+        QCOMPARE(form.Messages().index(emptyRow, 0).data().toString(), QString());
+        const QStringList entries = EntryNames(mail_);
+
+        ClickRow(form, emptyRow);
+        QCOMPARE(reporter_.Texts(), QStringList{"Cannot open file .msg."});
+        QCOMPARE(Pane(), InstructionsText());
+
+        Child<QPushButton>(form, "Button6")->click();
+        TForm2& form2 = windows_->Form2();
+        QVERIFY(form2.isVisible());
+        QCOMPARE(form2.Label1()->text(), "Delete .msg?");
+        form2.YesButton()->click();
+        QCOMPARE(reporter_.Texts(), (QStringList{"Cannot open file .msg.", "File not Found."}));
+        QVERIFY(form2.isVisible());
+        QVERIFY(!form.isEnabled());
+        QCOMPARE(EntryNames(mail_), entries);
+
+        form2.NoButton()->click();
+        QVERIFY(form.isEnabled());
+        QCOMPARE(form.SelectedRow(), emptyRow);
     }
 
     // A row keeps its own file: a letter numbered past 9999 shows, asks and
