@@ -74,8 +74,8 @@ public:
         return ippGetInteger(id, 0);
     }
 
-    // Sends the job's one document. When the scheduler refuses it, the job
-    // (which then holds nothing) is cancelled.
+    // Sends the job's one document. When that fails, the job (which then
+    // holds nothing) is cancelled, unless the scheduler stopped answering.
     void SendDocument(int job, const QString& name, const QByteArray& pdf) {
         const Ipp request(NewRequest(IPP_OP_SEND_DOCUMENT));
         ippAddInteger(request.get(), IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", job);
@@ -97,7 +97,7 @@ public:
         try {
             Check(response.get());
         } catch (const GeneralError&) {
-            if (response) Cancel(job);
+            if (!timedOut_) Cancel(job);
             throw;
         }
     }
@@ -117,17 +117,27 @@ private:
         return request;
     }
 
+    // The scheduler answered the last request, with an IPP response or an
+    // HTTP error (such as a document too large), and can still be asked.
+    bool Answered(const ipp_t* response) const {
+        return !timedOut_ && (response || httpGetStatus(http_) >= HTTP_STATUS_BAD_REQUEST);
+    }
+
     // Throws unless the scheduler answered and took the request.
     void Check(const ipp_t* response) const {
         if (timedOut_)
             throw GeneralError("The print scheduler did not answer within " +
                                std::to_string(waits_.answerSeconds) + " seconds");
-        if (!response) throw GeneralError("The print scheduler closed the connection");
+        if (!Answered(response)) throw GeneralError("The print scheduler closed the connection");
+        if (!response) Refused(Reason(httpStatus(httpGetStatus(http_))));
         const ipp_status_t status = cupsLastError();
         if (status <= IPP_STATUS_OK_CONFLICTING) return;
         if (status == IPP_STATUS_ERROR_NOT_FOUND) throw GeneralError(kInvalidPrinter);
-        throw GeneralError("Printer " + Bytes(printer_) + " refused the job: " +
-                           Reason(cupsLastErrorString()));
+        Refused(Reason(cupsLastErrorString()));
+    }
+
+    [[noreturn]] void Refused(const std::string& reason) const {
+        throw GeneralError("Printer " + Bytes(printer_) + " refused the job: " + reason);
     }
 
     void Cancel(int job) {

@@ -212,7 +212,8 @@ private slots:
         QTest::addColumn<QString>("when");  // before the dialog, during it, after it
         QTest::addColumn<int>("copies");
         QTest::addColumn<QString>("error");  // %1: the scheduler's socket
-        QTest::addColumn<int>("kept");       // jobs in the queue afterwards; -1: unknown
+        QTest::addColumn<int>("kept");  // jobs in the queue afterwards (not cancelled);
+                                        // -1: unknown
         QTest::newRow("a paused queue takes the jobs") << "pause" << "before" << 2 << "" << 2;
         QTest::newRow("a queue not accepting jobs")
             << "reject" << "before" << 2
@@ -261,7 +262,8 @@ private slots:
         QCOMPARE(thrown, error.contains("%1") ? error.arg(scheduler.Socket()) : error);
 
         if (kept < 0) return;
-        const QList<PrintScheduler::Job> jobs = scheduler.Jobs("Office");
+        QList<PrintScheduler::Job> jobs = scheduler.Jobs("Office");
+        jobs.removeIf([](const PrintScheduler::Job& job) { return job.state == "canceled"; });
         QCOMPARE(jobs.size(), kept);
         for (const PrintScheduler::Job& job : jobs) {
             QCOMPARE(job.state, "pending");
