@@ -98,8 +98,9 @@ PrintScheduler::PrintScheduler(Options options) : dir_(QDir::tempPath() + "/korv
     process_.setArguments({"-f", "-c", d + "/cupsd.conf", "-s", d + "/cups-files.conf"});
     process_.setStandardOutputFile(d + "/log/cupsd.out");
     process_.setStandardErrorFile(d + "/log/cupsd.out");
-    // Should this process die without stopping it, the scheduler goes too.
-    process_.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+    // Should this process die without stopping it, the scheduler goes too,
+    // also while frozen (a stopped process does not see SIGTERM).
+    process_.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
     process_.start();
     if (!process_.waitForStarted(5000)) {
         error_ = "cannot start " + cupsd + ": " + process_.errorString();
