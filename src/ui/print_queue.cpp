@@ -127,7 +127,8 @@ private:
     void Check(const ipp_t* response) const {
         if (timedOut_)
             throw GeneralError("The print scheduler did not answer within " +
-                               std::to_string(waits_.answerSeconds) + " seconds");
+                               std::to_string(waits_.answerSeconds) +
+                               (waits_.answerSeconds == 1 ? " second" : " seconds"));
         if (!Answered(response)) throw GeneralError("The print scheduler closed the connection");
         if (!response) Refused(Reason(httpStatus(httpGetStatus(http_))));
         const ipp_status_t status = cupsLastError();

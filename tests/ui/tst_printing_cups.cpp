@@ -288,14 +288,14 @@ private slots:
         clock.start();
         QString thrown;
         try {
-            PrintCopies(Numbered(10), 2, printer, "Korvel - 0010.msg", {1000, 2});
+            PrintCopies(Numbered(10), 2, printer, "Korvel - 0010.msg", {1000, 1});
         } catch (const GeneralError& error) {
             thrown = QString::fromStdString(error.what());
         }
         const qint64 waited = clock.elapsed();
         scheduler.Thaw();
-        QCOMPARE(thrown, "The print scheduler did not answer within 2 seconds");
-        QVERIFY2(waited >= 2000 && waited < 6000, qPrintable(QString::number(waited)));
+        QCOMPARE(thrown, "The print scheduler did not answer within 1 second");
+        QVERIFY2(waited >= 1000 && waited < 5000, qPrintable(QString::number(waited)));
         QCOMPARE(scheduler.Jobs("Office").size(), 0);
 
         // What the user waits for at most.
