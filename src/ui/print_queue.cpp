@@ -41,7 +41,8 @@ public:
         const char* server = cupsServer();
         http_ = httpConnect2(server, ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
                              waits.connectMilliseconds, nullptr);
-        if (!http_) throw GeneralError(std::string("Cannot reach the print scheduler at ") + server);
+        if (!http_)
+            throw GeneralError(std::string("Cannot reach the print scheduler at ") + server);
         httpSetTimeout(http_, waits.answerSeconds, &Scheduler::GiveUp, this);
 
         // The queue's URI, its name percent-encoded; the request goes to its
@@ -81,8 +82,8 @@ public:
         ippAddInteger(request.get(), IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", job);
         ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_NAME, "document-name", nullptr,
                      name.toUtf8().constData());
-        ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_MIMETYPE, "document-format",
-                     nullptr, CUPS_FORMAT_PDF);
+        ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_MIMETYPE, "document-format", nullptr,
+                     CUPS_FORMAT_PDF);
         ippAddBoolean(request.get(), IPP_TAG_OPERATION, "last-document", 1);
 
         const auto length = ippLength(request.get()) + static_cast<size_t>(pdf.size());
@@ -110,8 +111,7 @@ private:
 
     ipp_t* NewRequest(ipp_op_t operation) const {
         ipp_t* request = ippNewRequest(operation);
-        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
-                     uri_.c_str());
+        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri_.c_str());
         ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
                      cupsUser());
         return request;

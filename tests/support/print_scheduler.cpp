@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -47,17 +48,19 @@ QByteArray SchedulerConf(const QString& dir, const PrintScheduler::Options& opti
 // Where it keeps its files: all inside the folder. What it only reads (its
 // data, its programs) stays where Debian put it.
 QByteArray FilesConf(const QString& dir) {
-    const QByteArray d = QFile::encodeName(dir);
-    return "FileDevice Yes\n"
-           "ServerRoot " + d + "\n"
-           "StateDir " + d + "/state\n"
-           "CacheDir " + d + "/cache\n"
-           "RequestRoot " + d + "/spool\n"
-           "TempDir " + d + "/spool/tmp\n"
-           "Printcap " + d + "/printcap\n"
-           "AccessLog " + d + "/log/access_log\n"
-           "ErrorLog " + d + "/log/error_log\n"
-           "PageLog " + d + "/log/page_log\n";
+    QByteArray conf = "FileDevice Yes\n";
+    const std::pair<const char*, const char*> places[] = {{"ServerRoot", ""},
+                                                          {"StateDir", "/state"},
+                                                          {"CacheDir", "/cache"},
+                                                          {"RequestRoot", "/spool"},
+                                                          {"TempDir", "/spool/tmp"},
+                                                          {"Printcap", "/printcap"},
+                                                          {"AccessLog", "/log/access_log"},
+                                                          {"ErrorLog", "/log/error_log"},
+                                                          {"PageLog", "/log/page_log"}};
+    for (const auto& [key, place] : places)
+        conf += QByteArray(key) + ' ' + QFile::encodeName(dir) + place + '\n';
+    return conf;
 }
 
 bool WriteFile(const QString& path, const QByteArray& text) {
@@ -69,15 +72,16 @@ bool WriteFile(const QString& path, const QByteArray& text) {
 http_t* Connect(const QString& socket) {
     http_t* http = httpConnect2(QFile::encodeName(socket).constData(), 0, nullptr, AF_UNSPEC,
                                 HTTP_ENCRYPTION_NEVER, 1, 2000, nullptr);
-    if (http) httpSetTimeout(http, 10, [](http_t*, void*) { return 0; }, nullptr);
+    const auto giveUp = [](http_t*, void*) { return 0; };
+    if (http) httpSetTimeout(http, 10, giveUp, nullptr);
     return http;
 }
 
 }  // namespace
 
 PrintScheduler::PrintScheduler(Options options) : dir_(QDir::tempPath() + "/korvel-cups-XXXXXX") {
-    const QString cupsd = QStandardPaths::findExecutable(
-        QStringLiteral("cupsd"), {"/usr/sbin", "/usr/local/sbin", "/sbin"});
+    const QString cupsd = QStandardPaths::findExecutable(QStringLiteral("cupsd"),
+                                                         {"/usr/sbin", "/usr/local/sbin", "/sbin"});
     if (cupsd.isEmpty()) {
         error_ = "cupsd is not installed (tools/deps.sh test installs cups-daemon)";
         return;

@@ -150,15 +150,19 @@ private slots:
         QTest::addColumn<int>("from");  // 0: all pages
         QTest::addColumn<int>("to");
         QTest::addColumn<QString>("jobName");
-        QTest::newRow("one copy") << "Office" << "0010.msg" << 1 << 0 << 0 << "Korvel - 0010.msg";
-        QTest::newRow("three copies")
-            << "Office" << "0010.msg" << 3 << 0 << 0 << "Korvel - 0010.msg";
+        QTest::newRow("one copy") << "Office"
+                                  << "0010.msg" << 1 << 0 << 0 << "Korvel - 0010.msg";
+        QTest::newRow("three copies") << "Office"
+                                      << "0010.msg" << 3 << 0 << 0 << "Korvel - 0010.msg";
         QTest::newRow("pages 2 to 3, two copies")
-            << "Office" << "0004.msg" << 2 << 2 << 3 << "Korvel - 0004.msg";
+            << "Office"
+            << "0004.msg" << 2 << 2 << 3 << "Korvel - 0004.msg";
         QTest::newRow("the instructions, before any letter was shown")
-            << "Office" << "" << 1 << 0 << 0 << "Korvel";
+            << "Office"
+            << "" << 1 << 0 << 0 << "Korvel";
         QTest::newRow("a queue named with letters beyond ASCII")
-            << "Bürodrucker_2.Stock" << "0007.msg" << 2 << 0 << 0 << "Korvel - 0007.msg";
+            << "Bürodrucker_2.Stock"
+            << "0007.msg" << 2 << 0 << 0 << "Korvel - 0007.msg";
     }
     void copiesBecomeJobs() {
         QFETCH(QString, queue);
@@ -212,23 +216,28 @@ private slots:
         QTest::addColumn<QString>("when");  // before the dialog, during it, after it
         QTest::addColumn<int>("copies");
         QTest::addColumn<QString>("error");  // %1: the scheduler's socket
-        QTest::addColumn<int>("kept");  // jobs in the queue afterwards (not cancelled);
-                                        // -1: unknown
-        QTest::newRow("a paused queue takes the jobs") << "pause" << "before" << 2 << "" << 2;
+        QTest::addColumn<int>("kept");       // jobs in the queue afterwards (not cancelled);
+                                             // -1: unknown
+        QTest::newRow("a paused queue takes the jobs") << "pause"
+                                                       << "before" << 2 << "" << 2;
         QTest::newRow("a queue not accepting jobs")
-            << "reject" << "before" << 2
-            << "Printer Office refused the job: Destination \"Office\" is not accepting jobs"
-            << 0;
+            << "reject"
+            << "before" << 2
+            << "Printer Office refused the job: Destination \"Office\" is not accepting jobs" << 0;
         QTest::newRow("the third of three copies refused")
-            << "limit" << "before" << 3
+            << "limit"
+            << "before" << 3
             << "Only 2 of 3 copies were sent: Printer Office refused the job: Quota limit reached"
             << 2;
         QTest::newRow("the queue deleted while the dialog is open")
-            << "delete" << "during" << 1 << "Printer selected is not valid" << 0;
+            << "delete"
+            << "during" << 1 << "Printer selected is not valid" << 0;
         QTest::newRow("the queue deleted between the dialog and the print")
-            << "delete" << "after" << 2 << "Printer selected is not valid" << 0;
+            << "delete"
+            << "after" << 2 << "Printer selected is not valid" << 0;
         QTest::newRow("the scheduler gone after the dialog")
-            << "stop" << "after" << 1 << "Cannot reach the print scheduler at %1" << -1;
+            << "stop"
+            << "after" << 1 << "Cannot reach the print scheduler at %1" << -1;
     }
     void refusedJobs() {
         QFETCH(QString, what);
