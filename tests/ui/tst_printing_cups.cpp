@@ -4,7 +4,9 @@
 // Also what the user is told when a queue refuses a job, goes away, or the
 // scheduler stops answering.
 
+#include <chrono>
 #include <functional>
+#include <thread>
 
 #include <QApplication>
 #include <QComboBox>
@@ -282,9 +284,21 @@ private slots:
         QCOMPARE(scheduler.Jobs("Other").size(), 0);
     }
 
-    // A scheduler that takes the connection but never answers: the command
-    // gives up after the wait it was given, and says so.
-    void schedulerThatNeverAnswers() {
+    // A scheduler that takes the connection and answers late gets the jobs;
+    // one that never answers makes the command give up after the wait it
+    // was given, and say so.
+    void slowScheduler_data() {
+        QTest::addColumn<int>("answersAfter");  // milliseconds; -1: never
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<int>("jobs");
+        QTest::newRow("answers after a second") << 1000 << "" << 2;
+        QTest::newRow("never answers")
+            << -1 << "The print scheduler did not answer within 2 seconds" << 0;
+    }
+    void slowScheduler() {
+        QFETCH(int, answersAfter);
+        QFETCH(QString, error);
+        QFETCH(int, jobs);
         PrintScheduler scheduler;
         QVERIFY2(scheduler.Error().isEmpty(), qPrintable(scheduler.Error()));
         QCOMPARE(scheduler.AddQueue("Office"), QString());
@@ -293,19 +307,27 @@ private slots:
         QVERIFY(printer.isValid());
 
         scheduler.Freeze();
+        std::thread thaw;
+        if (answersAfter >= 0)
+            thaw = std::thread([&scheduler, answersAfter] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(answersAfter));
+                scheduler.Thaw();
+            });
         QElapsedTimer clock;
         clock.start();
         QString thrown;
         try {
-            PrintCopies(Numbered(10), 2, printer, "Korvel - 0010.msg", {1000, 1});
-        } catch (const GeneralError& error) {
-            thrown = QString::fromStdString(error.what());
+            PrintCopies(Numbered(10), 2, printer, "Korvel - 0010.msg", {1000, 2});
+        } catch (const GeneralError& e) {
+            thrown = QString::fromStdString(e.what());
         }
         const qint64 waited = clock.elapsed();
+        if (thaw.joinable()) thaw.join();
         scheduler.Thaw();
-        QCOMPARE(thrown, "The print scheduler did not answer within 1 second");
-        QVERIFY2(waited >= 1000 && waited < 5000, qPrintable(QString::number(waited)));
-        QCOMPARE(scheduler.Jobs("Office").size(), 0);
+        QCOMPARE(thrown, error);
+        if (answersAfter < 0)
+            QVERIFY2(waited >= 2000 && waited < 6000, qPrintable(QString::number(waited)));
+        QCOMPARE(scheduler.Jobs("Office").size(), jobs);
 
         // What the user waits for at most.
         const SchedulerWaits waits;
