@@ -6,10 +6,12 @@ set -euo pipefail
 packages=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-base-dev-tools libqt6printsupport6 qt6-qpa-plugins libgl-dev
-    fonts-liberation
+    libcups2-dev fonts-liberation
 )
 case "${1:-}" in
-    test) packages+=(poppler-utils clang libclang-rt-14-dev) ;;
+    # cups-daemon: the print scheduler (cupsd) the printing tests start for
+    # themselves; poppler-utils reads back what was printed.
+    test) packages+=(poppler-utils cups-daemon clang libclang-rt-14-dev) ;;
     bench) packages+=(libbenchmark-dev) ;;
     package) packages+=(dpkg-dev lintian desktop-file-utils appstream file) ;;
 esac

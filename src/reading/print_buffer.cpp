@@ -11,14 +11,16 @@ QString TPrintBuffer::Line(qsizetype index) const {
     return lines.at(index);
 }
 
-void TPrintBuffer::ReplaceWith(QStringList lines) {
+void TPrintBuffer::ReplaceWith(QStringList lines, QString source) {
     pending_ = nullptr;
     lines_ = std::move(lines);
+    source_ = std::move(source);
 }
 
-void TPrintBuffer::ReplaceWithDeferred(std::function<QStringList()> produce) {
+void TPrintBuffer::ReplaceWithDeferred(std::function<QStringList()> produce, QString source) {
     lines_.clear();
     pending_ = std::move(produce);
+    source_ = std::move(source);
 }
 
 const QStringList& TPrintBuffer::Content() const {
@@ -38,9 +40,10 @@ QStringList WrapToBufferWidth(const QStringList& displayLines) {
     return WrapLines(displayLines, BufferFont(), BufferLineWidth());
 }
 
-void FillFromLayout(TPrintBuffer& buffer, TextViewLayout layout) {
+void FillFromLayout(TPrintBuffer& buffer, TextViewLayout layout, QString source) {
     buffer.ReplaceWithDeferred(
-        [layout = std::move(layout)] { return WrapToBufferWidth(DisplayLines(layout)); });
+        [layout = std::move(layout)] { return WrapToBufferWidth(DisplayLines(layout)); },
+        std::move(source));
 }
 
 QStringList InitialBufferLines() {

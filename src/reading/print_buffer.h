@@ -18,13 +18,19 @@ public:
     // a negative index. Never an error.
     QString Line(qsizetype index) const;
 
-    // Makes `lines` the whole content.
-    void ReplaceWith(QStringList lines);
+    // Makes `lines` the whole content; `source` is the file name of the
+    // message they come from (none for other text).
+    void ReplaceWith(QStringList lines, QString source = {});
 
     // Makes the lines `produce` returns the whole content. They are worked out
     // when the buffer is first read, so showing a long message does not wait
     // for its print layout; `produce` must depend only on what it captured.
-    void ReplaceWithDeferred(std::function<QStringList()> produce);
+    void ReplaceWithDeferred(std::function<QStringList()> produce, QString source = {});
+
+    // The file name of the message the content comes from ("0010.msg"), kept
+    // beside the lines and replaced with them; empty when the content is no
+    // message (the instructions). Print names its jobs after it.
+    const QString& Source() const { return source_; }
 
     qsizetype Count() const { return Content().size(); }
 
@@ -37,6 +43,7 @@ private:
 
     mutable QStringList lines_;
     mutable std::function<QStringList()> pending_;
+    QString source_;
 };
 
 // The buffer's own display width: a text area 630 pixels wide without a
@@ -57,7 +64,8 @@ QStringList WrapToBufferWidth(const QStringList& displayLines);
 // as `layout` says (its paragraphs, font and width), wrapped again at the
 // buffer's width. The wrapping is done when the buffer is first read; the
 // layout is a copy, so a later change to the view does not reach the buffer.
-void FillFromLayout(TPrintBuffer& buffer, TextViewLayout layout);
+// `source`: the shown message's file name.
+void FillFromLayout(TPrintBuffer& buffer, TextViewLayout layout, QString source = {});
 
 // The buffer's text before any message has been shown: the ten lines of
 // instructions, wrapped at the buffer's width.

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QPdfWriter>
@@ -85,21 +86,20 @@ private:
 
 }  // namespace
 
-void PrintIntoPdf(const QStringList& lines, int copies, const QPageRanges& pages,
-                  const PdfFile& pdf) {
-    const std::string shownName = PathToBytes(pdf.name);
-    OutputFile file(pdf.name);
-    if (!file.Open()) throw GeneralError("Cannot create the file " + shownName);
-    QPdfWriter writer(file.Device());
+namespace {
+
+// Prints `copies` copies of `lines` as a PDF onto `output` (open for
+// writing); `check` judges every report of the PDF writer.
+void WritePdf(const QStringList& lines, int copies, const QPageRanges& pages, const PdfFile& pdf,
+              QIODevice& output, const PrinterTextDevice::Check& check) {
+    QPdfWriter writer(&output);
     writer.setPdfVersion(pdf.version);
     writer.setResolution(pdf.resolution);
     writer.setPageLayout(pdf.layout);
     writer.setTitle(pdf.title);
     writer.setCreator(pdf.creator);
 
-    PrinterTextDevice device(writer, [&file, &shownName](bool ok) {
-        if (!ok || file.Failed()) throw GeneralError("Cannot write the file " + shownName);
-    });
+    PrinterTextDevice device(writer, check);
     device.SetPages(pages);
     device.Open();
     for (int copy = 0; copy < copies; ++copy) {
@@ -107,18 +107,34 @@ void PrintIntoPdf(const QStringList& lines, int copies, const QPageRanges& pages
         WriteCopy(lines, device);
     }
     device.Close();
+}
+
+}  // namespace
+
+void PrintIntoPdf(const QStringList& lines, int copies, const QPageRanges& pages,
+                  const PdfFile& pdf) {
+    const std::string shownName = PathToBytes(pdf.name);
+    OutputFile file(pdf.name);
+    if (!file.Open()) throw GeneralError("Cannot create the file " + shownName);
+    WritePdf(lines, copies, pages, pdf, *file.Device(), [&file, &shownName](bool ok) {
+        if (!ok || file.Failed()) throw GeneralError("Cannot write the file " + shownName);
+    });
     if (!file.Commit()) throw GeneralError("Cannot write the file " + shownName);
 }
 
-void PrintJobs(const QStringList& lines, int copies, const QPageRanges& pages,
-               QPagedPaintDevice& device, const PrinterTextDevice::Check& check) {
-    for (int copy = 0; copy < copies; ++copy) {
-        PrinterTextDevice job(device, check);
-        job.SetPages(pages);
-        job.Open();
-        WriteCopy(lines, job);
-        job.Close();
-    }
+QByteArray PrintIntoPdfData(const QStringList& lines, const QPageRanges& pages,
+                            const PdfFile& pdf) {
+    QByteArray data;
+    QBuffer buffer(&data);
+    const auto failed = [] { throw GeneralError("Cannot lay out the print job"); };
+    if (!buffer.open(QIODevice::WriteOnly)) failed();
+    // A write into memory fails only when the document outgrows a byte
+    // array; the writer then reports it like a full disk.
+    WritePdf(lines, 1, pages, pdf, buffer, [&failed](bool ok) {
+        if (!ok) failed();
+    });
+    buffer.close();
+    return data;
 }
 
 }  // namespace korvel

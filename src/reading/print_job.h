@@ -1,16 +1,15 @@
 #pragma once
 
-// Printing the print buffer: its lines laid out on paged devices, once per
-// copy, into a PDF file or as jobs on a printer. Which printer, how many
-// copies and which pages are chosen in the ui's print dialog.
+// Printing the print buffer: its lines laid out once per copy into a PDF,
+// written to a file or kept in memory for a print scheduler. Which printer,
+// how many copies and which pages are chosen in the ui's print dialog.
 
+#include <QByteArray>
 #include <QPageLayout>
 #include <QPageRanges>
 #include <QPagedPaintDevice>
 #include <QString>
 #include <QStringList>
-
-#include "reading/printer_device.h"
 
 namespace korvel {
 
@@ -36,11 +35,11 @@ struct PdfFile {
 void PrintIntoPdf(const QStringList& lines, int copies, const QPageRanges& pages,
                   const PdfFile& pdf);
 
-// Prints `copies` copies of `lines` on `device` (a printer), one job per
-// copy, each holding the pages of `pages`; `check` judges every report of
-// the device and throws to abandon the job (copies already finished stay
-// printed). Throws GeneralError "The message has only <n> pages" as above.
-void PrintJobs(const QStringList& lines, int copies, const QPageRanges& pages,
-               QPagedPaintDevice& device, const PrinterTextDevice::Check& check);
+// One copy of `lines` as a PDF in memory, laid out as PrintIntoPdf lays out
+// each copy (`pdf.name` is not used): what a print scheduler is sent. Throws
+// GeneralError "The message has only <n> pages" as above, and "Cannot lay out
+// the print job" should the document outgrow memory.
+QByteArray PrintIntoPdfData(const QStringList& lines, const QPageRanges& pages,
+                            const PdfFile& pdf);
 
 }  // namespace korvel

@@ -18,6 +18,7 @@
 
 #include <stdexcept>
 #include "qtglue/pixel_font.h"
+#include "qtglue/text_codec.h"
 #include "reading/message_loader.h"
 #include "ui/about_form.h"
 #include "ui/delete_form.h"
@@ -243,7 +244,7 @@ void TForm1::ListView1Click() {
         // and the print buffer keep what they held.
         const QString text = LoadMessageForPane(directory_.ListedDirectory(), message->FileName);
         ui_->Memo1->setPlainText(text);
-        Companions().form3.FillFromPane(*ui_->Memo1);
+        Companions().form3.FillFromPane(*ui_->Memo1, PathFromBytes(message->FileName));
     });
 }
 

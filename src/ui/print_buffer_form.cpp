@@ -9,8 +9,8 @@ TForm3::TForm3(QWidget* parent) : QWidget(parent) {
     memo1_.ReplaceWith(InitialBufferLines());
 }
 
-void TForm3::FillFromPane(const QPlainTextEdit& pane) {
-    FillFromLayout(memo1_, CapturePaneLayout(pane));
+void TForm3::FillFromPane(const QPlainTextEdit& pane, QString source) {
+    FillFromLayout(memo1_, CapturePaneLayout(pane), std::move(source));
 }
 
 }  // namespace korvel

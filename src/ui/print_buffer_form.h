@@ -19,8 +19,8 @@ public:
     explicit TForm3(QWidget* parent = nullptr);
 
     // Replaces the buffer by the display lines `pane` shows now, wrapped again
-    // at the buffer's own width.
-    void FillFromPane(const QPlainTextEdit& pane);
+    // at the buffer's own width; `source` is the shown message's file name.
+    void FillFromPane(const QPlainTextEdit& pane, QString source = {});
 
     // The print buffer.
     const TPrintBuffer& Memo1() const { return memo1_; }

@@ -6,6 +6,7 @@
 #include "mailstore/errors.h"
 #include "reading/print_buffer.h"
 #include "reading/print_job.h"
+#include "ui/print_queue.h"
 
 namespace korvel {
 
@@ -49,15 +50,22 @@ void PrintIntoFile(const QStringList& lines, int copies, const QPrinter& printer
     PrintIntoPdf(lines, copies, pages, pdf);
 }
 
-// One single-copy job per copy on a printer proper.
+// One single-copy job per copy on a printer proper: the copy is laid out
+// once, as a PDF on the printer's page and resolution, and each job sends it
+// to the print scheduler, which must take it.
 void PrintOnPrinter(const QStringList& lines, int copies, QPrinter& printer,
-                    const QPageRanges& pages) {
+                    const QPageRanges& pages, const QString& jobName,
+                    const SchedulerWaits& waits) {
     if (printer.printerName().isEmpty()) throw GeneralError(kNoPrinter);
     printer.setFullPage(false);
     if (!printer.isValid()) throw GeneralError(kInvalidPrinter);
-    PrintJobs(lines, copies, pages, printer, [&printer](bool ok) {
-        if (!ok || printer.printerState() == QPrinter::Error) throw GeneralError(kInvalidPrinter);
-    });
+    PdfFile pdf;
+    pdf.layout = printer.pageLayout();
+    pdf.resolution = printer.resolution();
+    pdf.title = jobName;
+    pdf.creator = printer.creator();
+    const QByteArray document = PrintIntoPdfData(lines, pages, pdf);
+    SubmitToScheduler(printer.printerName(), document, jobName, copies, waits);
 }
 
 }  // namespace
@@ -77,24 +85,32 @@ bool QtPrintDialogRunner::Run(QPrinter& printer, QWidget* parent) {
     return true;
 }
 
-void PrintCopies(const QStringList& lines, int copies, QPrinter& printer) {
+QString PrintJobName(const QString& source) {
+    const QString program = QStringLiteral("Korvel");
+    return source.isEmpty() ? program : program + QStringLiteral(" - ") + source;
+}
+
+void PrintCopies(const QStringList& lines, int copies, QPrinter& printer, const QString& jobName,
+                 const SchedulerWaits& waits) {
     const QPageRanges pages = PagesAsked(printer);
     printer.setCopyCount(1);
     if (WritesToFile(printer))
         PrintIntoFile(lines, copies, printer, pages);
     else
-        PrintOnPrinter(lines, copies, printer, pages);
+        PrintOnPrinter(lines, copies, printer, pages, jobName, waits);
 }
 
 void PrintMessage(bool rowSelected, const TPrintBuffer& buffer, PrintDialogRunner& dialog,
                   QWidget* parent) {
     if (!rowSelected) throw GeneralError("Select a message to print");
-    const QStringList lines = buffer.Lines();  // nothing shown meanwhile reaches this print
+    // Nothing shown meanwhile reaches this print.
+    const QStringList lines = buffer.Lines();
+    const QString jobName = PrintJobName(buffer.Source());
     QPrinter printer(QPrinter::HighResolution);
     if (!dialog.Run(printer, parent)) return;
     const int copies = printer.copyCount();
     if (copies <= 0) return;
-    PrintCopies(lines, copies, printer);
+    PrintCopies(lines, copies, printer, jobName);
 }
 
 }  // namespace korvel

@@ -5,6 +5,8 @@
 
 #include <QStringList>
 
+#include "ui/print_queue.h"
+
 class QPrinter;
 class QWidget;
 
@@ -32,27 +34,37 @@ private:
     QString outputFileName_;
 };
 
+// The name of the jobs that print the message from the file `source`
+// ("Korvel - 0010.msg"); just "Korvel" when the print buffer holds no
+// message (the instructions shown before any message).
+QString PrintJobName(const QString& source);
+
 // Prints `copies` copies of `lines` as `printer` is set up: a printer proper
-// gets one single-copy job per copy; a printer that writes to a file gets
-// one PDF holding all copies one after another, each starting on a new page
-// (see PrintIntoPdf). Each copy holds the pages of the print range (all
-// pages, or the page range, numbered from 1 in each copy).
+// gets one single-copy job per copy, named `jobName`, each sent to the print
+// scheduler, which must take it before the next is sent (see
+// SubmitToScheduler; `waits` bounds the waits for it); a printer that writes
+// to a file gets one PDF holding all copies one after another, each starting
+// on a new page (see PrintIntoPdf). Each copy holds the pages of the print
+// range (all pages, or the page range, numbered from 1 in each copy).
 //
 // Throws GeneralError:
 // - for a printer: "There is no default printer currently selected" when
 //   none is chosen, "Printer selected is not valid" when it cannot be opened
-//   or fails during the job (copies already finished stay printed), or when
-//   a file is to be written but no file name was given;
+//   or the scheduler has no such queue, or when a file is to be written but
+//   no file name was given; the errors of SubmitToScheduler when a copy is
+//   not taken (copies taken before it stay in the queue);
 // - for a file: the errors of PrintIntoPdf;
 // - "The message has only <n> pages" when the range holds none of the
 //   message's pages (nothing is printed);
 // - "Print all pages or a range of pages" for any other print range (the
 //   current page, the selection), which printing does not honour.
-void PrintCopies(const QStringList& lines, int copies, QPrinter& printer);
+void PrintCopies(const QStringList& lines, int copies, QPrinter& printer,
+                 const QString& jobName = PrintJobName({}), const SchedulerWaits& waits = {});
 
 // The Print command. Throws GeneralError "Select a message to print" when no
 // row is selected; otherwise shows the dialog and, unless it is cancelled or
-// asks for no copies, prints a snapshot of the buffer taken before printing.
+// asks for no copies, prints a snapshot of the buffer taken before printing,
+// its jobs named after the buffer's source (PrintJobName).
 void PrintMessage(bool rowSelected, const TPrintBuffer& buffer, PrintDialogRunner& dialog,
                   QWidget* parent);
 

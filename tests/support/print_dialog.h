@@ -1,7 +1,7 @@
 #pragma once
 
-// Stands in for the print dialog: confirms printing into a PDF file with a
-// copy count, and counts how often it was shown.
+// Stands in for the print dialog: confirms printing into a PDF file, or on a
+// printer, with a copy count, and counts how often it was shown.
 
 #include <functional>
 
@@ -17,13 +17,19 @@ public:
     explicit FakePrintDialog(QString pdf = {}) : file(std::move(pdf)) {}
     bool Run(QPrinter& printer, QWidget*) override {
         ++runs;
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(file);
+        if (this->printer.isEmpty()) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(file);
+        } else {
+            printer.setOutputFormat(QPrinter::NativeFormat);
+            printer.setPrinterName(this->printer);
+        }
         printer.setCopyCount(copies);
         if (whileOpen) whileOpen();
         return accept;
     }
     QString file;
+    QString printer;  // a printer to print on instead of the file
     int copies = 1;
     bool accept = true;  // false: the user cancels
     int runs = 0;

@@ -214,7 +214,8 @@ private slots:
 
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdf);
+        // An empty name would turn it into the default printer.
+        if (!pdf.isEmpty()) printer.setOutputFileName(pdf);
         QString thrown;
         {
             std::unique_ptr<FileSizeLimit> limit;

@@ -1,5 +1,6 @@
 // The whole program, every window wired together: showing a message with the
-// mouse and printing it, the delete command end to end, the About and notice
+// mouse and printing it (into a PDF file and on a print scheduler of the
+// test's own), the delete command end to end, the About and notice
 // windows beside the main window, and the shortcuts across windows.
 
 #include <unistd.h>
@@ -24,6 +25,7 @@
 #include "support/fixture.h"
 #include "support/pdf_text.h"
 #include "support/print_dialog.h"
+#include "support/print_scheduler.h"
 #include "support/windows.h"
 #include "ui/about_form.h"
 #include "ui/delete_form.h"
@@ -178,6 +180,41 @@ private slots:
             QVERIFY(page.contains("Ysolde Marrow"));
             QVERIFY(!page.contains(Marker("0003")));
         }
+    }
+
+    // On a print scheduler's queue, the job carries the name of the letter
+    // last clicked; a queue that refuses it ends Print in the error box with
+    // the scheduler's reason.
+    void printOnAQueue_data() {
+        QTest::addColumn<bool>("refusing");
+        QTest::addColumn<QString>("error");  // empty: none
+        QTest::newRow("taken") << false << "";
+        QTest::newRow("refused")
+            << true << "Printer Office refused the job: Destination \"Office\" is not accepting "
+                       "jobs.";
+    }
+    void printOnAQueue() {
+        QFETCH(bool, refusing);
+        QFETCH(QString, error);
+        if (!HavePdfTools()) QSKIP("poppler-utils (pdftotext, pdfinfo) are not installed");
+        PrintScheduler scheduler;
+        QVERIFY2(scheduler.Error().isEmpty(), qPrintable(scheduler.Error()));
+        QCOMPARE(scheduler.AddQueue("Office"), QString());
+        if (refusing) QCOMPARE(scheduler.Reject("Office"), QString());
+        TForm1& form = Start();
+        dialog_->printer = "Office";
+        ClickRow(form, 1);
+        QTest::keyClick(form.ListView1(), Qt::Key_Down);
+        Child<QPushButton>(form, "Button4")->click();
+
+        QCOMPARE(reporter_.Texts(), error.isEmpty() ? QStringList() : QStringList{error});
+        const QList<PrintScheduler::Job> jobs = scheduler.Jobs("Office");
+        QCOMPARE(jobs.size(), refusing ? 0 : 1);
+        if (refusing) return;
+        QCOMPARE(jobs[0].name, "Korvel - 0002.msg");
+        const QStringList pages = PdfPageTexts(jobs[0].document);
+        QCOMPARE(pages.size(), 1);
+        QCOMPARE(pages[0].count(Marker("0002")), 1);
     }
 
     // Errors reach the error box and change neither the pane nor the print

@@ -1,0 +1,85 @@
+#pragma once
+
+// A print scheduler of the test's own: Debian's CUPS scheduler (cupsd) run in
+// a private temporary folder with its own configuration, listening only on a
+// socket in that folder (no network port), its queues printing to /dev/null
+// and keeping every submitted document in its spool for the test to read.
+// Nothing of the machine's scheduler is used or touched (/etc/cups,
+// /var/spool/cups, /run/cups). Runs as root and as an ordinary user.
+
+#include <optional>
+
+#include <QList>
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+
+typedef struct _http_s http_t;
+typedef struct _ipp_s ipp_t;
+
+namespace korvel::test {
+
+class PrintScheduler {
+public:
+    struct Options {
+        // Active jobs a queue may hold; 0: no limit. With a paused queue, the
+        // job after the last allowed one is refused ("Quota limit reached").
+        int maxJobsPerQueue = 0;
+    };
+
+    // One job as the scheduler knows it.
+    struct Job {
+        int id = 0;
+        QString name;      // job-name
+        int copies = 0;    // the copies asked for (0: not given)
+        QString state;     // "pending", "completed", ...
+        QString document;  // the submitted document's file in the spool
+    };
+
+    // Starts the scheduler and waits until it answers (Error() says why when
+    // it did not). Points this process's print clients (libcups, so also
+    // Qt's print support) at it until it is destroyed.
+    explicit PrintScheduler(Options options);
+    PrintScheduler() : PrintScheduler(Options{}) {}
+    // Stops the scheduler, whatever state it is in, gives this process's
+    // clients back the scheduler they had before, and removes the folder.
+    ~PrintScheduler();
+    PrintScheduler(const PrintScheduler&) = delete;
+    PrintScheduler& operator=(const PrintScheduler&) = delete;
+
+    // Empty when the scheduler runs; otherwise what went wrong.
+    const QString& Error() const { return error_; }
+    // The socket clients reach it on.
+    QString Socket() const;
+
+    // Queue administration over IPP. Each returns an empty string or the
+    // scheduler's refusal.
+    QString AddQueue(const QString& name, const QString& description = {});
+    QString SetDefault(const QString& name);
+    QString Reject(const QString& name);  // takes no more jobs
+    QString Pause(const QString& name);   // takes jobs, prints none
+    QString Delete(const QString& name);
+
+    // Every job of the queue, finished or not, oldest first.
+    QList<Job> Jobs(const QString& queue);
+
+    // Stops answering (the process is stopped: connections are still made,
+    // nothing is read) until Thaw.
+    void Freeze();
+    void Thaw();
+    // Stops the scheduler now: its socket goes away.
+    void Stop();
+
+private:
+    QString Request(ipp_t* request, const QString& queue);
+    ipp_t* NewRequest(int operation, const QString& queue) const;
+
+    QTemporaryDir dir_;
+    QProcess process_;
+    QString error_;
+    std::optional<QByteArray> previousServer_;  // CUPS_SERVER before, if set
+    bool pointed_ = false;                      // CUPS_SERVER names this scheduler
+    bool frozen_ = false;
+};
+
+}  // namespace korvel::test
