@@ -24,7 +24,9 @@ void SetLabelFont(QLabel* label, int pixels) {
 }  // namespace
 
 TAbout_Form::TAbout_Form(QWidget& mainWindow, std::chrono::milliseconds splashTime)
-    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint),
+    // A window of the main window's, which the window system keeps above it,
+    // as splash and as dialog.
+    : QWidget(&mainWindow, Qt::Window | Qt::FramelessWindowHint),
       ui_(std::make_unique<Ui::TAbout_Form>()),
       mainWindow_(mainWindow),
       modal_(*this, mainWindow) {
@@ -59,7 +61,6 @@ void TAbout_Form::FormCreate() {
     if (mainWindow_.screen()) setScreen(mainWindow_.screen());
     placement_->Set(
         [](QWidget& window, QMargins) { window.move(CentredCorner(window, kClientSize)); });
-    KeepAbove(*this, &mainWindow_);
     // The splash leaves the keyboard with the main window's path box.
     setAttribute(Qt::WA_ShowWithoutActivating, true);
     show();

@@ -20,9 +20,10 @@ constexpr QSize kOuterSize{236, 133};
 }  // namespace
 
 TForm2::TForm2(QWidget& mainWindow)
-    : QWidget(nullptr,
-              // A sizeable frame with a caption only: no system menu, no
-              // minimise, maximise or close button.
+    : QWidget(&mainWindow,
+              // A window of the main window's, which the window system keeps
+              // above it. A sizeable frame with a caption only: no system
+              // menu, no minimise, maximise or close button.
               Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       ui_(std::make_unique<Ui::TForm2>()),
       modal_(*this, mainWindow) {
