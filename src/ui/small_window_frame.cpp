@@ -1,5 +1,7 @@
 #include "ui/small_window_frame.h"
 
+#include <algorithm>
+
 #include <QEvent>
 #include <QGuiApplication>
 #include <QPointer>
@@ -91,8 +93,10 @@ QPoint CentredCorner(const QWidget& window, QSize outer) {
     QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
     if (!screen) return {};
     const QRect area = screen->availableGeometry();
-    return {area.left() + (area.width() - outer.width()) / 2,
-            area.top() + (area.height() - outer.height()) / 2};
+    // A window larger than the screen would have its caption bar and menu
+    // above the top edge, out of reach: its corner stays on the screen.
+    return {std::max(area.left() + (area.width() - outer.width()) / 2, area.left()),
+            std::max(area.top() + (area.height() - outer.height()) / 2, area.top())};
 }
 
 void PseudoModal::Open() {

@@ -64,7 +64,8 @@ private:
 };
 
 // The top-left corner that centres a window of outer size `outer` on the
-// screen of `window` (or the primary screen).
+// screen of `window` (or the primary screen), moved onto the screen's
+// available area where the window is larger than that area.
 QPoint CentredCorner(const QWidget& window, QSize outer);
 
 // A window shown beside its owner (the main window) while the owner takes no
