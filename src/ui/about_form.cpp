@@ -24,9 +24,10 @@ void SetLabelFont(QLabel* label, int pixels) {
 }  // namespace
 
 TAbout_Form::TAbout_Form(QWidget& mainWindow, std::chrono::milliseconds splashTime)
-    // A window of the main window's, which the window system keeps above it,
-    // as splash and as dialog.
-    : QWidget(&mainWindow, Qt::Window | Qt::FramelessWindowHint),
+    // A dialog of the main window's, which the window system keeps above it,
+    // as splash and as dialog (for a plain window Qt would not tell a window
+    // manager whose it is).
+    : QWidget(&mainWindow, Qt::Dialog | Qt::FramelessWindowHint),
       ui_(std::make_unique<Ui::TAbout_Form>()),
       mainWindow_(mainWindow),
       modal_(*this, mainWindow) {
@@ -80,7 +81,7 @@ void TAbout_Form::ShowAsDialog() {
         dialog_ = true;
         // A single fixed frame with a caption bar only (changing the flags
         // hides the window; it is shown again below).
-        setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+        setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                        Qt::MSWindowsFixedSizeDialogHint);
         ui_->Done->show();
     }

@@ -21,10 +21,11 @@ constexpr QSize kOuterSize{236, 133};
 
 TForm2::TForm2(QWidget& mainWindow)
     : QWidget(&mainWindow,
-              // A window of the main window's, which the window system keeps
-              // above it. A sizeable frame with a caption only: no system
-              // menu, no minimise, maximise or close button.
-              Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+              // A dialog of the main window's, which the window system keeps
+              // above it (for a plain window Qt would not tell a window
+              // manager whose it is). A sizeable frame with a caption only:
+              // no system menu, no minimise, maximise or close button.
+              Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       ui_(std::make_unique<Ui::TForm2>()),
       modal_(*this, mainWindow) {
     ui_->setupUi(this);

@@ -70,7 +70,7 @@ QPoint CentredCorner(const QWidget& window, QSize outer);
 
 // A window shown beside its owner (the main window) while the owner takes no
 // input, without a modal loop of its own: the delete confirmation and the
-// About dialog. The window is a window of the owner's (made with the owner as
+// About dialog. The window is a dialog of the owner's (made with the owner as
 // its parent), so the window system keeps it above the owner; disabling the
 // owner disables such windows too, and Open enables them again.
 class PseudoModal {

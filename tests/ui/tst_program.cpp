@@ -450,23 +450,30 @@ private slots:
     }
 
     // The delete question and the About window, as splash and as dialog, are
-    // windows of the main window's, which the window system keeps above it;
+    // dialogs of the main window's, which the window system keeps above it;
     // the notice window is a window of its own. The question and the dialog
     // take the keyboard and the mouse while the main window takes neither,
     // and a splash still up when the question opens stays as it was.
     void questionsStayAboveTheMainWindow() {
         TForm1& form = Start(10s);
         const QWindow* main = form.windowHandle();
+        // Under X11, Qt tells the window manager the window a window belongs
+        // to (WM_TRANSIENT_FOR) only for dialogs and the like, not for plain
+        // windows: both the owner and the kind matter.
+        const auto belongsToMain = [main](const QWidget& window) {
+            return window.windowHandle()->transientParent() == main &&
+                   window.windowHandle()->type() == Qt::Dialog;
+        };
         TAbout_Form& about = windows_->About_Form();
         TForm2& form2 = windows_->Form2();
         QVERIFY(about.isVisible());
-        QCOMPARE(about.windowHandle()->transientParent(), main);
+        QVERIFY(belongsToMain(about));
 
         ClickRow(form, 1);
         for (const bool yes : {false, true}) {
             Child<QPushButton>(form, "Button6")->click();
             QVERIFY(QTest::qWaitForWindowExposed(&form2));
-            QCOMPARE(form2.windowHandle()->transientParent(), main);
+            QVERIFY(belongsToMain(form2));
             QVERIFY(!form.isEnabled());
             QVERIFY(form2.isEnabled());
             QVERIFY(about.isVisible());
@@ -485,7 +492,7 @@ private slots:
         Child<QAction>(form, "About1")->trigger();
         QVERIFY(about.IsDialog());
         QVERIFY(QTest::qWaitForWindowExposed(&about));
-        QCOMPARE(about.windowHandle()->transientParent(), main);
+        QVERIFY(belongsToMain(about));
         QVERIFY(!form.isEnabled());
         QTest::mouseClick(about.Done(), Qt::LeftButton);
         QVERIFY(!about.isVisible());
@@ -495,6 +502,7 @@ private slots:
         TForm5& notice = windows_->Form5();
         QVERIFY(QTest::qWaitForWindowExposed(&notice));
         QCOMPARE(notice.windowHandle()->transientParent(), nullptr);
+        QCOMPARE(notice.windowHandle()->type(), Qt::Window);
         notice.DoneClick();
         QVERIFY(reporter_.boxes.isEmpty());
     }
