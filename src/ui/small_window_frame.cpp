@@ -104,8 +104,7 @@ void PseudoModal::Open() {
     // from their controls: both are given back.
     QList<QWidget*> enabledWindows;
     for (QWidget* child : owner_.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        if (child != &window_ && child->isWindow() && child->isEnabled())
-            enabledWindows << child;
+        if (child != &window_ && child->isWindow() && child->isEnabled()) enabledWindows << child;
     }
     const QPointer<QWidget> focus = window_.focusWidget();
     owner_.setEnabled(false);

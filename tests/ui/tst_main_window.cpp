@@ -561,7 +561,7 @@ private slots:
         WriteBytes(SettingsFile(), mail_ + "\r\n");
         const auto windows = Start();
         TForm1& form = windows->Form1();
-        ClickRow(*form.ListView1(), 1);  // a letter shown, its row selected
+        ClickRow(*form.ListView1(), 1);                    // a letter shown, its row selected
         QTest::mouseMove(Child<QWidget>(form, "Label1"));  // hovering over nothing
         windows->Form5().ShowNotice();
         QVERIFY(QTest::qWaitForWindowActive(&windows->Form5()));
@@ -590,16 +590,19 @@ private slots:
         for (const QWidget* control : controls) {
             if (control->window() != &form) continue;  // menus, the question
             for (const QPalette::ColorRole role : roles) {
-                QVERIFY2(control->palette().color(QPalette::Disabled, role) ==
-                             control->palette().color(QPalette::Active, role),
-                         qPrintable(control->objectName() + " " + control->metaObject()->className() +
-                                    " role " + QString::number(role)));
+                QVERIFY2(
+                    control->palette().color(QPalette::Disabled, role) ==
+                        control->palette().color(QPalette::Active, role),
+                    qPrintable(control->objectName() + " " + control->metaObject()->className() +
+                               " role " + QString::number(role)));
             }
         }
         QCOMPARE(form.grab().toImage(), enabled);
 
-        if (window == "Form2") windows->Form2().Dismiss();
-        else windows->About_Form().DoneClick();
+        if (window == "Form2")
+            windows->Form2().Dismiss();
+        else
+            windows->About_Form().DoneClick();
         QVERIFY(form.isEnabled());
     }
 
