@@ -40,6 +40,7 @@ expected=(
     /usr/share/man/man1/korvel.1.gz
     /usr/share/doc/korvel/copyright
     /usr/share/doc/korvel/changelog.gz
+    /usr/share/doc/korvel/README.TXT
 )
 for size in 16 22 24 32 48 64 128 256; do
     expected+=("/usr/share/icons/hicolor/${size}x${size}/apps/korvel.png")

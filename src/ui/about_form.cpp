@@ -24,7 +24,10 @@ void SetLabelFont(QLabel* label, int pixels) {
 }  // namespace
 
 TAbout_Form::TAbout_Form(QWidget& mainWindow, std::chrono::milliseconds splashTime)
-    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint),
+    // A dialog of the main window's, which the window system keeps above it,
+    // as splash and as dialog (for a plain window Qt would not tell a window
+    // manager whose it is).
+    : QWidget(&mainWindow, Qt::Dialog | Qt::FramelessWindowHint),
       ui_(std::make_unique<Ui::TAbout_Form>()),
       mainWindow_(mainWindow),
       modal_(*this, mainWindow) {
@@ -59,7 +62,6 @@ void TAbout_Form::FormCreate() {
     if (mainWindow_.screen()) setScreen(mainWindow_.screen());
     placement_->Set(
         [](QWidget& window, QMargins) { window.move(CentredCorner(window, kClientSize)); });
-    KeepAbove(*this, &mainWindow_);
     // The splash leaves the keyboard with the main window's path box.
     setAttribute(Qt::WA_ShowWithoutActivating, true);
     show();
@@ -79,7 +81,7 @@ void TAbout_Form::ShowAsDialog() {
         dialog_ = true;
         // A single fixed frame with a caption bar only (changing the flags
         // hides the window; it is shown again below).
-        setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+        setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                        Qt::MSWindowsFixedSizeDialogHint);
         ui_->Done->show();
     }

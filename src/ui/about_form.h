@@ -28,6 +28,8 @@ public:
     // Builds the window and runs its creation handler, which shows the
     // splash and starts Timer1. `mainWindow` is disabled while the dialog is
     // open. `splashTime` is the timer's interval; only tests pass another.
+    // The window is a window of the main window's (its child): it must be
+    // destroyed before the main window, or the main window destroys it.
     explicit TAbout_Form(QWidget& mainWindow, std::chrono::milliseconds splashTime = kSplashTime);
     ~TAbout_Form() override;
 

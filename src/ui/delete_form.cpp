@@ -20,10 +20,12 @@ constexpr QSize kOuterSize{236, 133};
 }  // namespace
 
 TForm2::TForm2(QWidget& mainWindow)
-    : QWidget(nullptr,
-              // A sizeable frame with a caption only: no system menu, no
-              // minimise, maximise or close button.
-              Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+    : QWidget(&mainWindow,
+              // A dialog of the main window's, which the window system keeps
+              // above it (for a plain window Qt would not tell a window
+              // manager whose it is). A sizeable frame with a caption only:
+              // no system menu, no minimise, maximise or close button.
+              Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       ui_(std::make_unique<Ui::TForm2>()),
       modal_(*this, mainWindow) {
     ui_->setupUi(this);

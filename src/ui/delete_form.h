@@ -24,7 +24,9 @@ class TForm2 final : public QWidget {
     Q_OBJECT
 
 public:
-    // `mainWindow` is disabled while the question is open.
+    // `mainWindow` is disabled while the question is open. The question is a
+    // window of the main window's (its child): it must be destroyed before
+    // the main window, or the main window destroys it.
     explicit TForm2(QWidget& mainWindow);
     ~TForm2() override;
 

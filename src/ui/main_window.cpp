@@ -22,6 +22,7 @@
 #include "reading/message_loader.h"
 #include "ui/about_form.h"
 #include "ui/delete_form.h"
+#include "ui/enabled_look.h"
 #include "ui/instructions_text.h"
 #include "ui/notice_form.h"
 #include "ui/picture.h"
@@ -113,6 +114,9 @@ void TForm1::SetUpControls() {
 
     resize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
     ui_->Edit1->setFocus();
+    // Disabled while the delete question or the About dialog is open, the
+    // window still looks as it did.
+    KeepEnabledLook(*this);
 }
 
 void TForm1::ConnectCommands() {

@@ -1,11 +1,13 @@
 #include "ui/small_window_frame.h"
 
+#include <algorithm>
+
 #include <QEvent>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
 #include <QTimerEvent>
 #include <QWidget>
-#include <QWindow>
 
 namespace korvel {
 
@@ -91,25 +93,27 @@ QPoint CentredCorner(const QWidget& window, QSize outer) {
     QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
     if (!screen) return {};
     const QRect area = screen->availableGeometry();
-    return {area.left() + (area.width() - outer.width()) / 2,
-            area.top() + (area.height() - outer.height()) / 2};
-}
-
-void KeepAbove(QWidget& window, QWidget* owner) {
-    if (!owner || !owner->window()->windowHandle()) return;
-    window.winId();  // the native window must exist to carry the hint
-    if (QWindow* handle = window.windowHandle()) {
-        handle->setTransientParent(owner->window()->windowHandle());
-    }
+    // A window larger than the screen would have its caption bar and menu
+    // above the top edge, out of reach: its corner stays on the screen.
+    return {std::max(area.left() + (area.width() - outer.width()) / 2, area.left()),
+            std::max(area.top() + (area.height() - outer.height()) / 2, area.top())};
 }
 
 void PseudoModal::Open() {
+    // Disabling the owner disables its windows as well, and takes the focus
+    // from their controls: both are given back.
+    QList<QWidget*> enabledWindows;
+    for (QWidget* child : owner_.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (child != &window_ && child->isWindow() && child->isEnabled()) enabledWindows << child;
+    }
+    const QPointer<QWidget> focus = window_.focusWidget();
     owner_.setEnabled(false);
-    KeepAbove(window_, &owner_);
+    for (QWidget* other : enabledWindows) other->setEnabled(true);
     window_.show();
     window_.raise();
     window_.activateWindow();
     window_.setEnabled(true);
+    if (focus) focus->setFocus();
 }
 
 void PseudoModal::Close() {

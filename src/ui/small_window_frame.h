@@ -1,9 +1,8 @@
 #pragma once
 
 // What the windows beside the main window share: outer sizes and positions
-// that include the window frame, keeping a window above the main window
-// without making it a child of it (a child window would be disabled together
-// with the main window), and showing one while the main window takes no input.
+// that include the window frame, and showing one while the main window takes
+// no input.
 
 #include <functional>
 #include <optional>
@@ -65,21 +64,22 @@ private:
 };
 
 // The top-left corner that centres a window of outer size `outer` on the
-// screen of `window` (or the primary screen).
+// screen of `window` (or the primary screen), moved onto the screen's
+// available area where the window is larger than that area.
 QPoint CentredCorner(const QWidget& window, QSize outer);
-
-// Asks the window system to keep `window` above `owner` (a transient window).
-void KeepAbove(QWidget& window, QWidget* owner);
 
 // A window shown beside its owner (the main window) while the owner takes no
 // input, without a modal loop of its own: the delete confirmation and the
-// About dialog.
+// About dialog. The window is a dialog of the owner's (made with the owner as
+// its parent), so the window system keeps it above the owner; disabling the
+// owner disables such windows too, and Open enables them again.
 class PseudoModal {
 public:
     PseudoModal(QWidget& window, QWidget& owner) : window_(window), owner_(owner) {}
 
     // Disables the owner, shows the window above it, brings it to the front
-    // and enables it.
+    // and enables it. The owner's other windows that took input before (the
+    // start-up splash) still do.
     void Open();
     // Disables and hides the window and enables the owner again.
     void Close();

@@ -37,7 +37,9 @@ public:
     TForm5& Form5() const { return *form5_; }
 
 private:
-    // Destroyed in reverse order: the later windows go before the main one.
+    // Destroyed in reverse order: the later windows go before the main one,
+    // as the delete confirmation and the About window, windows of the main
+    // window's, must.
     std::unique_ptr<TForm1> form1_;
     std::unique_ptr<TForm2> form2_;
     std::unique_ptr<TForm3> form3_;

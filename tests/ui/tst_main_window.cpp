@@ -26,8 +26,10 @@
 #include "support/entry_hook.h"
 #include "support/fixture.h"
 #include "support/windows.h"
+#include "ui/about_form.h"
 #include "ui/delete_form.h"
 #include "ui/main_window.h"
+#include "ui/notice_form.h"
 #include "ui/startup.h"
 
 using namespace korvel;
@@ -550,6 +552,65 @@ private slots:
         };
         QCOMPARE(Child<QPlainTextEdit>(windows->Form1(), "Memo1")->toPlainText().split('\n'),
                  lines);
+    }
+
+    // While the delete question or the About dialog is open the main window
+    // takes no input and screen readers report it unavailable, yet it draws
+    // exactly as it did before, when it was enabled but not active: the
+    // letter shown stays readable, the logo and the buttons are not greyed.
+    void disabledMainWindowKeepsItsLook_data() {
+        QTest::addColumn<QString>("window");
+        QTest::newRow("delete question") << "Form2";
+        QTest::newRow("About dialog") << "About_Form";
+    }
+    void disabledMainWindowKeepsItsLook() {
+        QFETCH(QString, window);
+        WriteBytes(SettingsFile(), mail_ + "\r\n");
+        const auto windows = Start();
+        TForm1& form = windows->Form1();
+        ClickRow(*form.ListView1(), 1);                    // a letter shown, its row selected
+        QTest::mouseMove(Child<QWidget>(form, "Label1"));  // hovering over nothing
+        windows->Form5().ShowNotice();
+        QVERIFY(QTest::qWaitForWindowActive(&windows->Form5()));
+        const QImage enabled = form.grab().toImage();
+        windows->Form5().DoneClick();
+
+        QWidget* asking = nullptr;
+        if (window == "Form2") {
+            Child<QPushButton>(form, "Button6")->click();
+            asking = &windows->Form2();
+        } else {
+            Child<QAction>(form, "About1")->trigger();
+            asking = &windows->About_Form();
+        }
+        QVERIFY(QTest::qWaitForWindowActive(asking));
+        QVERIFY(!form.isEnabled());
+        QVERIFY(QAccessible::queryAccessibleInterface(form.ListView1())->state().disabled);
+
+        // Every control's colours while disabled are its colours while
+        // enabled (named here; the picture below shows all the rest).
+        const QList<QPalette::ColorRole> roles{
+            QPalette::Window, QPalette::WindowText, QPalette::Base,      QPalette::Text,
+            QPalette::Button, QPalette::ButtonText, QPalette::Highlight, QPalette::HighlightedText};
+        QList<QWidget*> controls = form.findChildren<QWidget*>();
+        controls.prepend(&form);
+        for (const QWidget* control : controls) {
+            if (control->window() != &form) continue;  // menus, the question
+            for (const QPalette::ColorRole role : roles) {
+                QVERIFY2(
+                    control->palette().color(QPalette::Disabled, role) ==
+                        control->palette().color(QPalette::Active, role),
+                    qPrintable(control->objectName() + " " + control->metaObject()->className() +
+                               " role " + QString::number(role)));
+            }
+        }
+        QCOMPARE(form.grab().toImage(), enabled);
+
+        if (window == "Form2")
+            windows->Form2().Dismiss();
+        else
+            windows->About_Form().DoneClick();
+        QVERIFY(form.isEnabled());
     }
 
     void readableBySceenReaders() {

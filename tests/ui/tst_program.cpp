@@ -21,6 +21,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
+#include <QWindow>
 
 #include "support/fixture.h"
 #include "support/pdf_text.h"
@@ -529,6 +530,64 @@ private slots:
         QVERIFY(form.isVisible());
         ClickRow(form, 0);  // the main window takes the mouse again
         QCOMPARE(Pane(), PaneText(Bytes("0001")));
+    }
+
+    // The delete question and the About window, as splash and as dialog, are
+    // dialogs of the main window's, which the window system keeps above it;
+    // the notice window is a window of its own. The question and the dialog
+    // take the keyboard and the mouse while the main window takes neither,
+    // and a splash still up when the question opens stays as it was.
+    void questionsStayAboveTheMainWindow() {
+        TForm1& form = Start(10s);
+        const QWindow* main = form.windowHandle();
+        // Under X11, Qt tells the window manager the window a window belongs
+        // to (WM_TRANSIENT_FOR) only for dialogs and the like, not for plain
+        // windows: both the owner and the kind matter.
+        const auto belongsToMain = [main](const QWidget& window) {
+            return window.windowHandle()->transientParent() == main &&
+                   window.windowHandle()->type() == Qt::Dialog;
+        };
+        TAbout_Form& about = windows_->About_Form();
+        TForm2& form2 = windows_->Form2();
+        QVERIFY(about.isVisible());
+        QVERIFY(belongsToMain(about));
+
+        ClickRow(form, 1);
+        for (const bool yes : {false, true}) {
+            Child<QPushButton>(form, "Button6")->click();
+            QVERIFY(QTest::qWaitForWindowExposed(&form2));
+            QVERIFY(belongsToMain(form2));
+            QVERIFY(!form.isEnabled());
+            QVERIFY(form2.isEnabled());
+            QVERIFY(about.isVisible());
+            QVERIFY(about.isEnabled());
+            if (yes) {
+                QTest::mouseClick(form2.YesButton(), Qt::LeftButton);
+            } else {
+                QCOMPARE(form2.focusWidget(), form2.NoButton());  // first showing
+                QTest::keyClick(&form2, Qt::Key_Return);
+            }
+            QVERIFY(!form2.isVisible());
+            QVERIFY(form.isEnabled());
+        }
+        QCOMPARE(Numbers(form), (QStringList{"0001", "0003"}));
+
+        Child<QAction>(form, "About1")->trigger();
+        QVERIFY(about.IsDialog());
+        QVERIFY(QTest::qWaitForWindowExposed(&about));
+        QVERIFY(belongsToMain(about));
+        QVERIFY(!form.isEnabled());
+        QTest::mouseClick(about.Done(), Qt::LeftButton);
+        QVERIFY(!about.isVisible());
+        QVERIFY(form.isEnabled());
+
+        QTest::keyClick(&form, Qt::Key_R, Qt::ControlModifier);
+        TForm5& notice = windows_->Form5();
+        QVERIFY(QTest::qWaitForWindowExposed(&notice));
+        QCOMPARE(notice.windowHandle()->transientParent(), nullptr);
+        QCOMPARE(notice.windowHandle()->type(), Qt::Window);
+        notice.DoneClick();
+        QVERIFY(reporter_.boxes.isEmpty());
     }
 
     // The notice window stays open beside a usable main window; while it is

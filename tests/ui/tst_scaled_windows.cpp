@@ -1,14 +1,17 @@
-// The windows on a screen scaled to 200 % and to 150 %: CTest runs this test
-// once with QT_SCALE_FACTOR=2 and once with 1.5. Every picture is drawn from
-// its twice-size file at its designed logical size and place, and every text
-// still fits its control.
+// The windows on a screen of 800 x 600 pixels scaled to 200 % and to 150 %:
+// CTest runs this test once with QT_SCALE_FACTOR=2 and once with 1.5. Every
+// picture is drawn from its twice-size file at its designed logical size and
+// place, every text still fits its control, and the windows centred on the
+// screen, too low for the main window, stay on it.
 
 #include <memory>
 
 #include <QApplication>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -65,6 +68,8 @@ private slots:
     void textsFit_data();
     void textsFit();
     void noticeTextFitsWithoutScrollBars();
+    void centredWindowsStayOnTheScreen_data();
+    void centredWindowsStayOnTheScreen();
 };
 
 void TestScaledWindows::initTestCase() {
@@ -181,6 +186,35 @@ void TestScaledWindows::noticeTextFitsWithoutScrollBars() {
     end.movePosition(QTextCursor::End);
     QCOMPARE(memo->verticalScrollBar()->value(), 0);
     QVERIFY(memo->cursorRect(end).bottom() < memo->viewport()->height());
+}
+
+void TestScaledWindows::centredWindowsStayOnTheScreen_data() {
+    QTest::addColumn<QString>("window");
+    for (const char* window : {"main", "about", "notice"}) QTest::newRow(window) << window;
+}
+
+void TestScaledWindows::centredWindowsStayOnTheScreen() {
+    // The screen, 800 x 600 pixels at 150 % or 200 %, is lower than the main
+    // window: centred, its caption bar and menu would lie above the top
+    // edge. The windows centred on the screen (the About dialog keeps the
+    // splash's corner) have the top-left corner of their frame on the
+    // screen's available area, and stay centred along a side they fit.
+    QFETCH(QString, window);
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QVERIFY2(area.height() < windows_->Form1().frameGeometry().height(),
+             "the screen is meant to be lower than the main window");
+    QWidget& w = Open(window);
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QTRY_VERIFY2(area.contains(w.frameGeometry().topLeft()),
+                 qPrintable(QString("frame at %1,%2 on %3,%4 %5x%6")
+                                .arg(w.frameGeometry().left())
+                                .arg(w.frameGeometry().top())
+                                .arg(area.left())
+                                .arg(area.top())
+                                .arg(area.width())
+                                .arg(area.height())));
+    if (window != "about" && w.frameGeometry().width() <= area.width())
+        QVERIFY(qAbs(w.frameGeometry().center().x() - area.center().x()) <= 1);
 }
 
 QTEST_MAIN(TestScaledWindows)
