@@ -33,12 +33,6 @@ public:
     explicit TAbout_Form(QWidget& mainWindow, std::chrono::milliseconds splashTime = kSplashTime);
     ~TAbout_Form() override;
 
-    // The About command (the main window's About1Click): turns the window
-    // into the framed dialog, stops the timer for good, shows and enables
-    // the window and disables the main window. Works the same while the
-    // splash is still up.
-    void ShowAsDialog();
-
     // True once the About command has turned the splash into the dialog.
     bool IsDialog() const { return dialog_; }
 
@@ -46,6 +40,11 @@ public:
     QTimer* Timer1() const { return timer1_; }
 
 public slots:
+    // The About command (asked for by the main window's About1Click): turns
+    // the window into the framed dialog, stops the timer for good, shows and
+    // enables the window and disables the main window. Works the same while
+    // the splash is still up.
+    void ShowAsDialog();
     // Ends the splash: stops the timer and hides the window.
     void Timer1Timer();
     // Disables and hides the window, enables and shows the main window.

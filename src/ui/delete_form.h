@@ -18,8 +18,9 @@ namespace korvel {
 
 // Form2, "Delete Confirmation": asks "Delete 0042.msg?" beside the main
 // window, which takes no input until the question is answered. Not modal:
-// Ask returns at once, and the answer goes to the main window as a signal;
-// the main window runs the deletion and then dismisses the question.
+// Ask returns at once, and the answer goes out as a signal. The question
+// stays open until the answer has been acted on (Dismiss): a deletion that
+// fails leaves it open, so the user can answer again or say No.
 class TForm2 final : public QWidget {
     Q_OBJECT
 
@@ -30,25 +31,26 @@ public:
     explicit TForm2(QWidget& mainWindow);
     ~TForm2() override;
 
-    // Puts the question for the row's file `fileName` (bytes, as listed) in
-    // the label, disables the main window, shows this window and enables it.
-    void Ask(const std::string& fileName);
-
-    // Hides the window and enables the main window again.
-    void Dismiss();
-
     QLabel* Label1() const;
     QPushButton* YesButton() const;
     QPushButton* NoButton() const;
 
 signals:
     // The user answered Yes: delete the selected message. The question stays
-    // open until the main window dismisses it.
+    // open until it is dismissed.
     void DeleteConfirmed();
     // The user answered No (or closed the window).
     void DeleteDeclined();
 
 public slots:
+    // Puts the question for the row's file `fileName` (bytes, as listed) in
+    // the label, disables the main window, shows this window and enables it.
+    void Ask(const std::string& fileName);
+
+    // Hides the window and enables the main window again: the answer has
+    // been acted on.
+    void Dismiss();
+
     void YesButtonClick();
     void NoButtonClick();
 

@@ -15,18 +15,13 @@
 
 #include "mailstore/errors.h"
 #include "mailstore/message_summary.h"
-
-#include <stdexcept>
 #include "qtglue/pixel_font.h"
 #include "qtglue/text_codec.h"
 #include "reading/message_loader.h"
-#include "ui/about_form.h"
-#include "ui/delete_form.h"
 #include "ui/enabled_look.h"
 #include "ui/instructions_text.h"
-#include "ui/notice_form.h"
+#include "ui/message_pane.h"
 #include "ui/picture.h"
-#include "ui/print_buffer_form.h"
 #include "ui/printing.h"
 #include "ui/small_window_frame.h"
 #include "ui_main_window.h"
@@ -168,17 +163,6 @@ void TForm1::ShowCentred() {
     show();
 }
 
-void TForm1::HandOver(const CompanionWindows& windows) {
-    companions_.emplace(windows);
-    connect(&windows.form2, &TForm2::DeleteConfirmed, this, &TForm1::DeleteSelectedMessage);
-    connect(&windows.form2, &TForm2::DeleteDeclined, this, &TForm1::KeepSelectedMessage);
-}
-
-const CompanionWindows& TForm1::Companions() const {
-    if (!companions_) throw std::logic_error("The program's windows were not handed over");
-    return *companions_;
-}
-
 void TForm1::SetPrintDialog(std::unique_ptr<PrintDialogRunner> dialog) {
     printDialog1_ = std::move(dialog);
 }
@@ -226,30 +210,38 @@ void TForm1::Button5Click() {
     runner_.Run([this] { directory_.SaveMailDirectory(); });
 }
 
-void TForm1::Button4Click() {
-    runner_.Run([this] {
-        PrintMessage(SelectedRow() >= 0, Companions().form3.Memo1(), *printDialog1_, this);
+// The print buffer lives with its holder, created after this window: Print
+// announces the command, and the holder answers through Print(buffer).
+void TForm1::Button4Click() { emit PrintAsked(); }
+
+void TForm1::Print(const TPrintBuffer& buffer) {
+    runner_.Run([this, &buffer] {
+        PrintMessage(SelectedRow() >= 0, buffer, *printDialog1_, this);
     });
 }
 
 void TForm1::Button6Click() {
-    runner_.Run([this] {
+    std::string fileName;
+    const bool selected = runner_.Run([this, &fileName] {
         const auto message = SelectedMessage();
         if (!message) throw GeneralError("Select the message to delete");
-        Companions().form2.Ask(FileNameInTexts(message->FileName));
+        fileName = FileNameInTexts(message->FileName);
     });
+    if (selected) emit DeleteAsked(fileName);
 }
 
 void TForm1::ListView1Click() {
-    runner_.Run([this] {
+    std::optional<QString> shown;  // the shown message's file name
+    runner_.Run([this, &shown] {
         const auto message = SelectedMessage();
         if (!message) return;
         // Loading throws before anything changes, so on an error the pane
         // and the print buffer keep what they held.
         const QString text = LoadMessageForPane(directory_.ListedDirectory(), message->FileName);
         ui_->Memo1->setPlainText(text);
-        Companions().form3.FillFromPane(*ui_->Memo1, PathFromBytes(message->FileName));
+        shown = PathFromBytes(message->FileName);
     });
+    if (shown) emit MessageShown(CapturePaneLayout(*ui_->Memo1), *shown);
 }
 
 void TForm1::New1Click() { ui_->Button1->click(); }
@@ -258,13 +250,9 @@ void TForm1::Load1Click() { ui_->Button3->click(); }
 void TForm1::Print1Click() { ui_->Button4->click(); }
 void TForm1::Exit1Click() { ui_->Button2->click(); }
 
-void TForm1::About1Click() {
-    runner_.Run([this] { Companions().about.ShowAsDialog(); });
-}
+void TForm1::About1Click() { emit AboutAsked(); }
 
-void TForm1::RegistrationInformation1Click() {
-    runner_.Run([this] { Companions().form5.ShowNotice(); });
-}
+void TForm1::RegistrationInformation1Click() { emit NoticeAsked(); }
 
 void TForm1::DeleteSelectedMessage() {
     const bool deleted = runner_.Run([this] {
@@ -273,17 +261,18 @@ void TForm1::DeleteSelectedMessage() {
         // deleted, "File not Found".
         const auto message = SelectedMessage();
         directory_.DeleteMessageFile(message ? message->FileName : std::string());
-        Companions().form2.Dismiss();
     });
-    if (deleted) ui_->Button1->click();  // the list without the deleted message
+    if (!deleted) return;  // the question stays open
+    emit DeleteSettled();
+    ui_->Button1->click();  // the list without the deleted message
 }
 
 void TForm1::KeepSelectedMessage() {
-    runner_.Run([this] {
-        const int row = SelectedRow();
-        Companions().form2.Dismiss();
-        SelectRow(row);
-    });
+    // The row selected while the question was open is selected again once
+    // the question has gone (none: no row stays selected).
+    const int row = SelectedRow();
+    emit DeleteSettled();
+    SelectRow(row);
 }
 
 void TForm1::keyPressEvent(QKeyEvent* event) {

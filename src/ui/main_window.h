@@ -7,6 +7,7 @@
 #include <QMainWindow>
 
 #include "mailstore/mail_directory.h"
+#include "reading/text_wrap.h"
 #include "ui/command_runner.h"
 #include "ui/line_edit_path_text.h"
 #include "ui/message_list_model.h"
@@ -22,24 +23,19 @@ class TForm1;
 namespace korvel {
 
 class PrintDialogRunner;
-class TAbout_Form;
-class TForm2;
-class TForm3;
-class TForm5;
-
-// The windows the main window's commands hand over to. They are created after
-// the main window (the creation order is fixed) and live as long as it does.
-struct CompanionWindows {
-    TForm2& form2;  // delete confirmation
-    TForm3& form3;  // print buffer holder
-    TAbout_Form& about;
-    TForm5& form5;  // notice window
-};
+class TPrintBuffer;
 
 // The main window: message list, command buttons, path box, logo and message
 // pane. It wires controls to commands; the commands themselves live in the
-// mail directory core and in the other windows' units. Every command runs
-// through the window's CommandRunner, so its errors reach the error box.
+// mail directory core and in the printing unit. Every command runs through
+// the window's CommandRunner, so its errors reach the error box.
+//
+// What other windows do for a command (ask before deleting, hold the print
+// buffer, show About and the notice) the window does not reach for: it
+// announces what the user asked for with a signal and takes the answers
+// through its slots. The code that creates all windows connects them once
+// (KorvelWindows). A signal goes out once the command's own work is done,
+// outside its CommandRunner: what a slot does is that slot's own business.
 class TForm1 final : public QMainWindow {
     Q_OBJECT
 
@@ -55,11 +51,6 @@ public:
 
     // Shows the window centred on its screen.
     void ShowCentred();
-
-    // Hands over the windows created after this one, all of them at once.
-    // A command that needs them before (only a program that never hands
-    // them over could run one) fails with an error.
-    void HandOver(const CompanionWindows& windows);
 
     // The print dialog Print shows (PrintDialog1); the platform's own unless
     // a test sets another.
@@ -77,6 +68,25 @@ public:
     // The texts and file name of the selected row; none when no row is
     // selected.
     std::optional<TMessageSummary> SelectedMessage() const;
+
+signals:
+    // Delete with a row selected: ask whether to delete the row's file,
+    // named `fileName` (bytes, as listed; ".msg" for the empty row of an
+    // entry that could not be read). The window takes the answer through
+    // DeleteSelectedMessage or KeepSelectedMessage.
+    void DeleteAsked(const std::string& fileName);
+    // The answer to the delete question has been acted on, so the question
+    // may go: after a deletion (before the rescan that follows it), or when
+    // the deletion was declined (before the selection is given back). A
+    // deletion that failed announces nothing: the question stays open.
+    void DeleteSettled();
+    // A message was shown in the pane: `pane` is the pane's layout with the
+    // message in it, `source` the message's file name.
+    void MessageShown(const TextViewLayout& pane, const QString& source);
+    // Print was asked for; the holder of the print buffer answers with Print.
+    void PrintAsked();
+    void AboutAsked();
+    void NoticeAsked();
 
 public slots:
     void Button1Click();    // Scan
@@ -102,6 +112,11 @@ public slots:
     void DeleteSelectedMessage();
     void KeepSelectedMessage();
 
+    // The Print command for the print buffer `buffer`: "Select a message to
+    // print" when no row is selected, otherwise the print dialog and the
+    // copies (see PrintMessage). Errors go to the error box.
+    void Print(const TPrintBuffer& buffer);
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -111,14 +126,12 @@ private:
     void FormCreate();
     void SetUpControls();
     void ConnectCommands();
-    const CompanionWindows& Companions() const;
 
     std::unique_ptr<Ui::TForm1> ui_;
     CommandRunner runner_;
     MessageListModel model_;
     LineEditPathText pathText_;
     MailDirectory directory_;
-    std::optional<CompanionWindows> companions_;
     std::unique_ptr<PrintDialogRunner> printDialog1_;
 };
 

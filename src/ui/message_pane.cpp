@@ -22,8 +22,4 @@ TextViewLayout CapturePaneLayout(const QPlainTextEdit& pane) {
     return layout;
 }
 
-QStringList PaneDisplayLines(const QPlainTextEdit& pane) {
-    return DisplayLines(CapturePaneLayout(pane));
-}
-
 }  // namespace korvel

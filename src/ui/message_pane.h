@@ -2,8 +2,6 @@
 
 // What the message pane shows, as values the reading layer works with.
 
-#include <QStringList>
-
 #include "reading/text_wrap.h"
 
 class QPlainTextEdit;
@@ -13,9 +11,5 @@ namespace korvel {
 // The layout of `pane` as it stands now: its paragraphs, wrapped at its
 // viewport width less the document margins, in its font and text options.
 TextViewLayout CapturePaneLayout(const QPlainTextEdit& pane);
-
-// The display lines of `pane` as it lays them out now, so they follow the
-// pane's current width. A final empty display line is dropped.
-QStringList PaneDisplayLines(const QPlainTextEdit& pane);
 
 }  // namespace korvel

@@ -24,11 +24,6 @@ public:
     TForm5();
     ~TForm5() override;
 
-    // The notice command (the main window's RegistrationInformation1Click):
-    // shows the window and brings it to the front; centred the first time,
-    // afterwards where it was last.
-    void ShowNotice();
-
     // The notice's eighteen lines.
     static QStringList NoticeLines();
 
@@ -36,6 +31,10 @@ public:
     QPushButton* Done() const;
 
 public slots:
+    // The notice command (asked for by the main window's
+    // RegistrationInformation1Click): shows the window and brings it to the
+    // front; centred the first time, afterwards where it was last.
+    void ShowNotice();
     // Hides the window.
     void DoneClick();
 

@@ -1,7 +1,5 @@
 #include "ui/print_buffer_form.h"
 
-#include "ui/message_pane.h"
-
 namespace korvel {
 
 TForm3::TForm3(QWidget* parent) : QWidget(parent) {
@@ -9,8 +7,8 @@ TForm3::TForm3(QWidget* parent) : QWidget(parent) {
     memo1_.ReplaceWith(InitialBufferLines());
 }
 
-void TForm3::FillFromPane(const QPlainTextEdit& pane, QString source) {
-    FillFromLayout(memo1_, CapturePaneLayout(pane), std::move(source));
+void TForm3::Fill(const TextViewLayout& pane, const QString& source) {
+    FillFromLayout(memo1_, pane, source);
 }
 
 }  // namespace korvel

@@ -6,8 +6,7 @@
 #include <QWidget>
 
 #include "reading/print_buffer.h"
-
-class QPlainTextEdit;
+#include "reading/text_wrap.h"
 
 namespace korvel {
 
@@ -18,12 +17,14 @@ public:
     // Starts with the ten lines of instructions.
     explicit TForm3(QWidget* parent = nullptr);
 
-    // Replaces the buffer by the display lines `pane` shows now, wrapped again
-    // at the buffer's own width; `source` is the shown message's file name.
-    void FillFromPane(const QPlainTextEdit& pane, QString source = {});
-
     // The print buffer.
     const TPrintBuffer& Memo1() const { return memo1_; }
+
+public slots:
+    // Replaces the buffer by the display lines of the message pane laid out
+    // as `pane` says, wrapped again at the buffer's own width; `source` is
+    // the shown message's file name.
+    void Fill(const TextViewLayout& pane, const QString& source = {});
 
 private:
     TPrintBuffer memo1_;

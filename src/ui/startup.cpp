@@ -50,7 +50,28 @@ KorvelWindows::KorvelWindows(ErrorReporter& reporter, std::chrono::milliseconds 
     // 5. The notice window, hidden.
     form5_ = std::make_unique<TForm5>();
 
-    form1_->HandOver({*form2_, *form3_, *about_, *form5_});
+    ConnectWindows();
+}
+
+void KorvelWindows::ConnectWindows() {
+    TForm1* main = form1_.get();
+    TForm2* question = form2_.get();
+    TForm3* buffer = form3_.get();
+
+    // Delete: the main window asks, the question answers, the main window
+    // acts on the answer and the question goes.
+    QObject::connect(main, &TForm1::DeleteAsked, question, &TForm2::Ask);
+    QObject::connect(question, &TForm2::DeleteConfirmed, main, &TForm1::DeleteSelectedMessage);
+    QObject::connect(question, &TForm2::DeleteDeclined, main, &TForm1::KeepSelectedMessage);
+    QObject::connect(main, &TForm1::DeleteSettled, question, &TForm2::Dismiss);
+
+    // The message shown goes into the print buffer, which Print prints.
+    QObject::connect(main, &TForm1::MessageShown, buffer, &TForm3::Fill);
+    QObject::connect(main, &TForm1::PrintAsked, buffer,
+                     [main, buffer] { main->Print(buffer->Memo1()); });
+
+    QObject::connect(main, &TForm1::AboutAsked, about_.get(), &TAbout_Form::ShowAsDialog);
+    QObject::connect(main, &TForm1::NoticeAsked, form5_.get(), &TForm5::ShowNotice);
 }
 
 KorvelWindows::~KorvelWindows() = default;

@@ -19,7 +19,9 @@ void PrepareApplication();
 
 // The program's windows, each created once, in a fixed order; the order is
 // also the order in which their creation handlers run. Creating the main
-// window reads the settings file and scans; it is then shown centred.
+// window reads the settings file and scans; it is then shown centred. Once
+// all exist, their signals are connected, once: the main window announces
+// what the user asked for, the other windows answer.
 class KorvelWindows {
 public:
     // `splashTime` is how long the start-up splash stays; only tests pass
@@ -37,6 +39,8 @@ public:
     TForm5& Form5() const { return *form5_; }
 
 private:
+    void ConnectWindows();
+
     // Destroyed in reverse order: the later windows go before the main one,
     // as the delete confirmation and the About window, windows of the main
     // window's, must.

@@ -35,6 +35,13 @@ QStringList OwnLayoutLines(const QPlainTextEdit& pane) {
     return lines;
 }
 
+// The display lines of `pane` as it lays them out now, as the main window
+// hands them to the print buffer's holder. A final empty display line is
+// dropped.
+QStringList PaneDisplayLines(const QPlainTextEdit& pane) {
+    return DisplayLines(CapturePaneLayout(pane));
+}
+
 // A message pane as the main window sets it up.
 struct Pane {
     QPlainTextEdit edit;
@@ -106,7 +113,7 @@ private slots:
         // At the opening width the buffer is a little wider than the pane:
         // every display line is one entry. What the pane does after the
         // buffer was filled does not reach the buffer.
-        form3.FillFromPane(pane.edit);
+        form3.Fill(CapturePaneLayout(pane.edit));
         const QStringList paneLines = PaneDisplayLines(pane.edit);
         QVERIFY(paneLines.size() >= 4);
         pane.edit.setPlainText("Another message");
@@ -115,7 +122,7 @@ private slots:
 
         // Widened, the pane's long lines no longer fit the buffer.
         pane.edit.setPlainText("Header\n" + paragraph);
-        form3.FillFromPane(pane.edit);
+        form3.Fill(CapturePaneLayout(pane.edit));
         QVERIFY(form3.Memo1().Count() > PaneDisplayLines(pane.edit).size());
         QCOMPARE(form3.Memo1().Line(0), "Header");
         QCOMPARE(form3.Memo1().Lines().mid(1).join(QString()), paragraph);
