@@ -263,6 +263,8 @@ void TForm1::DeleteSelectedMessage() {
         directory_.DeleteMessageFile(message ? message->FileName : std::string());
     });
     if (!deleted) return;  // the question stays open
+    // The question goes first: it gives this window the input back, and a
+    // disabled Scan button would not take the click.
     emit DeleteSettled();
     ui_->Button1->click();  // the list without the deleted message
 }

@@ -65,6 +65,19 @@ QStringList BufferLines(const std::string& bytes) {
     return lines;
 }
 
+// An error box that notes whether the delete question was open and the main
+// window took input when it appeared.
+class QuestionNotingReporter final : public ErrorReporter {
+public:
+    const QWidget* question = nullptr;
+    const QWidget* main = nullptr;
+    QStringList boxes;
+    void ShowError(const QString&, const QString& text) override {
+        boxes << text + (question->isVisible() ? " | question open" : " | question gone") +
+                     (main->isEnabled() ? " | main enabled" : " | main disabled");
+    }
+};
+
 std::string WorkingDirectory() {
     char buffer[PATH_MAX];
     return ::getcwd(buffer, sizeof buffer) ? buffer : "";
@@ -333,6 +346,42 @@ private slots:
             QVERIFY(form.isEnabled());
             QCOMPARE(form.SelectedRow(), 1);
         }
+    }
+
+    // The question goes once Yes has deleted the file, before the rescan: an
+    // error of the rescan is shown with the main window taking input again.
+    // A deletion that fails is shown while the question is still open.
+    void questionGoesBeforeTheRescan_data() {
+        QTest::addColumn<bool>("deletable");
+        QTest::addColumn<QStringList>("boxes");
+        QTest::newRow("deleted, the rescan fails")
+            << true << QStringList{"File access denied. | question gone | main enabled"};
+        QTest::newRow("not deleted")
+            << false << QStringList{"File not Found. | question open | main disabled"};
+    }
+    void questionGoesBeforeTheRescan() {
+        QFETCH(bool, deletable);
+        QFETCH(QStringList, boxes);
+        QuestionNotingReporter reporter;
+        windows_ = std::make_unique<KorvelWindows>(reporter, 100ms);
+        TForm1& form = windows_->Form1();
+        TForm2& form2 = windows_->Form2();
+        reporter.question = &form2;
+        reporter.main = &form;
+        Activate(form);
+        ClickRow(form, 1);
+        Child<QPushButton>(form, "Button6")->click();
+
+        MakeDirectory(mail_ + "/0009.msg");  // the next scan cannot read it
+        if (!deletable) QVERIFY(::unlink((mail_ + "/0002.msg").c_str()) == 0);
+        form2.YesButton()->click();
+        QCOMPARE(reporter.boxes, boxes);
+        // Rescanned after the deletion only: the failed scan lists the rows
+        // read before it failed, never the deleted one.
+        QCOMPARE(Numbers(form).contains("0002"), !deletable);
+        if (!deletable) form2.NoButton()->click();
+        QVERIFY(!form2.isVisible());
+        windows_.reset();  // before the reporter goes
     }
 
     // Yes removes the listed file and nothing else: not a file of the same
