@@ -215,9 +215,8 @@ void TForm1::Button5Click() {
 void TForm1::Button4Click() { emit PrintAsked(); }
 
 void TForm1::Print(const TPrintBuffer& buffer) {
-    runner_.Run([this, &buffer] {
-        PrintMessage(SelectedRow() >= 0, buffer, *printDialog1_, this);
-    });
+    runner_.Run(
+        [this, &buffer] { PrintMessage(SelectedRow() >= 0, buffer, *printDialog1_, this); });
 }
 
 void TForm1::Button6Click() {
