@@ -4,6 +4,7 @@
 #include "mailstore/file_system.h"
 #include "mailstore/message_summary.h"
 #include "reading/message_text.h"
+#include "reading/texts.h"
 
 namespace korvel {
 
@@ -34,7 +35,7 @@ QString MessagePaneText(const std::string& fileBytes) {
 }
 
 QString LoadMessageForPane(const DirectoryHandle& directory, const std::string& fileName) {
-    const std::string cannotOpen = "Cannot open file " + FileNameInTexts(fileName);
+    const std::string cannotOpen = CannotOpenFile(FileNameInTexts(fileName));
     const auto entry = ResolveEntryName(directory, fileName);
     if (!entry) throw GeneralError(cannotOpen);
 
@@ -45,7 +46,7 @@ QString LoadMessageForPane(const DirectoryHandle& directory, const std::string& 
         throw GeneralError(cannotOpen);
     }
     if (file.tooLarge || LongestUnbrokenRun(file.bytes) > kLongestUnbrokenRun)
-        throw GeneralError("Text exceeds memo capacity");
+        throw GeneralError(kTextExceedsMemoCapacity);
     return MessagePaneText(file.bytes);
 }
 

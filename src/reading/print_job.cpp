@@ -13,6 +13,7 @@
 #include "qtglue/text_codec.h"
 #include "reading/print_layout.h"
 #include "reading/printer_device.h"
+#include "reading/texts.h"
 
 namespace korvel {
 
@@ -42,11 +43,7 @@ void WriteCopy(const QStringList& lines, PrinterTextDevice& device) {
                               }};
     DeviceSink sink(lines, device);
     LayOutCopy(source, sink);
-    if (!device.Printed()) {
-        const int pages = device.Pages();
-        throw GeneralError("The message has only " + std::to_string(pages) +
-                           (pages == 1 ? " page" : " pages"));
-    }
+    if (!device.Printed()) throw GeneralError(MessageHasOnlyPages(device.Pages()));
 }
 
 // The file a PDF is printed into. A regular file, or a new one, is written
@@ -115,18 +112,18 @@ void PrintIntoPdf(const QStringList& lines, int copies, const QPageRanges& pages
                   const PdfFile& pdf) {
     const std::string shownName = PathToBytes(pdf.name);
     OutputFile file(pdf.name);
-    if (!file.Open()) throw GeneralError("Cannot create the file " + shownName);
+    if (!file.Open()) throw GeneralError(CannotCreateFile(shownName));
     WritePdf(lines, copies, pages, pdf, *file.Device(), [&file, &shownName](bool ok) {
-        if (!ok || file.Failed()) throw GeneralError("Cannot write the file " + shownName);
+        if (!ok || file.Failed()) throw GeneralError(CannotWriteFile(shownName));
     });
-    if (!file.Commit()) throw GeneralError("Cannot write the file " + shownName);
+    if (!file.Commit()) throw GeneralError(CannotWriteFile(shownName));
 }
 
 QByteArray PrintIntoPdfData(const QStringList& lines, const QPageRanges& pages,
                             const PdfFile& pdf) {
     QByteArray data;
     QBuffer buffer(&data);
-    const auto failed = [] { throw GeneralError("Cannot lay out the print job"); };
+    const auto failed = [] { throw GeneralError(kCannotLayOutPrintJob); };
     if (!buffer.open(QIODevice::WriteOnly)) failed();
     // A write into memory fails only when the document outgrows a byte
     // array; the writer then reports it like a full disk.

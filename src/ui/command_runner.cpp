@@ -6,6 +6,7 @@
 #include <QMessageBox>
 
 #include "qtglue/text_codec.h"
+#include "ui/texts.h"
 
 namespace korvel {
 

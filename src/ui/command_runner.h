@@ -8,9 +8,6 @@ class QWidget;
 
 namespace korvel {
 
-// The program's title: the caption of the main window and of every error box.
-inline constexpr char kApplicationTitle[] = "Korvel";
-
 // Where the errors that escape a command are shown.
 class ErrorReporter {
 public:

@@ -8,6 +8,7 @@
 #include "qtglue/pixel_font.h"
 #include "qtglue/text_codec.h"
 #include "ui/picture.h"
+#include "ui/texts.h"
 #include "ui_delete_form.h"
 
 namespace korvel {
@@ -60,7 +61,7 @@ QPushButton* TForm2::NoButton() const { return ui_->NoButton; }
 
 void TForm2::Ask(const std::string& fileName) {
     // The file name in the file system's encoding, as the list shows names.
-    ui_->Label1->setText(QStringLiteral("Delete ") + PathFromBytes(fileName) + QLatin1Char('?'));
+    ui_->Label1->setText(DeleteQuestion(PathFromBytes(fileName)));
     ui_->Label1->adjustSize();
     modal_.Open();
 }

@@ -19,11 +19,11 @@
 #include "qtglue/text_codec.h"
 #include "reading/message_loader.h"
 #include "ui/enabled_look.h"
-#include "ui/instructions_text.h"
 #include "ui/message_pane.h"
 #include "ui/picture.h"
 #include "ui/printing.h"
 #include "ui/small_window_frame.h"
+#include "ui/texts.h"
 #include "ui_main_window.h"
 
 namespace korvel {
@@ -223,7 +223,7 @@ void TForm1::Button6Click() {
     std::string fileName;
     const bool selected = runner_.Run([this, &fileName] {
         const auto message = SelectedMessage();
-        if (!message) throw GeneralError("Select the message to delete");
+        if (!message) throw GeneralError(kSelectMessageToDelete);
         fileName = FileNameInTexts(message->FileName);
     });
     if (selected) emit DeleteAsked(fileName);

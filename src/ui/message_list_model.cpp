@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "qtglue/text_codec.h"
+#include "ui/texts.h"
 
 namespace korvel {
 
@@ -70,18 +71,8 @@ QVariant MessageListModel::data(const QModelIndex& index, int role) const {
 
 QVariant MessageListModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
-    switch (section) {
-        case NumberColumn:
-            return QStringLiteral("   #");
-        case FromColumn:
-            return QStringLiteral("From");
-        case SubjectColumn:
-            return QStringLiteral("Subject");
-        case DateColumn:
-            return QStringLiteral("Date");
-        default:
-            return {};
-    }
+    if (section < 0 || section >= ColumnCount) return {};
+    return QString::fromLatin1(kColumnCaptions[section]);
 }
 
 Qt::ItemFlags MessageListModel::flags(const QModelIndex& index) const {

@@ -7,6 +7,7 @@
 
 #include "qtglue/pixel_font.h"
 #include "ui/small_window_frame.h"
+#include "ui/texts.h"
 #include "ui_notice_form.h"
 
 namespace korvel {
@@ -17,29 +18,6 @@ constexpr QSize kClientSize{447, 372};
 constexpr int kLineHeight = 18;
 
 }  // namespace
-
-QStringList TForm5::NoticeLines() {
-    return {
-        QStringLiteral("Korvel is free of charge. You may use it and copy it as often as"),
-        QStringLiteral("you like and pass it on to other players, provided that it is not"),
-        QStringLiteral("altered in any way and goes along with all of its files."),
-        QString(),
-        QStringLiteral("If Korvel is useful to you, a small voluntary contribution towards"),
-        QStringLiteral("its upkeep is welcome, though never expected. Please send it, or"),
-        QStringLiteral("just a word of thanks or a fault you found, to the project itself:"),
-        QStringLiteral("                    The Korvel project"),
-        QStringLiteral("                    Contributions"),
-        QStringLiteral("                    care of the project's maintainers"),
-        QStringLiteral("                    at the project's home page"),
-        QString(),
-        QStringLiteral("The project seeks no profit from Korvel. Contributions only go"),
-        QStringLiteral("towards recovering the cost of materials: the disks, the paper"),
-        QStringLiteral("and the postage that handing out the program takes."),
-        QString(),
-        QStringLiteral("Thank you for using Korvel, and good reading in Meridian."),
-        QStringLiteral("                    The Korvel project"),
-    };
-}
 
 TForm5::TForm5()
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |

@@ -24,9 +24,6 @@ public:
     TForm5();
     ~TForm5() override;
 
-    // The notice's eighteen lines.
-    static QStringList NoticeLines();
-
     QTextEdit* Memo1() const;
     QPushButton* Done() const;
 

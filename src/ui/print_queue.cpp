@@ -7,12 +7,12 @@
 
 #include "mailstore/errors.h"
 #include "qtglue/text_codec.h"
+#include "ui/texts.h"
 
 namespace korvel {
 
 namespace {
 
-constexpr char kInvalidPrinter[] = "Printer selected is not valid";
 constexpr qsizetype kChunk = 64 * 1024;  // bytes of the document written at a time
 
 std::string Bytes(const QString& text) { return PathToBytes(text); }
@@ -41,8 +41,7 @@ public:
         const char* server = cupsServer();
         http_ = httpConnect2(server, ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
                              waits.connectMilliseconds, nullptr);
-        if (!http_)
-            throw GeneralError(std::string("Cannot reach the print scheduler at ") + server);
+        if (!http_) throw GeneralError(CannotReachScheduler(server));
         httpSetTimeout(http_, waits.answerSeconds, &Scheduler::GiveUp, this);
 
         // The queue's URI, its name percent-encoded; the request goes to its
@@ -71,7 +70,7 @@ public:
         const Ipp response(cupsDoRequest(http_, request, resource_.c_str()));
         Check(response.get());
         ipp_attribute_t* id = ippFindAttribute(response.get(), "job-id", IPP_TAG_INTEGER);
-        if (!id) throw GeneralError("The print scheduler did not say which job it created");
+        if (!id) throw GeneralError(kSchedulerNamedNoJob);
         return ippGetInteger(id, 0);
     }
 
@@ -125,11 +124,8 @@ private:
 
     // Throws unless the scheduler answered and took the request.
     void Check(const ipp_t* response) const {
-        if (timedOut_)
-            throw GeneralError("The print scheduler did not answer within " +
-                               std::to_string(waits_.answerSeconds) +
-                               (waits_.answerSeconds == 1 ? " second" : " seconds"));
-        if (!Answered(response)) throw GeneralError("The print scheduler closed the connection");
+        if (timedOut_) throw GeneralError(SchedulerSilentFor(waits_.answerSeconds));
+        if (!Answered(response)) throw GeneralError(kSchedulerClosedConnection);
         if (!response) Refused(Reason(httpStatus(httpGetStatus(http_))));
         const ipp_status_t status = cupsLastError();
         if (status <= IPP_STATUS_OK_CONFLICTING) return;
@@ -138,7 +134,7 @@ private:
     }
 
     [[noreturn]] void Refused(const std::string& reason) const {
-        throw GeneralError("Printer " + Bytes(printer_) + " refused the job: " + reason);
+        throw GeneralError(PrinterRefusedJob(Bytes(printer_), reason));
     }
 
     void Cancel(int job) {
@@ -168,8 +164,7 @@ void SubmitToScheduler(const QString& printer, const QByteArray& pdf, const QStr
         }
     } catch (const GeneralError& error) {
         if (sent == 0) throw;
-        throw GeneralError("Only " + std::to_string(sent) + " of " + std::to_string(copies) +
-                           " copies were sent: " + error.what());
+        throw GeneralError(OnlySomeCopiesSent(sent, copies, error.what()));
     }
 }
 

@@ -7,13 +7,11 @@
 #include "reading/print_buffer.h"
 #include "reading/print_job.h"
 #include "ui/print_queue.h"
+#include "ui/texts.h"
 
 namespace korvel {
 
 namespace {
-
-constexpr char kNoPrinter[] = "There is no default printer currently selected";
-constexpr char kInvalidPrinter[] = "Printer selected is not valid";
 
 bool WritesToFile(const QPrinter& printer) {
     return printer.outputFormat() == QPrinter::PdfFormat || !printer.outputFileName().isEmpty();
@@ -29,7 +27,7 @@ QPageRanges PagesAsked(const QPrinter& printer) {
         case QPrinter::PageRange:
             return printer.pageRanges();
         default:
-            throw GeneralError("Print all pages or a range of pages");
+            throw GeneralError(kPrintAllOrRange);
     }
 }
 
@@ -54,9 +52,8 @@ void PrintIntoFile(const QStringList& lines, int copies, const QPrinter& printer
 // once, as a PDF on the printer's page and resolution, and each job sends it
 // to the print scheduler, which must take it.
 void PrintOnPrinter(const QStringList& lines, int copies, QPrinter& printer,
-                    const QPageRanges& pages, const QString& jobName,
-                    const SchedulerWaits& waits) {
-    if (printer.printerName().isEmpty()) throw GeneralError(kNoPrinter);
+                    const QPageRanges& pages, const QString& jobName, const SchedulerWaits& waits) {
+    if (printer.printerName().isEmpty()) throw GeneralError(kNoDefaultPrinter);
     printer.setFullPage(false);
     if (!printer.isValid()) throw GeneralError(kInvalidPrinter);
     PdfFile pdf;
@@ -85,11 +82,6 @@ bool QtPrintDialogRunner::Run(QPrinter& printer, QWidget* parent) {
     return true;
 }
 
-QString PrintJobName(const QString& source) {
-    const QString program = QStringLiteral("Korvel");
-    return source.isEmpty() ? program : program + QStringLiteral(" - ") + source;
-}
-
 void PrintCopies(const QStringList& lines, int copies, QPrinter& printer, const QString& jobName,
                  const SchedulerWaits& waits) {
     const QPageRanges pages = PagesAsked(printer);
@@ -102,7 +94,7 @@ void PrintCopies(const QStringList& lines, int copies, QPrinter& printer, const 
 
 void PrintMessage(bool rowSelected, const TPrintBuffer& buffer, PrintDialogRunner& dialog,
                   QWidget* parent) {
-    if (!rowSelected) throw GeneralError("Select a message to print");
+    if (!rowSelected) throw GeneralError(kSelectMessageToPrint);
     // Nothing shown meanwhile reaches this print.
     const QStringList lines = buffer.Lines();
     const QString jobName = PrintJobName(buffer.Source());

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include "ui/print_queue.h"
+#include "ui/texts.h"
 
 class QPrinter;
 class QWidget;
@@ -33,11 +34,6 @@ private:
     QString printerName_;
     QString outputFileName_;
 };
-
-// The name of the jobs that print the message from the file `source`
-// ("Korvel - 0010.msg"); just "Korvel" when the print buffer holds no
-// message (the instructions shown before any message).
-QString PrintJobName(const QString& source);
 
 // Prints `copies` copies of `lines` as `printer` is set up: a printer proper
 // gets one single-copy job per copy, named `jobName`, each sent to the print

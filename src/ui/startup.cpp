@@ -12,6 +12,7 @@
 #include "ui/main_window.h"
 #include "ui/notice_form.h"
 #include "ui/print_buffer_form.h"
+#include "ui/texts.h"
 
 namespace korvel {
 

@@ -30,7 +30,7 @@
 #include "support/windows.h"
 #include "ui/about_form.h"
 #include "ui/delete_form.h"
-#include "ui/instructions_text.h"
+#include "ui/texts.h"
 #include "ui/main_window.h"
 #include "ui/notice_form.h"
 #include "ui/print_buffer_form.h"

@@ -19,6 +19,7 @@
 #include "ui/message_list_model.h"
 #include "ui/notice_form.h"
 #include "ui/startup.h"
+#include "ui/texts.h"
 
 using namespace korvel;
 using namespace std::chrono_literals;
@@ -334,7 +335,7 @@ void TestSmallWindows::noticeLeavesMainUsableAndReappearsWhereItWas() {
 }
 
 void TestSmallWindows::noticeTextFitsWithoutScrollBars() {
-    const QStringList lines = TForm5::NoticeLines();
+    const QStringList lines = NoticeLines();
     QCOMPARE(lines.size(), 18);
     // Four blocks, empty lines between them.
     QList<int> empty;
