@@ -267,7 +267,7 @@ private slots:
         auto* edit = Child<QLineEdit>(form, "Edit1");
 
         // Save writes the path box into the settings file of the start
-        // directory, while the working directory is the mail directory.
+        // directory, while the current directory is the mail directory.
         edit->setText("/saved/path");
         QTest::keyClick(&form, Qt::Key_S, Qt::ControlModifier);
         QCOMPARE(ReadBytes(SettingsFile()), std::string("/saved/path\r\n"));

@@ -328,7 +328,7 @@ private slots:
 
     // Yes removes the listed file and nothing else: not a file of the same
     // name in the start directory or in the mail directory's parent, also
-    // after Load has made the start directory the working directory.
+    // after Load has made the start directory the current one.
     void deleteRemovesOnlyTheListedFile_data() {
         QTest::addColumn<bool>("load");
         QTest::newRow("straight after the scan") << false;
