@@ -169,7 +169,7 @@ std::size_t FloorPass(const std::string& dir) {
 std::unique_ptr<korvel::test::TableMessageList> ScanPass(const std::string& dir) {
     auto list = std::make_unique<korvel::test::TableMessageList>();
     korvel::test::MemoryPathText path;
-    korvel::MailDirectory md(path, *list);
+    korvel::MailDirectory md(path, *list, dir);
     path.SetText(dir);
     md.ScanMailDirectory();
     return list;
@@ -313,7 +313,6 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&count, args.data());
     if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
 
-    const std::string start = korvel::CurrentDirectory();
     char pattern[] = "/tmp/korvel-bench-XXXXXX";
     if (const char* tmp = std::getenv("TMPDIR"); tmp != nullptr && *tmp != '\0') {
         Root() = fs::path(tmp);
@@ -348,7 +347,6 @@ int main(int argc, char** argv) {
     }
     benchmark::Shutdown();
 
-    korvel::ChangeDirectory(start);
     std::error_code ignored;
     fs::remove_all(Root(), ignored);
     if (sweep) return 0;

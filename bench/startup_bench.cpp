@@ -99,8 +99,7 @@ fs::path StartDirectoryFor(const fs::path& root, const std::string& name, const 
 // is on screen and painted.
 std::unique_ptr<korvel::KorvelWindows> StartWindows(const fs::path& start,
                                                     korvel::ErrorReporter& reporter) {
-    korvel::ChangeDirectory(start.string());
-    auto windows = std::make_unique<korvel::KorvelWindows>(reporter);
+    auto windows = std::make_unique<korvel::KorvelWindows>(reporter, start.string());
     QWindow* window = windows->Form1().windowHandle();
     while (window == nullptr || !window->isExposed()) {
         QCoreApplication::processEvents();
@@ -112,7 +111,6 @@ std::unique_ptr<korvel::KorvelWindows> StartWindows(const fs::path& start,
 
 struct Fixture {
     fs::path root, full, empty, scanDir;
-    std::string originalDirectory;
 };
 
 Fixture& Setup() {
@@ -144,7 +142,7 @@ void BM_StartupEmpty(benchmark::State& state) { TimeStartup(state, Setup().empty
 void BM_Scan(benchmark::State& state) {
     korvel::test::MemoryPathText path;
     korvel::test::TableMessageList list;
-    korvel::MailDirectory directory(path, list);
+    korvel::MailDirectory directory(path, list, Setup().root.string());
     for (auto _ : state) {
         path.text = Setup().scanDir.string();
         const auto begin = Clock::now();
@@ -206,7 +204,6 @@ int main(int argc, char** argv) {
     }
 
     Fixture& fixture = Setup();
-    fixture.originalDirectory = korvel::CurrentDirectory();
     char pattern[] = "/tmp/korvel-startup-bench-XXXXXX";
     if (::mkdtemp(pattern) == nullptr) return 1;
     fixture.root = pattern;
@@ -243,7 +240,6 @@ int main(int argc, char** argv) {
                 ->ReportAggregatesOnly(true);
         benchmark::RunSpecifiedBenchmarks();
         benchmark::Shutdown();
-        korvel::ChangeDirectory(fixture.originalDirectory);
 
         auto& samples = Samples();
         if (!samples["messages"].empty() && !samples["empty"].empty() && !samples["scan"].empty()) {

@@ -92,18 +92,17 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     static char arg0[] = "fuzz_message_loader";
     static char* argv[] = {arg0, nullptr};
     static QGuiApplication app(argc, argv);  // fonts and text layout need it
-    if (::chdir(korvel::fuzz::ScratchDirectory().c_str()) != 0)
-        korvel::fuzz::Fail("chdir", __FILE__, __LINE__);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string bytes(reinterpret_cast<const char*>(data), size);
-    korvel::fuzz::WriteFile("0001.msg", bytes);
+    korvel::fuzz::WriteFile(korvel::fuzz::ScratchDirectory() + "/0001.msg", bytes);
 
     QString pane;
     try {
-        static const korvel::DirectoryHandle scratch = korvel::DirectoryHandle::Open(std::string());
+        static const korvel::DirectoryHandle scratch =
+            korvel::DirectoryHandle::Open(korvel::fuzz::ScratchDirectory());
         pane = korvel::LoadMessageForPane(scratch, "0001.msg");
     } catch (const korvel::GeneralError& e) {
         FUZZ_CHECK(TooLarge(bytes) && std::string(e.what()) == "Text exceeds memo capacity");

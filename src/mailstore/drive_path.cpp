@@ -54,13 +54,15 @@ bool IsDrivePath(const std::string& path) {
 
 std::optional<std::string> ResolveDrivePath(const std::string& path,
                                             const std::string& winePrefix) {
-    if (!IsDrivePath(path) || !IsDirectory(winePrefix)) return std::nullopt;
+    if (!IsDrivePath(path) || winePrefix.empty() || winePrefix.front() != '/' ||
+        !IsDirectory(winePrefix))
+        return std::nullopt;
     const std::string drive = std::string(1, AsciiLower(path[0])) + ':';
     std::string resolved = JoinPath(JoinPath(winePrefix, "dosdevices"), drive);
     if (!IsDirectory(resolved)) return std::nullopt;
 
     for (const std::string& component : NormalisedComponents(path.substr(2))) {
-        const auto name = ResolveEntryName(resolved, component);
+        const auto name = ResolveEntryName(DirectoryHandle::Open(resolved), component);
         if (!name) return std::nullopt;
         resolved = JoinPath(resolved, *name);
     }

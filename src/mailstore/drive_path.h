@@ -11,7 +11,8 @@ namespace korvel {
 // True when `path` begins with an ASCII letter and a colon.
 bool IsDrivePath(const std::string& path);
 
-// The directory a drive path names inside the Wine prefix `winePrefix`.
+// The directory a drive path names inside the Wine prefix `winePrefix`, an
+// absolute path (a relative one names no prefix).
 //
 // The drive is the prefix's `dosdevices/<letter>:` link (the letter in lower
 // case, whatever case the path gives). `\` and `/` both separate components;
@@ -21,7 +22,7 @@ bool IsDrivePath(const std::string& path);
 // Each remaining component is found without regard to ASCII letter case, the
 // exact name first.
 //
-// Returns a path that chdir accepts (it goes through the prefix's drive
+// Returns the directory's absolute path (it goes through the prefix's drive
 // link), or nullopt when `path` is no drive path, or the prefix, the drive
 // link or a component is missing, or the result is not a directory.
 std::optional<std::string> ResolveDrivePath(const std::string& path, const std::string& winePrefix);

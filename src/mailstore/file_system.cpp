@@ -7,10 +7,10 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -99,10 +99,9 @@ std::optional<std::string> FindIgnoringCase(DIR* dir, const std::string& name) {
 }
 
 // Opens an existing file for reading without ever blocking and makes sure it
-// is a regular file: `name` relative to `dirFd` (AT_FDCWD: the working
-// directory). `listedAsRegularFile` (see TextReader) trusts a listing that
-// has just said so: `info` is then left as it was, unless a link has taken
-// the file's place and gets the full check.
+// is a regular file: `name` relative to `dirFd`. `listedAsRegularFile` (see
+// TextReader) trusts a listing that has just said so: `info` is then left as
+// it was, unless a link has taken the file's place and gets the full check.
 FileDescriptor OpenRegularForReading(int dirFd, const std::string& name, struct stat* info,
                                      bool listedAsRegularFile = false) {
     if (HasNul(name)) throw IoError(io_code::InvalidFilename);
@@ -152,8 +151,8 @@ int WriteAll(int fd, const std::string& content) {
     return 0;
 }
 
-// Splits a path into its directory (empty: the working directory) and its
-// last component.
+// Splits a link's target into the directory part (empty when there is none)
+// and its last component.
 std::pair<std::string, std::string> SplitPath(const std::string& path) {
     const auto slash = path.rfind('/');
     if (slash == std::string::npos) return {std::string(), path};
@@ -161,27 +160,42 @@ std::pair<std::string, std::string> SplitPath(const std::string& path) {
     return {path.substr(0, slash), path.substr(slash + 1)};
 }
 
-std::string DirectoryOrDot(const std::string& directory) {
-    return directory.empty() ? std::string(".") : directory;
-}
+// Where writing an entry puts the content: the directory that holds it (the
+// one the caller opened, or one reached through a link, held by `owned`)
+// and the entry's name there.
+struct WritePlace {
+    FileDescriptor owned;
+    int directory = -1;
+    std::string name;
+};
 
-// The file that writing to `path` reaches: `path` itself, or the final
-// target of the symbolic links it starts, which need not exist yet. Throws
-// IoError.
-std::string FinalTarget(std::string path) {
+// The entry that writing `name` in `dirFd` reaches: `name` itself, or the
+// final target of the symbolic links it starts, which need not exist yet.
+// A relative target is found from the directory holding the link, as the
+// system does. Throws IoError.
+WritePlace FinalTarget(int dirFd, std::string name) {
+    WritePlace place{FileDescriptor(), dirFd, std::move(name)};
     for (int hop = 0; hop < kMaxLinkHops; ++hop) {
         std::vector<char> link(PATH_MAX);
-        const ssize_t n = ::readlink(path.c_str(), link.data(), link.size());
+        const ssize_t n =
+            ::readlinkat(place.directory, place.name.c_str(), link.data(), link.size());
         if (n < 0) {
             // Not a link (EINVAL) or not there (ENOENT): this is the file.
-            if (errno == EINVAL || errno == ENOENT) return path;
+            if (errno == EINVAL || errno == ENOENT) return place;
             ThrowIoErrorFromErrno(errno);
         }
         if (static_cast<std::size_t>(n) >= link.size()) ThrowIoErrorFromErrno(ENAMETOOLONG);
         const std::string target(link.data(), static_cast<std::size_t>(n));
         if (target.empty()) ThrowIoErrorFromErrno(ENOENT);
-        // A relative link is relative to the directory holding it.
-        path = target.front() == '/' ? target : JoinPath(SplitPath(path).first, target);
+        auto [directory, base] = SplitPath(target);
+        if (!directory.empty()) {
+            FileDescriptor next(
+                ::openat(place.directory, directory.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+            if (next.Get() < 0) ThrowIoErrorFromErrno(errno);
+            place.directory = next.Get();
+            place.owned = std::move(next);
+        }
+        place.name = std::move(base);
     }
     ThrowIoErrorFromErrno(ELOOP);
 }
@@ -197,15 +211,16 @@ int KeepOwnerAndMode(int fd, const struct stat& old) {
     return ::fchmod(fd, old.st_mode & 07777) == 0 ? 0 : errno;
 }
 
-// Creates a fresh file beside `target` (in `directory`) for its new content.
-// Returns the descriptor, or -1 with `err` set.
-FileDescriptor CreateTemporaryBeside(const std::string& directory, const std::string& base,
-                                     std::string& temp, int& err) {
-    static std::atomic<unsigned> counter{0};
+// Creates a fresh file `temp` beside the entry `base` of `dirFd` for its new
+// content. A name that is taken (by another writer, or left by one that
+// died) is passed over for the next. Returns the descriptor, or -1 with
+// `err` set.
+FileDescriptor CreateTemporaryBeside(int dirFd, const std::string& base, std::string& temp,
+                                     int& err) {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        temp = JoinPath(directory, "." + base + ".tmp" + std::to_string(::getpid()) + "-" +
-                                       std::to_string(counter++));
-        FileDescriptor fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+        temp = "." + base + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
+        FileDescriptor fd(
+            ::openat(dirFd, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
         if (fd.Get() >= 0) return fd;
         if (errno != EEXIST) {
             err = errno;
@@ -227,7 +242,7 @@ void RewriteInPlace(FileDescriptor fd, const std::string& content) {
 
 }  // namespace
 
-// --- Working directory -----------------------------------------------------
+// --- Start-up ----------------------------------------------------------------
 
 std::string CurrentDirectory() {
     std::string buffer(256, '\0');
@@ -238,13 +253,6 @@ std::string CurrentDirectory() {
         }
         if (errno != ERANGE) return std::string();
         buffer.resize(buffer.size() * 2);
-    }
-}
-
-void ChangeDirectory(const std::string& path) {
-    if (path.empty() || HasNul(path)) return;
-    if (::chdir(path.c_str()) != 0) {
-        // A failed change leaves the directory as it was; nobody is told.
     }
 }
 
@@ -266,13 +274,56 @@ DirectoryHandle& DirectoryHandle::operator=(DirectoryHandle&& other) noexcept {
 }
 
 DirectoryHandle DirectoryHandle::Open(const std::string& path) {
-    if (HasNul(path)) return DirectoryHandle();
-    const std::string where = DirectoryOrDot(path);
-    int fd = ::open(where.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (path.empty() || path.front() != '/' || HasNul(path)) return DirectoryHandle();
+    int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     // A directory that may be searched but not read still holds files that
     // can be opened by name.
-    if (fd < 0 && errno == EACCES) fd = ::open(where.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0 && errno == EACCES) fd = ::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     return DirectoryHandle(fd);
+}
+
+DirectoryHandle DirectoryHandle::Enter(const DirectoryHandle& current, const std::string& path) {
+    if (path.empty() || HasNul(path)) return DirectoryHandle();
+    // The way there: search permission on every directory passed through,
+    // as for any path.
+    const FileDescriptor way(
+        ::openat(current.Descriptor(), path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (way.Get() < 0) return DirectoryHandle();
+    // The directory itself must grant search permission too, which opening
+    // by path does not ask. Looking up "." in it does: a lookup checks search
+    // permission on the directory it starts from.
+    int fd = ::openat(way.Get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    // Searchable but not readable: entered all the same, as chdir(2) does.
+    if (fd < 0 && errno == EACCES) fd = ::openat(way.Get(), ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    return DirectoryHandle(fd);
+}
+
+DirectoryHandle DirectoryHandle::Duplicate() const {
+    if (fd_ < 0) return DirectoryHandle();
+    return DirectoryHandle(::fcntl(fd_, F_DUPFD_CLOEXEC, 0));
+}
+
+std::string DirectoryHandle::Path() const {
+    if (fd_ < 0) return std::string();
+    // The kernel names an open file's path the same way it names the
+    // working directory's for getcwd(3).
+    const std::string link = "/proc/self/fd/" + std::to_string(fd_);
+    std::vector<char> buffer(PATH_MAX);
+    const ssize_t n = ::readlink(link.c_str(), buffer.data(), buffer.size());
+    if (n <= 0 || static_cast<std::size_t>(n) >= buffer.size() || buffer[0] != '/')
+        return std::string();
+    std::string path(buffer.data(), static_cast<std::size_t>(n));
+    // A removed directory is named with this suffix; getcwd(3) fails there.
+    // A directory whose name really ends so is the one at its path.
+    constexpr std::string_view kRemoved = " (deleted)";
+    if (path.ends_with(kRemoved)) {
+        struct stat held {};
+        struct stat there {};
+        if (::fstat(fd_, &held) != 0 || ::stat(path.c_str(), &there) != 0 ||
+            held.st_dev != there.st_dev || held.st_ino != there.st_ino)
+            return std::string();
+    }
+    return path;
 }
 
 // --- Names -----------------------------------------------------------------
@@ -286,10 +337,6 @@ std::optional<std::string> ResolveEntryName(const DirectoryHandle& directory,
     DirHandle dir = OpenListing(directory.Descriptor());
     if (!dir) return std::nullopt;
     return FindIgnoringCase(dir.get(), name);
-}
-
-std::optional<std::string> ResolveEntryName(const std::string& directory, const std::string& name) {
-    return ResolveEntryName(DirectoryHandle::Open(directory), name);
 }
 
 std::string JoinPath(const std::string& directory, const std::string& name) {
@@ -323,13 +370,9 @@ void ForEachMessageEntry(const DirectoryHandle& directory,
 
 // --- Reading text ----------------------------------------------------------
 
-TextReader::TextReader(const std::string& path, LineEnds ends) : ends_(ends) {
-    struct stat info {};
-    fd_ = OpenRegularForReading(AT_FDCWD, path, &info).Release();
-}
-
-TextReader::TextReader(const DirectoryHandle& directory, const std::string& name,
-                       bool listedAsRegularFile) {
+TextReader::TextReader(const DirectoryHandle& directory, const std::string& name, LineEnds ends,
+                       bool listedAsRegularFile)
+    : ends_(ends) {
     struct stat info {};
     fd_ = OpenRegularForReading(EntryDirectory(directory, name), name, &info, listedAsRegularFile)
               .Release();
@@ -407,22 +450,19 @@ WholeFile ReadWholeFile(const DirectoryHandle& directory, const std::string& nam
 
 // --- Writing text ----------------------------------------------------------
 
-void WriteFileSafely(const std::string& path, const std::string& content) {
-    if (HasNul(path)) throw IoError(io_code::InvalidFilename);
-    auto [directory, base] = SplitPath(path);
-    if (base.empty() || base == "." || base == "..") throw IoError(io_code::InvalidFilename);
-
+void WriteFileSafely(const DirectoryHandle& directory, const std::string& name,
+                     const std::string& content) {
     // The file that the name resolves to, whatever its letter case, and
     // through any symbolic links to where its content really lives.
-    if (const auto existing = ResolveEntryName(directory, base)) base = *existing;
-    const std::string target = FinalTarget(JoinPath(directory, base));
-    const auto [targetDirectory, targetBase] = SplitPath(target);
-    if (targetBase.empty()) throw IoError(io_code::InvalidFilename);
+    const int dirFd = EntryDirectory(directory, name);
+    const WritePlace target = FinalTarget(dirFd, ResolveEntryName(directory, name).value_or(name));
+    if (target.name.empty()) throw IoError(io_code::InvalidFilename);
 
     // The file as it is now, opened for writing (without changing it) as
     // writing it in place would: a file the user may not write is refused
     // here, before anything else happens.
-    FileDescriptor old(::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
+    FileDescriptor old(::openat(target.directory, target.name.c_str(),
+                                O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
     struct stat oldInfo {};
     if (old.Get() >= 0) {
         if (::fstat(old.Get(), &oldInfo) != 0) ThrowIoErrorFromErrno(errno);
@@ -435,7 +475,7 @@ void WriteFileSafely(const std::string& path, const std::string& content) {
     // A fresh file beside the target, so the rename stays on one file system.
     std::string temp;
     int err = 0;
-    FileDescriptor fd = CreateTemporaryBeside(targetDirectory, targetBase, temp, err);
+    FileDescriptor fd = CreateTemporaryBeside(target.directory, target.name, temp, err);
     if (fd.Get() < 0) {
         // A directory the user may not write can still hold a file the user
         // may: that file is written where it is.
@@ -449,17 +489,19 @@ void WriteFileSafely(const std::string& path, const std::string& content) {
     if (err == 0) err = WriteAll(fd.Get(), content);
     if (err == 0 && ::fsync(fd.Get()) != 0) err = errno;
     if (err == 0 && ::close(fd.Release()) != 0) err = errno;
-    if (err == 0 && ::rename(temp.c_str(), target.c_str()) != 0) err = errno;
+    if (err == 0 &&
+        ::renameat(target.directory, temp.c_str(), target.directory, target.name.c_str()) != 0)
+        err = errno;
     if (err != 0) {
         fd.Reset();
-        ::unlink(temp.c_str());
+        ::unlinkat(target.directory, temp.c_str(), 0);
         ThrowIoErrorFromErrno(err);
     }
 
     // Make the rename itself durable; a failure here loses nothing.
-    FileDescriptor dirFd(
-        ::open(DirectoryOrDot(targetDirectory).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dirFd.Get() >= 0) (void)::fsync(dirFd.Get());
+    const FileDescriptor dirForSync(
+        ::openat(target.directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dirForSync.Get() >= 0) (void)::fsync(dirForSync.Get());
 }
 
 // --- Deleting --------------------------------------------------------------

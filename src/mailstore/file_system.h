@@ -12,15 +12,14 @@
 
 namespace korvel {
 
-// --- Working directory -----------------------------------------------------
+// --- Start-up ----------------------------------------------------------------
 
-// The process's current working directory, absolute, without a trailing
-// separator unless it is the root.
+// The process's working directory, absolute, without a trailing separator
+// unless it is the root; empty when the system cannot tell (it has been
+// removed, for one). Taken once, at start-up, as the start directory: the
+// program never changes the process's working directory and resolves
+// nothing against it.
 std::string CurrentDirectory();
-
-// Changes the working directory. A failure (missing directory, empty path,
-// no access) leaves the directory as it was and is not reported.
-void ChangeDirectory(const std::string& path);
 
 // --- Open directories --------------------------------------------------------
 
@@ -37,9 +36,30 @@ public:
     DirectoryHandle(const DirectoryHandle&) = delete;
     DirectoryHandle& operator=(const DirectoryHandle&) = delete;
 
-    // Opens the directory `path` (empty: the working directory). A directory
-    // that cannot be opened gives a handle without a directory.
+    // Opens the directory at the absolute path `path`. A directory that
+    // cannot be opened, and a path that is empty or relative, give a handle
+    // without a directory.
     static DirectoryHandle Open(const std::string& path);
+
+    // The directory `path` as chdir(2) would make it the working directory
+    // if `current` were the working directory: a relative path starts at
+    // `current`, symbolic links are followed, and the directory must grant
+    // search permission (read permission it need not: such a directory is
+    // entered, its files can be opened by name, but it cannot be listed).
+    // Where chdir(2) would fail (no such directory, not a directory, an
+    // empty path, no search permission on the way or on the directory
+    // itself) it gives a handle without a directory.
+    static DirectoryHandle Enter(const DirectoryHandle& current, const std::string& path);
+
+    // A second handle on the same directory; none without a directory.
+    DirectoryHandle Duplicate() const;
+
+    // The directory's absolute path as getcwd(3) would report it were this
+    // the working directory: symbolic links resolved, without a trailing
+    // separator unless it is the root. Empty without a directory, for a
+    // directory that has been removed, and when the system cannot tell
+    // (without /proc, or for a path longer than the system reports).
+    std::string Path() const;
 
     bool IsOpen() const { return fd_ >= 0; }
     // The descriptor for the *at system calls; -1 without a directory.
@@ -58,10 +78,10 @@ private:
 // Returns the entry name as it is on disk.
 std::optional<std::string> ResolveEntryName(const DirectoryHandle& directory,
                                             const std::string& name);
-// The same in the directory at `directory` (empty: the working directory).
-std::optional<std::string> ResolveEntryName(const std::string& directory, const std::string& name);
 
-// `directory` + '/' + `name`, or `name` when `directory` is empty.
+// `directory` + '/' + `name`, or `name` when `directory` is empty. Text
+// only: no function of this layer resolves a relative path against the
+// process's working directory.
 std::string JoinPath(const std::string& directory, const std::string& name);
 
 // True when `name` ends with ".msg", ignoring letter case.
@@ -94,12 +114,7 @@ enum class LineEnds {
 // with "File access denied". The file is closed when the reader is destroyed.
 class TextReader {
 public:
-    // Opens `path` (a bare name is resolved in the working directory exactly
-    // as given). Throws IoError.
-    explicit TextReader(const std::string& path, LineEnds ends = LineEnds::CarriageReturn);
-
-    // Opens the entry `name` of `directory`, lines ending at CR. Throws
-    // IoError.
+    // Opens the entry `name` (a bare name) of `directory`. Throws IoError.
     //
     // `listedAsRegularFile` saves the check of the file's type when a
     // directory listing has just reported the entry as a regular file. The
@@ -107,7 +122,7 @@ public:
     // its place since the listing gets the full check) and still without
     // blocking, so an entry replaced by a FIFO reads as empty.
     TextReader(const DirectoryHandle& directory, const std::string& name,
-               bool listedAsRegularFile = false);
+               LineEnds ends = LineEnds::CarriageReturn, bool listedAsRegularFile = false);
     ~TextReader();
     TextReader(const TextReader&) = delete;
     TextReader& operator=(const TextReader&) = delete;
@@ -146,13 +161,14 @@ WholeFile ReadWholeFile(const DirectoryHandle& directory, const std::string& nam
 
 // --- Writing text ----------------------------------------------------------
 
-// Replaces the content of the file at `path` by `content`, respecting the
-// file that is there:
+// Replaces the content of the file `name` (a bare name) of `directory` by
+// `content`, respecting the file that is there:
 // - the name is found without regard to letter case, and a symbolic link is
 //   written through: its final target gets the content, the link stays;
 // - a file the user may not write is refused ("File access denied") and left
 //   alone, as writing it in place would be; anything but a regular file is
 //   refused the same way;
+// - a link's relative target is found from the directory holding the link;
 // - the content goes into a temporary file beside the target, flushed to
 //   disk and renamed over it, with the old file's mode, and its owner and
 //   group where the process may set them; on any failure the old file is
@@ -161,7 +177,8 @@ WholeFile ReadWholeFile(const DirectoryHandle& directory, const std::string& nam
 //   may not write, holding a file the user may) is the file rewritten in
 //   place.
 // Throws IoError.
-void WriteFileSafely(const std::string& path, const std::string& content);
+void WriteFileSafely(const DirectoryHandle& directory, const std::string& name,
+                     const std::string& content);
 
 // --- Deleting --------------------------------------------------------------
 

@@ -1,5 +1,7 @@
 #include "mail_directory.h"
 
+#include <optional>
+#include <string>
 #include <utility>
 
 #include "drive_path.h"
@@ -17,37 +19,40 @@ constexpr char kEmptyPathMessage[] = "Type the path that you would like saved";
 // The delete command's own words for a message file that is not there.
 constexpr char kDeleteNotFoundMessage[] = "File not Found";
 
-// The settings file's first line. Editors on this system end lines with a
-// bare LF, so any line end ends it.
-std::string ReadSettingsLine(const std::string& path) {
-    TextReader reader(path, LineEnds::Any);
+// The first line of the settings file `name` of `directory`. Editors on this
+// system end lines with a bare LF, so any line end ends it.
+std::string ReadSettingsLine(const DirectoryHandle& directory, const std::string& name) {
+    TextReader reader(directory, name, LineEnds::Any);
     return reader.ReadLine();
 }
 
-// The settings file in `directory`, under whatever letter case it has there.
-std::string SettingsPath(const std::string& directory) {
-    const auto name = ResolveEntryName(directory, kSettingsFileName);
-    return JoinPath(directory, name.value_or(kSettingsFileName));
+// A relative Wine prefix is meant from where the program was started.
+std::string PrefixFrom(const std::string& startDirectory, const std::string& winePrefix) {
+    if (winePrefix.empty() || winePrefix.front() == '/') return winePrefix;
+    return JoinPath(startDirectory, winePrefix);
 }
 
 }  // namespace
 
-MailDirectory::MailDirectory(PathText& path, MessageList& list, std::string winePrefix)
-    : path_(path), list_(list), winePrefix_(std::move(winePrefix)) {}
+MailDirectory::MailDirectory(PathText& path, MessageList& list, const std::string& startDirectory,
+                             const std::string& winePrefix)
+    : path_(path),
+      list_(list),
+      winePrefix_(PrefixFrom(startDirectory, winePrefix)),
+      start_(DirectoryHandle::Open(startDirectory)),
+      current_(start_.Duplicate()) {}
 
 void MailDirectory::ReadStartupSettings() {
-    startDirectory_ = CurrentDirectory();
-    const auto settingsName = ResolveEntryName(startDirectory_, kSettingsFileName);
+    const auto settingsName = ResolveEntryName(start_, kSettingsFileName);
     if (!settingsName) {
         // The first start here: the default settings file and path.
-        WriteFileSafely(JoinPath(startDirectory_, kSettingsFileName),
-                        std::string(kDefaultMailDirectory) + kLineEnd);
+        WriteFileSafely(start_, kSettingsFileName, std::string(kDefaultMailDirectory) + kLineEnd);
         path_.SetText(kDefaultMailDirectory);
         return;
     }
     std::string line;
     try {
-        line = ReadSettingsLine(JoinPath(startDirectory_, *settingsName));
+        line = ReadSettingsLine(start_, *settingsName);
     } catch (const IoError&) {
         // A settings file that is there but cannot be read is never
         // replaced: the saved path may still be in it. Start as on a first
@@ -62,16 +67,18 @@ void MailDirectory::ReadStartupSettings() {
 void MailDirectory::ScanMailDirectory() {
     list_.Clear();
     const std::string typed = path_.Text();
-    if (!IsDrivePath(typed)) {
-        ChangeDirectory(typed);
-    } else if (const auto resolved = ResolveDrivePath(typed, winePrefix_)) {
-        // The game runs under Wine: its drives are directories of the prefix.
-        ChangeDirectory(*resolved);
+    // The game runs under Wine: its drives are directories of the prefix.
+    std::optional<std::string> target = typed;
+    if (IsDrivePath(typed)) target = ResolveDrivePath(typed, winePrefix_);
+    if (target) {
+        // A directory that cannot be changed to leaves the current one.
+        if (DirectoryHandle entered = DirectoryHandle::Enter(current_, *target); entered.IsOpen())
+            current_ = std::move(entered);
     }
     // From here on the listed directory is held open: showing and deleting
     // find its files through it, wherever its path goes meanwhile.
-    listed_ = DirectoryHandle::Open(std::string());
-    const std::string listedPath = CurrentDirectory();
+    listed_ = current_.Duplicate();
+    const std::string listedPath = listed_.Path();
 
     ScannedRows scanned = ReadMessageRows(listed_, order_);
     // After an entry that cannot be read, the rows read before it stay,
@@ -86,7 +93,7 @@ void MailDirectory::SaveMailDirectory() {
     if (text.empty()) throw GeneralError(kEmptyPathMessage);
     // The writer itself replaces the settings file under whatever letter
     // case it has.
-    WriteFileSafely(JoinPath(startDirectory_, kSettingsFileName), text + kLineEnd);
+    WriteFileSafely(start_, kSettingsFileName, text + kLineEnd);
 }
 
 void MailDirectory::LoadMailDirectory() {
@@ -94,8 +101,10 @@ void MailDirectory::LoadMailDirectory() {
     // a scan changes elsewhere, a path that cannot be changed to, or an
     // empty or relative one, lists or resolves against it. Showing and
     // deleting are not affected: they use the listed directory.
-    ChangeDirectory(startDirectory_);
-    path_.SetText(ReadSettingsLine(SettingsPath(startDirectory_)));
+    if (DirectoryHandle start = DirectoryHandle::Enter(start_, "."); start.IsOpen())
+        current_ = std::move(start);
+    const auto name = ResolveEntryName(start_, kSettingsFileName);
+    path_.SetText(ReadSettingsLine(start_, name.value_or(kSettingsFileName)));
 }
 
 void MailDirectory::DeleteMessageFile(const std::string& fileName) {

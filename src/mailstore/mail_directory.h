@@ -22,25 +22,44 @@ inline constexpr char kDefaultMailDirectory[] = "C:\\MERIDIAN\\MAIL\\";
 
 // The mail directory commands: scan, start-up read, save and load. Owns no
 // window; works on a path text and a message list.
+//
+// The commands keep a current directory of their own, held open: the start
+// directory at first, then the directory each scan lists, and the start
+// directory again after Load. A relative path, an empty one, or one that
+// cannot be changed to is taken against it as the working directory would
+// be; the process's own working directory is never used or changed.
 class MailDirectory {
 public:
+    // `startDirectory` is the absolute path of the directory the program
+    // started in (StartDirectory), taken once at start-up: it holds the
+    // settings file and is the current directory until a scan changes it.
+    // It is held open from here on. One that cannot be opened (the system
+    // could not tell the program where it started) holds no settings file,
+    // and nothing is listed until a scan enters an absolute path.
     // `winePrefix` is the Wine prefix whose drives a Windows drive path in
-    // the path text names (see ResolveDrivePath).
-    MailDirectory(PathText& path, MessageList& list, std::string winePrefix = {});
+    // the path text names (see ResolveDrivePath); a relative one is taken
+    // from the start directory.
+    MailDirectory(PathText& path, MessageList& list, const std::string& startDirectory,
+                  const std::string& winePrefix = {});
 
-    // Start-up read: fixes StartDirectory, reads the settings file's first
-    // line into the path text and scans. When there is no settings file (in
-    // any letter case), writes the default one into StartDirectory and puts
-    // the default path into the path text, without scanning. A settings file
-    // that is there but cannot be read is left alone: the path text gets the
-    // default path, nothing is scanned and the IoError propagates. An I/O
-    // error from the scan propagates too (nothing is written then).
+    // Start-up read: reads the settings file's first line into the path
+    // text and scans. When there is no settings file (in any letter case),
+    // writes the default one into StartDirectory and puts the default path
+    // into the path text, without scanning. A settings file that is there
+    // but cannot be read is left alone: the path text gets the default path,
+    // nothing is scanned and the IoError propagates. An I/O error from the
+    // scan propagates too (nothing is written then).
     void ReadStartupSettings();
 
     // Rebuilds the list from the directory named by the path text, makes
-    // that directory the working directory and holds it open as the listed
-    // directory. A Windows drive path ("C:\MERIDIAN\MAIL\") names a
-    // directory of the Wine prefix; one that names none there is a
+    // that directory the current directory and holds it open as the listed
+    // directory. A relative path starts at the current directory; a path
+    // that cannot be changed to (missing, not a directory, empty, without
+    // search permission) leaves the current directory as it was, and that
+    // one is listed. Afterwards the path text is the listed directory's
+    // absolute path as getcwd(3) would give it (empty when the directory has
+    // been removed meanwhile). A Windows drive path ("C:\MERIDIAN\MAIL\")
+    // names a directory of the Wine prefix; one that names none there is a
     // directory that cannot be changed to, like any other. The headers are
     // read by several threads at once (ReadMessageRows); the call returns
     // once all of them have ended. Throws IoError for the first entry, in
@@ -49,13 +68,14 @@ public:
     void ScanMailDirectory();
 
     // Writes the path text as the settings file's single line in
-    // StartDirectory. Throws GeneralError on an empty path, IoError when the
-    // write fails (the old file is then unchanged).
+    // StartDirectory; the current directory stays. Throws GeneralError on an
+    // empty path, IoError when the write fails (the old file is then
+    // unchanged).
     void SaveMailDirectory();
 
-    // Makes StartDirectory the working directory (a failure is ignored) and
+    // Makes StartDirectory the current directory (a failure is ignored) and
     // stays there, then reads the settings file's first line from it into
-    // the path text. Throws IoError (the working directory is changed all
+    // the path text. Throws IoError (the current directory is changed all
     // the same).
     void LoadMailDirectory();
 
@@ -68,22 +88,18 @@ public:
     // denied" for a read-only file, a directory, a special file).
     void DeleteMessageFile(const std::string& fileName);
 
-    const std::string& StartDirectory() const { return startDirectory_; }
-
     // The directory the last scan listed, held open since; no directory
     // before the first scan. Showing and deleting a message find its file
-    // here, never through the working directory or a path.
+    // here, never through the current directory or a path.
     const DirectoryHandle& ListedDirectory() const { return listed_; }
-
-    // For tests and for programs that skip the start-up read.
-    void SetStartDirectory(const std::string& dir) { startDirectory_ = dir; }
 
 private:
     PathText& path_;
     MessageList& list_;
     NumberOrder order_;
     std::string winePrefix_;
-    std::string startDirectory_;
+    DirectoryHandle start_;
+    DirectoryHandle current_;
     DirectoryHandle listed_;
 };
 

@@ -56,12 +56,13 @@ std::unique_ptr<Ui::TForm1> TForm1::BuildUi(QMainWindow* window) {
     return ui;
 }
 
-TForm1::TForm1(ErrorReporter& reporter, const std::string& winePrefix, QWidget* parent)
+TForm1::TForm1(ErrorReporter& reporter, const std::string& startDirectory,
+               const std::string& winePrefix, QWidget* parent)
     : QMainWindow(parent),
       ui_(BuildUi(this)),
       runner_(reporter),
       pathText_(ui_->Edit1),
-      directory_(pathText_, model_, winePrefix),
+      directory_(pathText_, model_, startDirectory, winePrefix),
       printDialog1_(std::make_unique<QtPrintDialogRunner>()) {
     SetUpControls();
     ConnectCommands();

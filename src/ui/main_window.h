@@ -44,9 +44,11 @@ public:
     // reads the settings file and scans. The window is not shown. Every scan
     // (also this one, Scan, and the one after Delete) shows the wait cursor
     // over the program's windows while it runs.
+    // `startDirectory`: the absolute path of the directory the program
+    // started in, where the settings file lives (see MailDirectory).
     // `winePrefix`: the Wine prefix whose drives Windows drive paths name.
-    explicit TForm1(ErrorReporter& reporter, const std::string& winePrefix = {},
-                    QWidget* parent = nullptr);
+    TForm1(ErrorReporter& reporter, const std::string& startDirectory,
+           const std::string& winePrefix = {}, QWidget* parent = nullptr);
     ~TForm1() override;
 
     // Shows the window centred on its screen.

@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include "mailstore/drive_path.h"
+#include "mailstore/file_system.h"
 #include "qtglue/pixel_font.h"
 #include "ui/about_form.h"
 #include "ui/delete_form.h"
@@ -33,10 +34,11 @@ void PrepareApplication() {
     QApplication::setFont(PixelFont(QStringLiteral("MS Sans Serif"), 11));
 }
 
-KorvelWindows::KorvelWindows(ErrorReporter& reporter, std::chrono::milliseconds splashTime) {
+KorvelWindows::KorvelWindows(ErrorReporter& reporter, const std::string& startDirectory,
+                             std::chrono::milliseconds splashTime) {
     // 1. The main window: its creation reads the settings and scans; an
     // error there is shown and start-up goes on.
-    form1_ = std::make_unique<TForm1>(reporter, WinePrefixFromEnvironment());
+    form1_ = std::make_unique<TForm1>(reporter, startDirectory, WinePrefixFromEnvironment());
     form1_->ShowCentred();
 
     // 2. The delete confirmation, which disables the main window while it asks.
@@ -81,7 +83,8 @@ int RunKorvel(int argc, char** argv) {
     QApplication app(argc, argv);
     PrepareApplication();
     MessageBoxReporter reporter;
-    KorvelWindows windows(reporter);
+    // The only look at the process's working directory: nothing changes it.
+    KorvelWindows windows(reporter, CurrentDirectory());
     return QApplication::exec();
 }
 

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <memory>
+#include <string>
 
 #include "ui/command_runner.h"
 
@@ -24,10 +25,11 @@ void PrepareApplication();
 // what the user asked for, the other windows answer.
 class KorvelWindows {
 public:
-    // `splashTime` is how long the start-up splash stays; only tests pass
-    // another value.
-    explicit KorvelWindows(ErrorReporter& reporter,
-                           std::chrono::milliseconds splashTime = std::chrono::milliseconds(3500));
+    // `startDirectory` is the absolute path of the directory the program
+    // started in, where the settings file lives. `splashTime` is how long
+    // the start-up splash stays; only tests pass another value.
+    KorvelWindows(ErrorReporter& reporter, const std::string& startDirectory,
+                  std::chrono::milliseconds splashTime = std::chrono::milliseconds(3500));
     ~KorvelWindows();
     KorvelWindows(const KorvelWindows&) = delete;
     KorvelWindows& operator=(const KorvelWindows&) = delete;
@@ -51,9 +53,10 @@ private:
     std::unique_ptr<TForm5> form5_;
 };
 
-// The program: sets up the application, creates the windows and runs the
-// event loop until Exit or the closing of the main window. Returns the exit
-// code (0).
+// The program: sets up the application, takes the working directory it was
+// started in as the start directory, creates the windows and runs the event
+// loop until Exit or the closing of the main window. Returns the exit code
+// (0).
 int RunKorvel(int argc, char** argv);
 
 }  // namespace korvel

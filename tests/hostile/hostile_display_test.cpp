@@ -59,15 +59,8 @@ std::string Words(std::size_t size) {
 class HostileDisplayTest : public QObject {
     Q_OBJECT
 
-private:
-    std::string startDirectory_;
-
 private slots:
-    void init() { startDirectory_ = CurrentDirectory(); }
-    void cleanup() {
-        ActAsSelf();
-        QVERIFY(::chdir(startDirectory_.c_str()) == 0);
-    }
+    void cleanup() { ActAsSelf(); }
 
     // A message name that is no regular file cannot be shown: the error
     // names the file, nothing waits on a FIFO or reads a device.

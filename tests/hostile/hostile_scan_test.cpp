@@ -75,14 +75,19 @@ struct ScanResult {
     std::vector<TMessageSummary> rows;
     std::string pathText;
     std::string error;  // empty when the scan completed
-    std::string workingDirectory;
+    // The scanned directory stayed the current one: a second scan, of an
+    // empty path, listed it again.
+    bool stayedCurrent = false;
 };
 
+// Scans `directory`, starting from an empty start directory of its own. The
+// listed-entry hook is taken away before the second scan.
 ScanResult Scan(const std::string& directory) {
+    const MailFixture start;
     MemoryPathText path;
     MemoryMessageList list;
     path.text = directory;
-    MailDirectory mail(path, list);
+    MailDirectory mail(path, list, start.Path());
     ScanResult result;
     try {
         mail.ScanMailDirectory();
@@ -91,7 +96,14 @@ ScanResult Scan(const std::string& directory) {
     }
     result.rows = list.rows;
     result.pathText = path.text;
-    result.workingDirectory = CurrentDirectory();
+    SetListedEntryHook(nullptr);
+    path.text.clear();
+    try {
+        mail.ScanMailDirectory();
+    } catch (const IoError&) {
+        // Whatever the entries do now, the directory listed is what counts.
+    }
+    result.stayedCurrent = Holds(mail.ListedDirectory(), directory);
     return result;
 }
 
@@ -104,7 +116,7 @@ void CheckStoppedAt(const MailFixture& mail, const std::vector<std::string>& lis
     QVERIFY2(result.rows == expected,
              ("got " + Describe(result.rows) + "\nwant " + Describe(expected)).c_str());
     QCOMPARE(result.pathText, mail.Path());  // as typed: not normalised after a failure
-    QCOMPARE(result.workingDirectory, mail.Path());
+    QVERIFY(result.stayedCurrent);
 }
 
 // 0001.msg to `count`.msg (at most 9999), each with its own sender, in the
@@ -125,15 +137,10 @@ constexpr int kManyMessages = 2000;
 class HostileScanTest : public QObject {
     Q_OBJECT
 
-private:
-    std::string startDirectory_;
-
 private slots:
-    void init() { startDirectory_ = CurrentDirectory(); }
     void cleanup() {
         SetListedEntryHook(nullptr);
         ActAsSelf();
-        QVERIFY(::chdir(startDirectory_.c_str()) == 0);
     }
 
     // A message name that is not a regular file stops the scan with an I/O

@@ -49,13 +49,11 @@ private slots:
                              return a.compare(0, 4, b, 0, 4) < 0;
                          });
         const DiskSnapshot before = TakeSnapshot(mail.Path());
-        const std::string startDirectory = CurrentDirectory();
         MemoryPathText path;
         MemoryMessageList list;
         path.text = mail.Path();
-        MailDirectory directory(path, list);
+        MailDirectory directory(path, list, mail.Path());
         directory.ScanMailDirectory();
-        ChangeDirectory(startDirectory);
         QCOMPARE(list.rows.size(), std::size_t{kCount});
         for (std::size_t i = 0; i < byNumber.size(); ++i) {
             const TMessageSummary& row = list.rows[i];

@@ -51,12 +51,14 @@ private slots:
         QVERIFY(start.IsValid());
         const std::string settings = start.PathOf(kSettingsFileName);
         if (hadSettings) start.Write(kSettingsFileName, kOldSettings);
-        const std::string workingDirectory = CurrentDirectory();
+        MailFixture listed;
+        QVERIFY(listed.IsValid());
 
         MemoryPathText path;
         MemoryMessageList list;
-        MailDirectory mail(path, list);
-        mail.SetStartDirectory(start.Path());
+        MailDirectory mail(path, list, start.Path());
+        path.text = listed.Path();
+        mail.ScanMailDirectory();
         path.text = "E:\\" + std::string(static_cast<std::size_t>(pathLength), 'N');
 
         const DiskSnapshot before = TakeSnapshot(start.Path());
@@ -70,12 +72,17 @@ private slots:
         QCOMPARE(thrown, error);
         QCOMPARE(DescribeDifferences(before, TakeSnapshot(start.Path())), std::string());
         if (hadSettings) QCOMPARE(ReadBytes(settings), kOldSettings);
-        QCOMPARE(CurrentDirectory(), workingDirectory);
+        // The failed Save changed no directory: an empty path lists the one
+        // listed before.
+        const std::string typed = path.text;
+        path.text.clear();
+        mail.ScanMailDirectory();
+        QCOMPARE(path.text, listed.Path());
+        path.text = typed;
 
         // The old setting still loads, and the disk working again lets Save
         // replace it.
         if (hadSettings) {
-            const WorkingDirectoryGuard guard;  // Load stays in the start directory
             mail.LoadMailDirectory();
             QCOMPARE(path.text, std::string("D:\\OLD\\MAIL"));
         }
@@ -95,8 +102,7 @@ private slots:
         QVERIFY(::chmod(start.Path().c_str(), 0555) == 0);
         MemoryPathText path;
         MemoryMessageList list;
-        MailDirectory mail(path, list);
-        mail.SetStartDirectory(start.Path());
+        MailDirectory mail(path, list, start.Path());
         path.text = "E:\\" + std::string(10000, 'N');
         if (!ActAsOrdinaryUser())
             QSKIP("running as root without the right to drop file access rights");
@@ -121,11 +127,9 @@ private slots:
     void startupCannotWriteDefault() {
         MailFixture start;
         QVERIFY(start.IsValid());
-        const std::string workingDirectory = CurrentDirectory();
-        QVERIFY(::chdir(start.Path().c_str()) == 0);
         MemoryPathText path;
         MemoryMessageList list;
-        MailDirectory mail(path, list);
+        MailDirectory mail(path, list, start.Path());
         QString thrown;
         try {
             const WriteFault fault(1, ENOSPC);
@@ -133,7 +137,6 @@ private slots:
         } catch (const IoError& e) {
             thrown = QString::fromStdString(e.what());
         }
-        QVERIFY(::chdir(workingDirectory.c_str()) == 0);
         QCOMPARE(thrown, QString("Disk full"));
         QCOMPARE(path.text, std::string());
         QVERIFY(list.rows.empty());

@@ -37,10 +37,9 @@ QStringList Tree(const std::string& root, const QString& prefix = {}) {
 // Deletes `fileName` from the directory a scan of `directory` listed and
 // returns the error text, or an empty string when there was none.
 QString DeleteError(const std::string& directory, const std::string& fileName) {
-    WorkingDirectoryGuard guard;  // the scan moves into the directory
     MemoryPathText path;
     MemoryMessageList list;
-    MailDirectory md(path, list);
+    MailDirectory md(path, list, directory);
     path.SetText(directory);
     try {
         md.ScanMailDirectory();
@@ -230,14 +229,12 @@ void TestDeleteMessage::refusesAnythingElse() {
 }
 
 void TestDeleteMessage::nothingListedNothingDeleted() {
-    // Before any scan there is no listed directory: the working directory
-    // is never taken for it.
-    WorkingDirectoryGuard guard;
-    QVERIFY(::chdir(mail_.c_str()) == 0);
+    // Before any scan there is no listed directory: the current directory,
+    // the start directory then, is never taken for it.
     const QStringList before = Tree(root_);
     MemoryPathText path;
     MemoryMessageList list;
-    MailDirectory md(path, list);
+    MailDirectory md(path, list, mail_);
     QVERIFY_THROWS_EXCEPTION(IoError, md.DeleteMessageFile("0043.msg"));
     QCOMPARE(Tree(root_), before);
 }
@@ -245,10 +242,9 @@ void TestDeleteMessage::nothingListedNothingDeleted() {
 void TestDeleteMessage::deletesFromTheListedDirectoryWhereverItWent() {
     // After the scan the mail directory is renamed and a new one takes its
     // old name (a restore, a sync tool): the listed one loses the message.
-    WorkingDirectoryGuard guard;
     MemoryPathText path;
     MemoryMessageList list;
-    MailDirectory md(path, list);
+    MailDirectory md(path, list, root_);
     path.SetText(mail_);
     md.ScanMailDirectory();
     QVERIFY(::rename(mail_.c_str(), (root_ + "/renamed").c_str()) == 0);

@@ -21,8 +21,10 @@ using namespace korvel::test;
 
 namespace {
 
-// Which prefix a row hands to the resolver.
-enum class Prefix { Fake, Missing };
+// Which prefix a row hands to the resolver: the fake one, one that does not
+// exist, or the fake one as a path relative to whatever the working directory
+// is (enough ".." to reach the root from anywhere).
+enum class Prefix { Fake, Missing, Relative };
 
 // The directory a path names, with every link resolved, or empty.
 std::string Real(const std::string& path) {
@@ -97,6 +99,7 @@ void TestDrivePath::resolvesThroughThePrefix_data() {
         << Prefix::Fake << B("C:\\Gone\\..\\Meridian\\Mail") << mail;
 
     QTest::newRow("missing prefix") << Prefix::Missing << B("C:\\Meridian\\Mail") << none;
+    QTest::newRow("relative prefix") << Prefix::Relative << B("C:\\Meridian\\Mail") << none;
     QTest::newRow("missing drive link") << Prefix::Fake << B("D:\\Meridian\\Mail") << none;
     QTest::newRow("dangling drive link") << Prefix::Fake << B("E:\\") << none;
     QTest::newRow("missing component") << Prefix::Fake << B("C:\\Meridian\\Post") << none;
@@ -114,7 +117,13 @@ void TestDrivePath::resolvesThroughThePrefix() {
     QFETCH(QByteArray, path);
     QFETCH(QByteArray, expected);
 
-    const std::string winePrefix = prefix == Prefix::Fake ? prefix_ : prefix_ + "-missing";
+    std::string winePrefix = prefix_;
+    if (prefix == Prefix::Missing) winePrefix += "-missing";
+    if (prefix == Prefix::Relative) {
+        std::string up;
+        for (int i = 0; i < 64; ++i) up += "../";
+        winePrefix = up + prefix_.substr(1);
+    }
     const auto resolved = ResolveDrivePath(S(path), winePrefix);
     if (expected.isNull()) {
         QCOMPARE(resolved.has_value(), false);
@@ -126,10 +135,8 @@ void TestDrivePath::resolvesThroughThePrefix() {
     QVERIFY(!target.empty());
     QCOMPARE(Q(Real(*resolved)), Q(target));
 
-    // The result is meant for a later change of directory.
-    WorkingDirectoryGuard guard;
-    ChangeDirectory(*resolved);
-    QCOMPARE(Q(CurrentDirectory()), Q(target));
+    // The result is meant for a later change of directory, from anywhere.
+    QCOMPARE(Q(DirectoryHandle::Enter(DirectoryHandle(), *resolved).Path()), Q(target));
 }
 
 void TestDrivePath::prefixFromEnvironment() {

@@ -53,7 +53,7 @@ private slots:
     void enumeratesMessageEntries();
     void enumerationOfMissingDirectoryIsEmpty();
 
-    void workingDirectory();
+    void entersDirectoriesAsTheWorkingDirectory();
 
     void writesAtomically();
     void replacesFileFoundIgnoringCase();
@@ -162,13 +162,14 @@ void TestFileSystem::readsLines() {
     QFETCH(QList<QByteArray>, lines);
     QFETCH(bool, anyLineEnd);
     WriteBytes(dir_ + "/t.txt", S(content));
-    TextReader reader(dir_ + "/t.txt", anyLineEnd ? LineEnds::Any : LineEnds::CarriageReturn);
+    TextReader reader(DirectoryHandle::Open(dir_), "t.txt",
+                      anyLineEnd ? LineEnds::Any : LineEnds::CarriageReturn);
     for (const QByteArray& expected : lines) QCOMPARE(Q(reader.ReadLine()), expected);
 }
 
 void TestFileSystem::keepLimitsHeldBytesButConsumesLine() {
     WriteBytes(dir_ + "/t.txt", std::string(9000, 'k') + "\r\nnext\r\n");
-    TextReader reader(dir_ + "/t.txt");
+    TextReader reader(DirectoryHandle::Open(dir_), "t.txt");
     QCOMPARE(Q(reader.ReadLine(3)), B("kkk"));
     QCOMPARE(Q(reader.ReadLine(0)), B(""));
     QCOMPARE(Q(reader.ReadLine()), B(""));
@@ -198,14 +199,8 @@ void TestFileSystem::refusesWhatIsNotARegularFile() {
         WriteBytes(path, "x");
         path = path + std::string(1, '\0') + "z";
     }
-    try {
-        TextReader reader(path);
-        QFAIL("opened");
-    } catch (const IoError& e) {
-        QCOMPARE(e.Code(), code);
-    }
-    // The same entry by its name in the open directory (a name that is not
-    // a bare entry name is refused as an invalid file name).
+    // The entry by its name in the open directory (a name that is not a bare
+    // entry name is refused as an invalid file name).
     const DirectoryHandle dir = DirectoryHandle::Open(dir_);
     const std::string name = path.substr(dir_.size() + 1);
     try {
@@ -225,11 +220,11 @@ void TestFileSystem::refusesWhatIsNotARegularFile() {
 void TestFileSystem::closesFilesOnEveryPath() {
     WriteBytes(dir_ + "/a.msg", "From: Ilse\r\n");
     MakeDirectory(dir_ + "/b.msg");
+    QVERIFY(::symlink("b.msg/linked.ini", (dir_ + "/link.ini").c_str()) == 0);
     const int before = OpenDescriptorCount();
     for (int i = 0; i < 3; ++i) {
         const DirectoryHandle dir = DirectoryHandle::Open(dir_);
-        { TextReader reader(dir_ + "/a.msg"); }
-        QVERIFY_THROWS_EXCEPTION(IoError, TextReader(dir_ + "/b.msg"));
+        { TextReader reader(dir, "a.msg"); }
         QVERIFY_THROWS_EXCEPTION(IoError, TextReader(dir, "b.msg"));
         QVERIFY_THROWS_EXCEPTION(std::runtime_error,
                                  ForEachMessageEntry(dir, [](const std::string&, bool) {
@@ -237,7 +232,11 @@ void TestFileSystem::closesFilesOnEveryPath() {
                                  }));
         QVERIFY(ResolveEntryName(dir, "A.MSG").has_value());
         QVERIFY_THROWS_EXCEPTION(IoError, RemoveFileEntry(dir, "B.MSG"));
-        WriteFileSafely(dir_ + "/c.ini", "x\r\n");
+        WriteFileSafely(dir, "c.ini", "x\r\n");
+        WriteFileSafely(dir, "link.ini", "x\r\n");  // through a link into b.msg
+        QVERIFY_THROWS_EXCEPTION(IoError, WriteFileSafely(dir, "b.msg", "x\r\n"));
+        QVERIFY(DirectoryHandle::Enter(dir, "b.msg").Duplicate().Path() == dir_ + "/b.msg");
+        QVERIFY(!DirectoryHandle::Enter(dir, "a.msg").IsOpen());
         QCOMPARE(OpenDescriptorCount(), before + 1);  // the open directory only
     }
     QCOMPARE(OpenDescriptorCount(), before);
@@ -250,19 +249,16 @@ void TestFileSystem::resolvesNamesIgnoringCase() {
     WriteBytes(dir_ + "/exact.msg", "4");
     WriteBytes(dir_ + "/EXACT.msg", "5");
 
-    QCOMPARE(Q(ResolveEntryName(DirectoryHandle::Open(dir_), "0042.msg").value_or("-")),
-             B("0042.MSG"));                                                       // byte order
-    QCOMPARE(Q(ResolveEntryName(dir_, "0042.Msg").value_or("-")), B("0042.Msg"));  // exact first
-    QCOMPARE(Q(ResolveEntryName(dir_, "exact.msg").value_or("-")), B("exact.msg"));
-    QCOMPARE(Q(ResolveEntryName(dir_, "CAF\xe9.MSG").value_or("-")), B("caf\xe9.msg"));
-    QVERIFY(!ResolveEntryName(dir_, "CAF\xc9.MSG"));  // only ASCII letters fold
-    QVERIFY(!ResolveEntryName(dir_, "0043.msg"));
-    QVERIFY(!ResolveEntryName(dir_, "../" + dir_.substr(dir_.rfind('/') + 1) + "/exact.msg"));
-    QVERIFY(!ResolveEntryName(dir_ + "/missing", "exact.msg"));
-
-    WorkingDirectoryGuard guard;
-    ChangeDirectory(dir_);
-    QCOMPARE(Q(ResolveEntryName("", "EXACT.MSG").value_or("-")), B("EXACT.msg"));
+    const DirectoryHandle dir = DirectoryHandle::Open(dir_);
+    QCOMPARE(Q(ResolveEntryName(dir, "0042.msg").value_or("-")), B("0042.MSG"));  // byte order
+    QCOMPARE(Q(ResolveEntryName(dir, "0042.Msg").value_or("-")), B("0042.Msg"));  // exact first
+    QCOMPARE(Q(ResolveEntryName(dir, "exact.msg").value_or("-")), B("exact.msg"));
+    QCOMPARE(Q(ResolveEntryName(dir, "EXACT.MSG").value_or("-")), B("EXACT.msg"));
+    QCOMPARE(Q(ResolveEntryName(dir, "CAF\xe9.MSG").value_or("-")), B("caf\xe9.msg"));
+    QVERIFY(!ResolveEntryName(dir, "CAF\xc9.MSG"));  // only ASCII letters fold
+    QVERIFY(!ResolveEntryName(dir, "0043.msg"));
+    QVERIFY(!ResolveEntryName(dir, "../" + dir_.substr(dir_.rfind('/') + 1) + "/exact.msg"));
+    QVERIFY(!ResolveEntryName(DirectoryHandle::Open(dir_ + "/missing"), "exact.msg"));
 }
 
 void TestFileSystem::enumeratesMessageEntries() {
@@ -296,40 +292,61 @@ void TestFileSystem::enumerationOfMissingDirectoryIsEmpty() {
     QCOMPARE(calls, 0);
 }
 
-void TestFileSystem::workingDirectory() {
-    WorkingDirectoryGuard guard;
+void TestFileSystem::entersDirectoriesAsTheWorkingDirectory() {
+    // Entered as chdir(2) would change to it, its path as getcwd(3) would
+    // tell it: absolute, without a trailing separator unless it is the root.
     MakeDirectory(dir_ + "/mail");
-    ChangeDirectory(dir_ + "/mail/");
-    QCOMPARE(Q(CurrentDirectory()), Q(dir_ + "/mail"));
-    ChangeDirectory(dir_ + "/missing");
-    ChangeDirectory("");
-    ChangeDirectory(dir_ + std::string(1, '\0'));
-    QCOMPARE(Q(CurrentDirectory()), Q(dir_ + "/mail"));
-    ChangeDirectory("/");
-    QCOMPARE(Q(CurrentDirectory()), B("/"));
+    const DirectoryHandle mail = DirectoryHandle::Enter(DirectoryHandle::Open(dir_), "mail/");
+    QCOMPARE(Q(mail.Path()), Q(dir_ + "/mail"));
+    QCOMPARE(Q(mail.Duplicate().Path()), Q(dir_ + "/mail"));
+    QCOMPARE(Q(DirectoryHandle::Enter(mail, dir_ + "/mail/").Path()), Q(dir_ + "/mail"));
+    QCOMPARE(Q(DirectoryHandle::Enter(mail, "..").Path()), Q(dir_));
+    QCOMPARE(Q(DirectoryHandle::Enter(mail, "/").Path()), B("/"));
+    // What chdir(2) refuses: a relative path starts at `mail`.
+    for (const std::string& path :
+         {dir_ + "/missing", std::string(), dir_ + std::string(1, '\0'), std::string("mail")}) {
+        QVERIFY(!DirectoryHandle::Enter(mail, path).IsOpen());
+    }
+    // With no directory to start from, only an absolute path leads anywhere.
+    QVERIFY(!DirectoryHandle::Enter(DirectoryHandle(), "mail").IsOpen());
+    QCOMPARE(Q(DirectoryHandle::Enter(DirectoryHandle(), dir_).Path()), Q(dir_));
+    QCOMPARE(Q(DirectoryHandle().Path()), B(""));
+    QVERIFY(!DirectoryHandle().Duplicate().IsOpen());
+
+    // No path is ever taken against the process's working directory.
+    for (const char* path : {"", ".", "mail"}) QVERIFY(!DirectoryHandle::Open(path).IsOpen());
+    QVERIFY(!ResolveEntryName(DirectoryHandle::Open(""), "mail"));
 }
 
 void TestFileSystem::writesAtomically() {
     const std::string path = dir_ + "/KORVEL.INI";
-    WriteFileSafely(path, B("C:\\MERIDIAN\\MAIL\\\r\n\xe9").toStdString());
+    WriteFileSafely(DirectoryHandle::Open(dir_), "KORVEL.INI",
+                    B("C:\\MERIDIAN\\MAIL\\\r\n\xe9").toStdString());
     QCOMPARE(Q(ReadBytes(path)), B("C:\\MERIDIAN\\MAIL\\\r\n\xe9"));
     QVERIFY(::chmod(path.c_str(), 0640) == 0);
-    WriteFileSafely(path, "second\r\n");
+    WriteFileSafely(DirectoryHandle::Open(dir_), "KORVEL.INI", "second\r\n");
     QCOMPARE(Q(ReadBytes(path)), B("second\r\n"));
     struct stat info {};
     QVERIFY(::stat(path.c_str(), &info) == 0);
     QCOMPARE(info.st_mode & 0777, 0640u);
     QCOMPARE(EntryNames(dir_), QStringList{"KORVEL.INI"});
-
-    WorkingDirectoryGuard guard;
-    ChangeDirectory(dir_);
-    WriteFileSafely("KORVEL.INI", "");  // a bare name, in the working directory
+    WriteFileSafely(DirectoryHandle::Open(dir_), "KORVEL.INI", "");
     QCOMPARE(Q(ReadBytes(path)), B(""));
+
+    // Only a bare name in an open directory is ever written.
+    QVERIFY_THROWS_EXCEPTION(IoError, WriteFileSafely(DirectoryHandle(), "KORVEL.INI", "x"));
+    MakeDirectory(dir_ + "/sub");
+    for (const char* name : {"sub/KORVEL.INI", "../KORVEL.INI", "", ".", ".."}) {
+        QVERIFY_THROWS_EXCEPTION(IoError,
+                                 WriteFileSafely(DirectoryHandle::Open(dir_ + "/sub"), name, "x"));
+    }
+    QCOMPARE(Q(ReadBytes(path)), B(""));
+    QCOMPARE(EntryNames(dir_ + "/sub"), QStringList());
 }
 
 void TestFileSystem::replacesFileFoundIgnoringCase() {
     WriteBytes(dir_ + "/korvel.ini", "old\r\n");
-    WriteFileSafely(dir_ + "/KORVEL.INI", "new\r\n");
+    WriteFileSafely(DirectoryHandle::Open(dir_), "KORVEL.INI", "new\r\n");
     QCOMPARE(EntryNames(dir_), QStringList{"korvel.ini"});
     QCOMPARE(Q(ReadBytes(dir_ + "/korvel.ini")), B("new\r\n"));
 }
@@ -355,7 +372,7 @@ void TestFileSystem::failedWriteLeavesOldFile() {
     try {
         const WriteFault fault(failingCall, err);
         try {
-            WriteFileSafely(path, std::string(20000, 'n'));
+            WriteFileSafely(DirectoryHandle::Open(dir_), "KORVEL.INI", std::string(20000, 'n'));
         } catch (...) {
             calls = fault.Calls();
             throw;
@@ -404,7 +421,7 @@ void TestFileSystem::writesThroughSymbolicLinks() {
     }
     const QStringList before = EntryNames(dir_) + EntryNames(dir_ + "/conf");
 
-    WriteFileSafely(dir_ + "/KORVEL.INI", "new\r\n");
+    WriteFileSafely(DirectoryHandle::Open(dir_), "KORVEL.INI", "new\r\n");
 
     QCOMPARE(Q(ReadBytes(targetPath)), B("new\r\n"));
     QVERIFY(QFileInfo(QString::fromStdString(dir_ + "/KORVEL.INI")).isSymLink());
@@ -438,7 +455,7 @@ void TestFileSystem::refusesToReplaceWhatIsNotAFile() {
     if (kind == "loop") QVERIFY(::symlink("KORVEL.INI", path.c_str()) == 0);
     const QStringList before = EntryNames(dir_);
     try {
-        WriteFileSafely(path, "new\r\n");
+        WriteFileSafely(DirectoryHandle::Open(dir_), "KORVEL.INI", "new\r\n");
         QFAIL("written");
     } catch (const IoError& e) {
         QCOMPARE(e.Code(), code);
@@ -452,7 +469,7 @@ void TestFileSystem::keepsOwnerAndGroup() {
     WriteBytes(path, "old\r\n");
     QVERIFY(::chown(path.c_str(), 65534, 65534) == 0);
     QVERIFY(::chmod(path.c_str(), 0604) == 0);
-    WriteFileSafely(path, "new\r\n");
+    WriteFileSafely(DirectoryHandle::Open(dir_), "KORVEL.INI", "new\r\n");
     struct stat info {};
     QVERIFY(::stat(path.c_str(), &info) == 0);
     QCOMPARE(info.st_uid, uid_t(65534));

@@ -37,15 +37,6 @@ std::vector<std::string> ListedNames(const std::string& dir) {
     return names;
 }
 
-// True when `handle` holds the directory at `path` (the same inode).
-bool Holds(const DirectoryHandle& handle, const std::string& path) {
-    struct stat held {};
-    struct stat there {};
-    return handle.IsOpen() && ::fstat(handle.Descriptor(), &held) == 0 &&
-           ::stat(path.c_str(), &there) == 0 && held.st_dev == there.st_dev &&
-           held.st_ino == there.st_ino;
-}
-
 const QByteArray kDefaultLine = B("C:\\MERIDIAN\\MAIL\\\r\n");
 
 }  // namespace
@@ -62,7 +53,10 @@ private slots:
     void scanStopsAtUnreadableEntry_data();
     void scanStopsAtUnreadableEntry();
     void scanOfMissingDirectoryListsPreviousOne();
-    void scanOfEmptyPathListsWorkingDirectory();
+    void scanOfEmptyPathListsStartDirectory();
+    void scanEntersAsTheWorkingDirectoryWould_data();
+    void scanEntersAsTheWorkingDirectoryWould();
+    void scanOfRemovedDirectoryShowsNoPath();
     void scanOfDrivePathGoesThroughWinePrefix_data();
     void scanOfDrivePathGoesThroughWinePrefix();
     void equalNumbersKeepListingOrder();
@@ -93,15 +87,22 @@ private:
         return path;
     }
 
+    // The directory the commands of `md` now take an empty path against, as
+    // the program shows it: a scan of an empty path lists it and puts its
+    // path into the path box.
+    std::string ScanOfEmptyPath(MailDirectory& md) {
+        path_.SetText("");
+        md.ScanMailDirectory();
+        return path_.Text();
+    }
+
     std::unique_ptr<QTemporaryDir> tmp_;
-    std::unique_ptr<WorkingDirectoryGuard> cwd_;
     std::string root_;
     MemoryPathText path_;
     MemoryMessageList list_;
 };
 
 void TestMailDirectory::init() {
-    cwd_ = std::make_unique<WorkingDirectoryGuard>();
     tmp_ = std::make_unique<QTemporaryDir>();
     QVERIFY(tmp_->isValid());
     root_ = RealPath(*tmp_);
@@ -110,7 +111,7 @@ void TestMailDirectory::init() {
 }
 
 void TestMailDirectory::cleanup() {
-    cwd_.reset();  // back where the test started, before its directory goes
+    ActAsSelf();
     tmp_.reset();
 }
 
@@ -121,19 +122,19 @@ void TestMailDirectory::scanSortsRowsByNumber() {
     WriteBytes(mail + "/0002.msg", Message("Brisa", "Second"));
     WriteBytes(mail + "/0010.msg", Message("Dunmore", "Tenth"));
 
-    MailDirectory md(path_, list_);
+    MailDirectory md(path_, list_, Make("start"));
     path_.SetText(mail + "/");
     md.ScanMailDirectory();
     QCOMPARE(Numbers(list_), (QByteArrayList{"0001", "0002", "0003", "0010"}));
     QCOMPARE(list_.rows[2],
              (TMessageSummary{"0003", "Corwin", "Third", "Dec 16, 2026 09:00", "0003.msg"}));
     QCOMPARE(Q(path_.Text()), Q(mail));  // normalised: no trailing separator
-    QCOMPARE(Q(CurrentDirectory()), Q(mail));
     QVERIFY(Holds(md.ListedDirectory(), mail));
 
-    // A second scan replaces the rows.
+    // A second scan replaces the rows; the mail directory is the current
+    // one now, so an empty path lists it.
     QVERIFY(::unlink((mail + "/0002.msg").c_str()) == 0);
-    md.ScanMailDirectory();
+    QCOMPARE(Q(ScanOfEmptyPath(md)), Q(mail));
     QCOMPARE(Numbers(list_), (QByteArrayList{"0001", "0003", "0010"}));
 }
 
@@ -147,7 +148,7 @@ void TestMailDirectory::scanListsEveryMatchingEntry() {
     WriteBytes(mail + "/0008.msg",
                B("From: Bin\0\x1a\xff\r\n").toStdString() + std::string(3 << 20, '\x01'));
 
-    MailDirectory md(path_, list_);
+    MailDirectory md(path_, list_, root_);
     path_.SetText(mail);
     md.ScanMailDirectory();
     QCOMPARE(Numbers(list_), (QByteArrayList{".000", "0005", "0008", "1000", B("\xe9t\xe9.")}));
@@ -188,9 +189,7 @@ void TestMailDirectory::scanStopsAtUnreadableEntry() {
     }
     std::sort(before.begin(), before.end());
 
-    const std::string start = Make("start");
-    ChangeDirectory(start);
-    MailDirectory md(path_, list_);
+    MailDirectory md(path_, list_, Make("start"));
     path_.SetText(mail + "/");
     try {
         md.ScanMailDirectory();
@@ -202,46 +201,156 @@ void TestMailDirectory::scanStopsAtUnreadableEntry() {
     QCOMPARE(Numbers(list_), before << "");
     QCOMPARE(list_.rows.back(), TMessageSummary{});
     QCOMPARE(Q(path_.Text()), Q(mail + "/"));  // as typed
-    QCOMPARE(Q(CurrentDirectory()), Q(mail));
     QVERIFY(Holds(md.ListedDirectory(), mail));
+
+    // The mail directory stays the current one: once the entry is gone, an
+    // empty path lists it.
+    QVERIFY(::remove(bad.c_str()) == 0);
+    QCOMPARE(Q(ScanOfEmptyPath(md)), Q(mail));
+    QCOMPARE(Numbers(list_), (QByteArrayList{"0001", "0002", "0003", "0004"}));
 }
 
 void TestMailDirectory::scanOfMissingDirectoryListsPreviousOne() {
     const std::string mail = Make("mail");
     WriteBytes(mail + "/0001.msg", Message("Aldric", "First"));
-    MailDirectory md(path_, list_);
+    MailDirectory md(path_, list_, Make("start"));
     path_.SetText(mail);
     md.ScanMailDirectory();
 
+    // Each path that cannot be changed to lists the mail directory, which
+    // therefore stays the current one for the next.
     for (const std::string& typed : {root_ + "/missing", mail + "/0001.msg", std::string("")}) {
         path_.SetText(typed);
         md.ScanMailDirectory();
         QCOMPARE(Numbers(list_), QByteArrayList{"0001"});
         QCOMPARE(Q(path_.Text()), Q(mail));
-        QCOMPARE(Q(CurrentDirectory()), Q(mail));
+        QVERIFY(Holds(md.ListedDirectory(), mail));
     }
 }
 
-void TestMailDirectory::scanOfEmptyPathListsWorkingDirectory() {
+void TestMailDirectory::scanOfEmptyPathListsStartDirectory() {
+    // Before any scan the start directory is the current one.
     const std::string start = Make("start");
     WriteBytes(start + "/0002.msg", Message("Brisa", "Second"));
-    ChangeDirectory(start);
-    MailDirectory md(path_, list_);
+    MailDirectory md(path_, list_, start);
     md.ScanMailDirectory();
     QCOMPARE(Numbers(list_), QByteArrayList{"0002"});
     QCOMPARE(Q(path_.Text()), Q(start));
     QVERIFY(Holds(md.ListedDirectory(), start));
 }
 
+void TestMailDirectory::scanEntersAsTheWorkingDirectoryWould_data() {
+    // After a scan of {mail}, what is typed ({root}: the test's directory;
+    // a relative path starts at {mail}), the permissions of {locked} then
+    // (for an ordinary user), the directory listed and the number it shows.
+    // Changing to a directory takes search permission on it and on every
+    // directory on the way, not read permission.
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("listed");
+    QTest::addColumn<QByteArray>("number");  // empty: nothing listed
+    QTest::newRow("relative, below") << "sub" << 0755 << "{mail}/sub" << B("0004");
+    QTest::newRow("relative, beside") << "../locked/" << 0755 << "{locked}" << B("0002");
+    QTest::newRow("relative, through a link") << "../link/." << 0755 << "{locked}" << B("0002");
+    QTest::newRow("no permission: not entered") << "{root}/locked" << 0 << "{mail}" << B("0001");
+    QTest::newRow("read, no search: not entered") << "../locked" << 0444 << "{mail}" << B("0001");
+    QTest::newRow("read and write, no search: not entered")
+        << "{root}/locked" << 0666 << "{mail}" << B("0001");
+    QTest::newRow("search, no read: entered, nothing listed")
+        << "{root}/locked" << 0111 << "{locked}" << B("");
+    QTest::newRow("through a directory without search: not entered")
+        << "../locked/inner" << 0444 << "{mail}" << B("0001");
+    QTest::newRow("through a directory with search alone")
+        << "../locked/inner" << 0111 << "{locked}/inner" << B("0003");
+}
+
+void TestMailDirectory::scanEntersAsTheWorkingDirectoryWould() {
+    QFETCH(QString, typed);
+    QFETCH(int, mode);
+    QFETCH(QString, listed);
+    QFETCH(QByteArray, number);
+    const std::string mail = Make("mail");
+    const std::string locked = Make("locked");
+    WriteBytes(mail + "/0001.msg", Message("Aldric", "In the mail directory"));
+    WriteBytes(Make("mail/sub") + "/0004.msg", Message("Dunmore", "Below it"));
+    WriteBytes(locked + "/0002.msg", Message("Brisa", "Behind the lock"));
+    WriteBytes(Make("locked/inner") + "/0003.msg", Message("Corwin", "Further in"));
+    QVERIFY(::symlink("locked", (root_ + "/link").c_str()) == 0);
+    QVERIFY(::chmod(root_.c_str(), 0755) == 0);
+    const auto expand = [&](QString text) {
+        return text.replace("{root}", QString::fromStdString(root_))
+            .replace("{mail}", QString::fromStdString(mail))
+            .replace("{locked}", QString::fromStdString(locked))
+            .toStdString();
+    };
+
+    MailDirectory md(path_, list_, root_);
+    path_.SetText(mail);
+    md.ScanMailDirectory();
+    QVERIFY(::chmod(locked.c_str(), static_cast<mode_t>(mode)) == 0);
+    if (!ActAsOrdinaryUser()) {
+        QVERIFY(::chmod(locked.c_str(), 0755) == 0);
+        QSKIP("running as root without the right to drop file access rights");
+    }
+    path_.SetText(expand(typed));
+    md.ScanMailDirectory();
+    // A file in a directory that may be searched but not read still opens
+    // by its name.
+    bool opensByName = false;
+    try {
+        opensByName = TextReader(md.ListedDirectory(), "0002.msg").ReadLine() == "From: Brisa";
+    } catch (const IoError&) {
+    }
+    ActAsSelf();
+    QVERIFY(::chmod(locked.c_str(), 0755) == 0);
+
+    QCOMPARE(Numbers(list_), number.isEmpty() ? QByteArrayList() : QByteArrayList{number});
+    QCOMPARE(Q(path_.Text()), Q(expand(listed)));
+    QVERIFY(Holds(md.ListedDirectory(), expand(listed)));
+    QCOMPARE(opensByName, expand(listed) == locked);
+}
+
+void TestMailDirectory::scanOfRemovedDirectoryShowsNoPath() {
+    // A directory named as the system marks a removed one is shown as it is.
+    const std::string mail = Make("mail (deleted)");
+    const std::string gone = Make("gone");
+    WriteBytes(mail + "/0001.msg", Message("Aldric", "Still here"));
+    MailDirectory md(path_, list_, root_);
+    path_.SetText(mail);
+    md.ScanMailDirectory();
+    QCOMPARE(Q(path_.Text()), Q(mail));
+
+    // The current directory removed meanwhile: it lists nothing, holds
+    // nothing to change to, and has no path to show.
+    path_.SetText(gone);
+    md.ScanMailDirectory();
+    QVERIFY(::rmdir(gone.c_str()) == 0);
+    for (const char* typed : {"", ".", "sub"}) {
+        path_.SetText(typed);
+        md.ScanMailDirectory();
+        QCOMPARE(Numbers(list_), QByteArrayList());
+        QCOMPARE(Q(path_.Text()), B(""));
+    }
+    path_.SetText(mail);
+    md.ScanMailDirectory();
+    QCOMPARE(Numbers(list_), QByteArrayList{"0001"});
+    QCOMPARE(Q(path_.Text()), Q(mail));
+}
+
 void TestMailDirectory::scanOfDrivePathGoesThroughWinePrefix_data() {
     QTest::addColumn<QString>("typed");
-    QTest::addColumn<bool>("prefix");  // false: the prefix does not exist
+    QTest::addColumn<QString>("prefix");  // {root}: the test's directory
     QTest::addColumn<bool>("found");
-    QTest::newRow("the default path") << "C:\\MERIDIAN\\MAIL\\" << true << true;
-    QTest::newRow("forward slashes, lower case") << "c:/meridian/mail" << true << true;
-    QTest::newRow("missing component") << "C:\\MERIDIAN\\POST" << true << false;
-    QTest::newRow("missing drive") << "D:\\MERIDIAN\\MAIL" << true << false;
-    QTest::newRow("missing prefix") << "C:\\MERIDIAN\\MAIL" << false << false;
+    const QString wine = "{root}/wine";
+    QTest::newRow("the default path") << "C:\\MERIDIAN\\MAIL\\" << wine << true;
+    QTest::newRow("forward slashes, lower case") << "c:/meridian/mail" << wine << true;
+    QTest::newRow("missing component") << "C:\\MERIDIAN\\POST" << wine << false;
+    QTest::newRow("missing drive") << "D:\\MERIDIAN\\MAIL" << wine << false;
+    QTest::newRow("missing prefix") << "C:\\MERIDIAN\\MAIL"
+                                    << "{root}/no-such-prefix" << false;
+    // Taken from the start directory, never from the directory last listed.
+    QTest::newRow("relative prefix") << "C:\\MERIDIAN\\MAIL"
+                                     << "../wine" << true;
 }
 
 void TestMailDirectory::scanOfDrivePathGoesThroughWinePrefix() {
@@ -249,7 +358,7 @@ void TestMailDirectory::scanOfDrivePathGoesThroughWinePrefix() {
     // runs in; one that names nothing there lists the previous directory,
     // as any path that cannot be changed to.
     QFETCH(QString, typed);
-    QFETCH(bool, prefix);
+    QFETCH(QString, prefix);
     QFETCH(bool, found);
     const std::string wine = root_ + "/wine";
     MakeDirectory(wine);
@@ -260,15 +369,20 @@ void TestMailDirectory::scanOfDrivePathGoesThroughWinePrefix() {
     QVERIFY(::symlink("../drive_c", (wine + "/dosdevices/c:").c_str()) == 0);
     WriteBytes(mail + "/0001.msg", Message("Aldric", "Through Wine"));
     const std::string start = Make("start");
-    WriteBytes(start + "/0002.msg", Message("Brisa", "In the start directory"));
-    ChangeDirectory(start);
+    // Listed first, so that it is the current directory; from here "../wine"
+    // names no prefix.
+    const std::string previous = Make("start/previous");
+    WriteBytes(previous + "/0002.msg", Message("Brisa", "Listed before"));
 
-    MailDirectory md(path_, list_, prefix ? wine : root_ + "/no-such-prefix");
+    MailDirectory md(path_, list_, start,
+                     prefix.replace("{root}", QString::fromStdString(root_)).toStdString());
+    path_.SetText(previous);
+    md.ScanMailDirectory();
     path_.SetText(typed.toStdString());
     md.ScanMailDirectory();
     QCOMPARE(Numbers(list_), QByteArrayList{found ? "0001" : "0002"});
-    QCOMPARE(Q(path_.Text()), Q(found ? mail : start));  // the real path, links resolved
-    QCOMPARE(Q(CurrentDirectory()), Q(found ? mail : start));
+    QCOMPARE(Q(path_.Text()), Q(found ? mail : previous));  // the real path, links resolved
+    QCOMPARE(Q(ScanOfEmptyPath(md)), Q(found ? mail : previous));
 }
 
 void TestMailDirectory::equalNumbersKeepListingOrder() {
@@ -281,7 +395,7 @@ void TestMailDirectory::equalNumbersKeepListingOrder() {
         if (name.compare(0, 4, "0001") == 0) sameNumber << Q(name);
     }
 
-    MailDirectory md(path_, list_);
+    MailDirectory md(path_, list_, root_);
     path_.SetText(mail);
     md.ScanMailDirectory();
     QCOMPARE(Numbers(list_), (QByteArrayList{"0000", "0001", "0001", "0001", "0002"}));
@@ -292,7 +406,7 @@ void TestMailDirectory::equalNumbersKeepListingOrder() {
 void TestMailDirectory::scansTheSampleMailDirectory() {
     const QByteArray source = qgetenv("KORVEL_SOURCE_DIR");
     if (source.isEmpty()) QSKIP("KORVEL_SOURCE_DIR not set");
-    MailDirectory md(path_, list_);
+    MailDirectory md(path_, list_, root_);
     path_.SetText(S(source) + "/examples/mail");
     md.ScanMailDirectory();
     QCOMPARE(list_.rows.size(), std::size_t{12});
@@ -406,16 +520,14 @@ void TestMailDirectory::orderedWeightsCompareAsTheirValues() {
 
 void TestMailDirectory::firstRunWritesDefaultSettings() {
     const std::string start = Make("start");
-    ChangeDirectory(start);
-    MailDirectory md(path_, list_);
+    MailDirectory md(path_, list_, start);
     list_.rows.push_back({"9999", "", "", "", ""});  // no scan: the list is not touched
     md.ReadStartupSettings();
-    QCOMPARE(Q(md.StartDirectory()), Q(start));
     QCOMPARE(Q(ReadBytes(start + "/KORVEL.INI")), kDefaultLine);
     QCOMPARE(Q(path_.Text()), B("C:\\MERIDIAN\\MAIL\\"));
     QCOMPARE(Numbers(list_), QByteArrayList{"9999"});
-    QCOMPARE(Q(CurrentDirectory()), Q(start));
     QCOMPARE(EntryNames(start), QStringList{"KORVEL.INI"});
+    QCOMPARE(Q(ScanOfEmptyPath(md)), Q(start));
 }
 
 void TestMailDirectory::startupReadsFirstLineAndScans_data() {
@@ -446,20 +558,20 @@ void TestMailDirectory::startupReadsFirstLineAndScans() {
     const std::string content = (emptyLine ? "" : mail + "/") + S(after);
     WriteBytes(start + "/" + S(settingsName), content);
 
-    ChangeDirectory(start);
-    MailDirectory md(path_, list_);
+    MailDirectory md(path_, list_, start);
     md.ReadStartupSettings();
     // An empty first line scans the start directory itself.
     const std::string listed = emptyLine ? start : mail;
     QCOMPARE(Numbers(list_), QByteArrayList{emptyLine ? "0005" : "0001"});
     QCOMPARE(Q(path_.Text()), Q(listed));
-    QCOMPARE(Q(CurrentDirectory()), Q(listed));
     QCOMPARE(Q(ReadBytes(start + "/" + S(settingsName))), Q(content));  // read only
 
-    // Saving replaces the file by the single normalised line.
+    // Saving replaces the file by the single normalised line, and leaves the
+    // listed directory the current one.
     md.SaveMailDirectory();
     QCOMPARE(Q(ReadBytes(start + "/" + S(settingsName))), Q(listed + "\r\n"));
     QCOMPARE(EntryNames(start), (QStringList{"0005.msg", QString::fromLatin1(settingsName)}));
+    QCOMPARE(Q(ScanOfEmptyPath(md)), Q(listed));
 }
 
 void TestMailDirectory::startupScanErrorWritesNothing() {
@@ -470,8 +582,7 @@ void TestMailDirectory::startupScanErrorWritesNothing() {
     const std::string settings = mail + "/\r\nsecond line\r\n";
     WriteBytes(start + "/KORVEL.INI", settings);
 
-    ChangeDirectory(start);
-    MailDirectory md(path_, list_);
+    MailDirectory md(path_, list_, start);
     try {
         md.ReadStartupSettings();
         QFAIL("no error");
@@ -482,7 +593,12 @@ void TestMailDirectory::startupScanErrorWritesNothing() {
     QCOMPARE(Q(ReadBytes(start + "/KORVEL.INI")), Q(settings));
     QCOMPARE(EntryNames(mail), (QStringList{"0001.msg", "0009.msg"}));
     QCOMPARE(list_.rows.back(), TMessageSummary{});
-    QCOMPARE(Q(md.StartDirectory()), Q(start));
+
+    // The settings file stays the one in the start directory.
+    path_.SetText("D:\\NEXT");
+    md.SaveMailDirectory();
+    QCOMPARE(Q(ReadBytes(start + "/KORVEL.INI")), B("D:\\NEXT\r\n"));
+    QCOMPARE(EntryNames(mail), (QStringList{"0001.msg", "0009.msg"}));
 }
 
 void TestMailDirectory::startupLeavesUnreadableSettingsAlone_data() {
@@ -516,8 +632,7 @@ void TestMailDirectory::startupLeavesUnreadableSettingsAlone() {
     WriteBytes(start + "/0001.msg", Message("Aldric", "Not to be listed"));
     const QStringList before = EntryNames(start);
 
-    ChangeDirectory(start);
-    MailDirectory md(path_, list_);
+    MailDirectory md(path_, list_, start);
     list_.rows.push_back({"9999", "", "", "", ""});  // no scan: the list is not touched
     if (kind == "unreadable" && !ActAsOrdinaryUser())
         QSKIP("running as root without the right to drop file access rights");
@@ -533,22 +648,20 @@ void TestMailDirectory::startupLeavesUnreadableSettingsAlone() {
     QCOMPARE(Q(path_.Text()), B("C:\\MERIDIAN\\MAIL\\"));
     QCOMPARE(Numbers(list_), QByteArrayList{"9999"});
     QCOMPARE(EntryNames(start), before);
-    QCOMPARE(Q(CurrentDirectory()), Q(start));
     QVERIFY(!md.ListedDirectory().IsOpen());
+    QCOMPARE(Q(ScanOfEmptyPath(md)), Q(start));
 }
 
 void TestMailDirectory::saveWritesPathInStartDirectory() {
     const std::string start = Make("start");
     const std::string mail = Make("GAME \xe9");  // bytes stored unconverted
-    ChangeDirectory(start);
-    MailDirectory md(path_, list_);
-    md.SetStartDirectory(start);
+    MailDirectory md(path_, list_, start);
     path_.SetText(mail + "/");
     md.ScanMailDirectory();
     md.SaveMailDirectory();
     QCOMPARE(Q(ReadBytes(start + "/KORVEL.INI")), Q(mail + "\r\n"));
-    QCOMPARE(Q(CurrentDirectory()), Q(mail));
     QCOMPARE(EntryNames(mail), QStringList{});
+    QCOMPARE(Q(ScanOfEmptyPath(md)), Q(mail));  // Save changed no directory
 
     path_.SetText("C:\\MERIDIAN\\MAIL\\");  // a typed path is saved as it stands
     md.SaveMailDirectory();
@@ -558,8 +671,7 @@ void TestMailDirectory::saveWritesPathInStartDirectory() {
 void TestMailDirectory::saveWithEmptyPathFails() {
     const std::string start = Make("start");
     WriteBytes(start + "/KORVEL.INI", "old\r\n");
-    MailDirectory md(path_, list_);
-    md.SetStartDirectory(start);
+    MailDirectory md(path_, list_, start);
     try {
         md.SaveMailDirectory();
         QFAIL("no error");
@@ -596,8 +708,7 @@ void TestMailDirectory::saveRespectsTheFileItReplaces() {
     QVERIFY(::chmod(start.c_str(), kind == "readonlydir" ? 0555 : 0777) == 0);
     const QStringList before = EntryNames(start);
 
-    MailDirectory md(path_, list_);
-    md.SetStartDirectory(start);
+    MailDirectory md(path_, list_, start);
     path_.SetText("D:\\NEW");
     const bool ordinary = kind != "link";  // permissions count for an ordinary user
     if (ordinary && !ActAsOrdinaryUser())
@@ -623,9 +734,9 @@ void TestMailDirectory::failedSaveKeepsOldSettings() {
     const std::string start = Make("start");
     const std::string mail = Make("mail");
     WriteBytes(start + "/KORVEL.INI", "D:\\GAME\\MAIL\r\n");
-    ChangeDirectory(mail);
-    MailDirectory md(path_, list_);
-    md.SetStartDirectory(start);
+    MailDirectory md(path_, list_, start);
+    path_.SetText(mail);
+    md.ScanMailDirectory();
     path_.SetText(std::string(10000, 'p'));  // several writes; the second one fails
     try {
         const WriteFault fault(2, ENOSPC);
@@ -636,7 +747,7 @@ void TestMailDirectory::failedSaveKeepsOldSettings() {
     }
     QCOMPARE(Q(ReadBytes(start + "/KORVEL.INI")), B("D:\\GAME\\MAIL\r\n"));
     QCOMPARE(EntryNames(start), QStringList{"KORVEL.INI"});
-    QCOMPARE(Q(CurrentDirectory()), Q(mail));
+    QCOMPARE(Q(ScanOfEmptyPath(md)), Q(mail));
 }
 
 void TestMailDirectory::loadStaysInStartDirectory_data() {
@@ -673,15 +784,13 @@ void TestMailDirectory::loadStaysInStartDirectory() {
             .replace("{mail}", QString::fromStdString(mail))
             .toStdString();
     };
-    ChangeDirectory(start);
-    MailDirectory md(path_, list_);
+    MailDirectory md(path_, list_, start);
     md.ReadStartupSettings();  // scans the start directory: the saved path is missing here
     path_.SetText(mail);
     md.ScanMailDirectory();
 
     md.LoadMailDirectory();
     QCOMPARE(Q(path_.Text()), B("D:\\SAVED\\MAIL"));
-    QCOMPARE(Q(CurrentDirectory()), Q(start));
     QCOMPARE(Numbers(list_), QByteArrayList{"0001"});  // no scan
     QVERIFY(Holds(md.ListedDirectory(), mail));        // showing and deleting still find it
 
@@ -690,14 +799,15 @@ void TestMailDirectory::loadStaysInStartDirectory() {
     md.ScanMailDirectory();
     QCOMPARE(Numbers(list_), QByteArrayList{number});
     QCOMPARE(Q(path_.Text()), Q(expand(listed)));
-    QCOMPARE(Q(CurrentDirectory()), Q(expand(listed)));
     QVERIFY(Holds(md.ListedDirectory(), expand(listed)));
 }
 
 void TestMailDirectory::loadWithoutSettingsFile() {
     const std::string start = Make("start");
-    MailDirectory md(path_, list_);
-    md.SetStartDirectory(start);
+    const std::string mail = Make("mail");
+    MailDirectory md(path_, list_, start);
+    path_.SetText(mail);
+    md.ScanMailDirectory();
     path_.SetText("typed");
     try {
         md.LoadMailDirectory();
@@ -707,7 +817,7 @@ void TestMailDirectory::loadWithoutSettingsFile() {
         QCOMPARE(QString::fromUtf8(e.what()), QString("File not found"));
     }
     QCOMPARE(Q(path_.Text()), B("typed"));
-    QCOMPARE(Q(CurrentDirectory()), Q(start));
+    QCOMPARE(Q(ScanOfEmptyPath(md)), Q(start));  // changed to all the same
 }
 
 QTEST_GUILESS_MAIN(TestMailDirectory)

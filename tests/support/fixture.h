@@ -1,7 +1,8 @@
 #pragma once
 
 // Small helpers shared by the mail directory tests: byte-exact files in a
-// temporary directory and a guard that puts the working directory back.
+// temporary directory, the identity of an open directory, and the file
+// access rights of an ordinary user.
 
 #include <sys/fsuid.h>
 #include <sys/stat.h>
@@ -17,6 +18,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "mailstore/file_system.h"
+
 namespace korvel::test {
 
 // A byte string literal that may hold NUL bytes.
@@ -29,7 +32,7 @@ inline QByteArray Q(const std::string& s) { return QByteArray::fromStdString(s);
 inline std::string S(const QByteArray& b) { return b.toStdString(); }
 
 // The absolute path of a temporary directory with every symbolic link
-// resolved, as getcwd reports it once we are inside.
+// resolved, as a scan shows it in the path box.
 inline std::string RealPath(const QTemporaryDir& dir) {
     char buffer[PATH_MAX];
     const QByteArray path = QFile::encodeName(dir.path());
@@ -88,20 +91,13 @@ inline bool ActAsOrdinaryUser() {
 // Back to this process's own file access rights.
 inline void ActAsSelf() { ::setfsuid(::geteuid()); }
 
-class WorkingDirectoryGuard {
-public:
-    WorkingDirectoryGuard() {
-        char buffer[PATH_MAX];
-        if (::getcwd(buffer, sizeof buffer) != nullptr) saved_ = buffer;
-    }
-    ~WorkingDirectoryGuard() {
-        if (!saved_.empty()) (void)::chdir(saved_.c_str());
-    }
-    WorkingDirectoryGuard(const WorkingDirectoryGuard&) = delete;
-    WorkingDirectoryGuard& operator=(const WorkingDirectoryGuard&) = delete;
-
-private:
-    std::string saved_;
-};
+// True when `handle` holds the directory at `path` (the same inode).
+inline bool Holds(const DirectoryHandle& handle, const std::string& path) {
+    struct stat held {};
+    struct stat there {};
+    return handle.IsOpen() && ::fstat(handle.Descriptor(), &held) == 0 &&
+           ::stat(path.c_str(), &there) == 0 && held.st_dev == there.st_dev &&
+           held.st_ino == there.st_ino;
+}
 
 }  // namespace korvel::test

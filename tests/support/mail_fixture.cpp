@@ -45,7 +45,7 @@ MailFixture::MailFixture() {
     std::string pattern =
         std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/korvel-hostile-XXXXXX";
     if (::mkdtemp(pattern.data()) == nullptr) return;
-    // The path as the working directory will report it, links resolved.
+    // The path as a scan shows it in the path box, links resolved.
     char* resolved = ::realpath(pattern.c_str(), nullptr);
     path_ = resolved != nullptr ? resolved : pattern;
     std::free(resolved);

@@ -63,9 +63,8 @@ public:
 class TestMainWindow : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<WorkingDirectoryGuard> cwd_;
     std::unique_ptr<QTemporaryDir> temp_;
-    std::string start_;   // the working directory at start-up
+    std::string start_;   // the directory the program starts in
     std::string mail_;    // three messages, written out of order
     std::string broken_;  // holds a directory named 0009.msg
     RecordingReporter reporter_;
@@ -73,7 +72,7 @@ class TestMainWindow : public QObject {
     std::string SettingsFile() const { return start_ + "/KORVEL.INI"; }
 
     std::unique_ptr<KorvelWindows> Start() {
-        auto windows = std::make_unique<KorvelWindows>(reporter_);
+        auto windows = std::make_unique<KorvelWindows>(reporter_, start_);
         Activate(windows->Form1());
         return windows;
     }
@@ -87,7 +86,6 @@ private slots:
     void initTestCase() { PrepareApplication(); }
 
     void init() {
-        cwd_ = std::make_unique<WorkingDirectoryGuard>();
         temp_ = std::make_unique<QTemporaryDir>();
         QVERIFY(temp_->isValid());
         const std::string root = RealPath(*temp_);
@@ -99,13 +97,11 @@ private slots:
         WriteBytes(mail_ + "/0001.msg", Message("S\xE9verine d'Aubrac", "It\x92s late"));
         WriteBytes(mail_ + "/0002.msg", Message("Ysolde Marrow", "Re: Ledger"));
         MakeDirectory(broken_ + "/0009.msg");
-        QVERIFY(::chdir(start_.c_str()) == 0);
         reporter_.boxes.clear();
     }
 
     void cleanup() {
         SetListedEntryHook(nullptr);
-        cwd_.reset();
         temp_.reset();
         for (QWidget* w : QApplication::topLevelWidgets())
             QVERIFY2(!w->isVisible(), qPrintable(w->objectName()));
@@ -170,7 +166,7 @@ private slots:
             if (name.size() == 8 && name.ends_with(".msg")) whileListing << OverrideCursorShape();
         });
         CursorNotingReporter reporter;
-        auto windows = std::make_unique<KorvelWindows>(reporter);
+        auto windows = std::make_unique<KorvelWindows>(reporter, start_);
         TForm1& form = windows->Form1();
         Activate(form);
         if (!scan.contains("startup")) {
@@ -271,7 +267,7 @@ private slots:
         auto* edit = Child<QLineEdit>(form, "Edit1");
 
         // Save writes the path box into the settings file of the start
-        // directory, while the working directory is the mail directory.
+        // directory, while the current directory is the mail directory.
         edit->setText("/saved/path");
         QTest::keyClick(&form, Qt::Key_S, Qt::ControlModifier);
         QCOMPARE(ReadBytes(SettingsFile()), std::string("/saved/path\r\n"));

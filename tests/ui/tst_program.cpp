@@ -78,20 +78,14 @@ public:
     }
 };
 
-std::string WorkingDirectory() {
-    char buffer[PATH_MAX];
-    return ::getcwd(buffer, sizeof buffer) ? buffer : "";
-}
-
 }  // namespace
 
 class TestProgram : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<WorkingDirectoryGuard> cwd_;
     std::unique_ptr<QTemporaryDir> temp_;
     std::string root_;   // parent of the start and the mail directory
-    std::string start_;  // the working directory at start-up, with KORVEL.INI
+    std::string start_;  // the directory the program starts in, with KORVEL.INI
     std::string mail_;   // 0001.msg to 0003.msg
     RecordingReporter reporter_;
     std::unique_ptr<KorvelWindows> windows_;
@@ -105,7 +99,7 @@ class TestProgram : public QObject {
     // Starts the program with a short splash and the fake print dialog, and
     // waits until the main window has the keyboard.
     TForm1& Start(std::chrono::milliseconds splash = 100ms) {
-        windows_ = std::make_unique<KorvelWindows>(reporter_, splash);
+        windows_ = std::make_unique<KorvelWindows>(reporter_, start_, splash);
         auto dialog = std::make_unique<FakePrintDialog>(PdfFile());
         dialog_ = dialog.get();
         windows_->Form1().SetPrintDialog(std::move(dialog));
@@ -124,7 +118,6 @@ private slots:
     void initTestCase() { PrepareApplication(); }
 
     void init() {
-        cwd_ = std::make_unique<WorkingDirectoryGuard>();
         temp_ = std::make_unique<QTemporaryDir>();
         QVERIFY(temp_->isValid());
         root_ = RealPath(*temp_);
@@ -135,7 +128,6 @@ private slots:
         for (const std::string number : {"0003", "0001", "0002"})
             WriteBytes(mail_ + "/" + number + ".msg", Bytes(number));
         WriteBytes(start_ + "/KORVEL.INI", mail_ + "\r\n");
-        QVERIFY(::chdir(start_.c_str()) == 0);
         reporter_.boxes.clear();
     }
 
@@ -155,7 +147,6 @@ private slots:
         dialog_ = nullptr;
         for (QWidget* w : QApplication::topLevelWidgets())
             QVERIFY2(!w->isVisible(), qPrintable(w->objectName()));
-        cwd_.reset();
         temp_.reset();
     }
 
@@ -363,7 +354,7 @@ private slots:
         QFETCH(bool, deletable);
         QFETCH(QStringList, boxes);
         QuestionNotingReporter reporter;
-        windows_ = std::make_unique<KorvelWindows>(reporter, 100ms);
+        windows_ = std::make_unique<KorvelWindows>(reporter, start_, 100ms);
         TForm1& form = windows_->Form1();
         TForm2& form2 = windows_->Form2();
         reporter.question = &form2;
@@ -386,7 +377,7 @@ private slots:
 
     // Yes removes the listed file and nothing else: not a file of the same
     // name in the start directory or in the mail directory's parent, also
-    // after Load has made the start directory the working directory.
+    // after Load has made the start directory the current one.
     void deleteRemovesOnlyTheListedFile_data() {
         QTest::addColumn<bool>("load");
         QTest::newRow("straight after the scan") << false;
@@ -398,10 +389,7 @@ private slots:
         WriteBytes(start_ + "/0002.msg", decoy);
         WriteBytes(root_ + "/0002.msg", decoy);
         TForm1& form = Start();
-        if (load) {
-            QTest::keyClick(&form, Qt::Key_L, Qt::ControlModifier);
-            QCOMPARE(WorkingDirectory(), start_);  // Load stays in the start directory
-        }
+        if (load) QTest::keyClick(&form, Qt::Key_L, Qt::ControlModifier);
         ClickRow(form, 1);  // shows the listed message, not a namesake
         QCOMPARE(Pane(), PaneText(Bytes("0002")));
 
@@ -413,6 +401,17 @@ private slots:
         QCOMPARE(ReadBytes(root_ + "/0002.msg"), decoy);
         QCOMPARE(Numbers(form), (QStringList{"0001", "0003"}));
         QVERIFY(form.isEnabled());
+        if (load) {
+            // Load makes the start directory the current one, where the
+            // namesake is: a scan of an empty path lists it.
+            QTest::keyClick(&form, Qt::Key_L, Qt::ControlModifier);
+            QLineEdit* edit = Child<QLineEdit>(form, "Edit1");
+            edit->clear();
+            Child<QPushButton>(form, "Button1")->click();
+            QCOMPARE(edit->text(), QString::fromStdString(start_));
+            QCOMPARE(Numbers(form), QStringList{"0002"});
+            QVERIFY(reporter_.boxes.isEmpty());
+        }
     }
 
     // The empty row of an entry the scan could not read has an empty number
@@ -518,7 +517,7 @@ private slots:
 
     // The splash stands over the working main window and goes by itself.
     void splashHidesItself() {
-        windows_ = std::make_unique<KorvelWindows>(reporter_, 300ms);
+        windows_ = std::make_unique<KorvelWindows>(reporter_, start_, 300ms);
         TAbout_Form& about = windows_->About_Form();
         QVERIFY(about.isVisible());
         QVERIFY(about.windowFlags() & Qt::FramelessWindowHint);

@@ -35,7 +35,6 @@ using namespace std::chrono_literals;
 class TestScaledWindows : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<WorkingDirectoryGuard> cwd_;
     std::unique_ptr<QTemporaryDir> temp_;
     RecordingReporter reporter_;
     std::unique_ptr<KorvelWindows> windows_;
@@ -77,11 +76,9 @@ void TestScaledWindows::initTestCase() {
     QVERIFY2(qApp->devicePixelRatio() > 1.0, "run with QT_SCALE_FACTOR set (see CMakeLists.txt)");
     // The main window starts in an empty directory, where it writes its
     // settings file.
-    cwd_ = std::make_unique<WorkingDirectoryGuard>();
     temp_ = std::make_unique<QTemporaryDir>();
     QVERIFY(temp_->isValid());
-    QVERIFY(QDir::setCurrent(temp_->path()));
-    windows_ = std::make_unique<KorvelWindows>(reporter_, 10ms);
+    windows_ = std::make_unique<KorvelWindows>(reporter_, RealPath(*temp_), 10ms);
     QVERIFY(QTest::qWaitForWindowExposed(&windows_->Form1()));
     QTRY_VERIFY(!windows_->About_Form().isVisible());  // the splash is over
 }
@@ -95,7 +92,6 @@ void TestScaledWindows::cleanup() {
 
 void TestScaledWindows::cleanupTestCase() {
     windows_.reset();
-    cwd_.reset();
     temp_.reset();
 }
 
