@@ -41,9 +41,6 @@ inline constexpr int DeviceError = 1117;
 inline constexpr int CannotResolveName = 1921;
 }  // namespace io_code
 
-// The user-visible text for a DOS-style code.
-std::string IoErrorText(int code);
-
 // Maps a POSIX errno value onto a DOS-style code.
 int IoCodeFromErrno(int err);
 

@@ -9,15 +9,13 @@
 #include "file_system.h"
 #include "list_order.h"
 #include "message_scan.h"
+#include "texts.h"
 
 namespace korvel {
 
 namespace {
 
 constexpr char kLineEnd[] = "\r\n";
-constexpr char kEmptyPathMessage[] = "Type the path that you would like saved";
-// The delete command's own words for a message file that is not there.
-constexpr char kDeleteNotFoundMessage[] = "File not Found";
 
 // The first line of the settings file `name` of `directory`. Editors on this
 // system end lines with a bare LF, so any line end ends it.
@@ -90,7 +88,7 @@ void MailDirectory::ScanMailDirectory() {
 
 void MailDirectory::SaveMailDirectory() {
     const std::string text = path_.Text();
-    if (text.empty()) throw GeneralError(kEmptyPathMessage);
+    if (text.empty()) throw GeneralError(kTypePathToSave);
     // The writer itself replaces the settings file under whatever letter
     // case it has.
     WriteFileSafely(start_, kSettingsFileName, text + kLineEnd);
@@ -113,7 +111,7 @@ void MailDirectory::DeleteMessageFile(const std::string& fileName) {
     } catch (const IoError& e) {
         // Any other reason is told as the file layer gives it.
         if (e.Code() != io_code::FileNotFound) throw;
-        throw IoError(io_code::FileNotFound, kDeleteNotFoundMessage);
+        throw IoError(io_code::FileNotFound, kDeleteFileNotFound);
     }
 }
 

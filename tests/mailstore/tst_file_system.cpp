@@ -10,6 +10,7 @@
 
 #include "mailstore/errors.h"
 #include "mailstore/file_system.h"
+#include "mailstore/texts.h"
 #include "support/fixture.h"
 #include "support/write_fault.h"
 
