@@ -35,17 +35,10 @@ Q_DECLARE_METATYPE(std::string)
 namespace {
 
 constexpr char kBadName[] = "0009.msg";
+// The messages written before the bad entry: 0001.msg to 0006.msg.
+constexpr int kGoodMessages = 6;
 
 std::string Sender(int i) { return "Sender " + std::to_string(i); }
-
-// 0001.msg to 0006.msg, each with its own sender.
-void WriteGoodMessages(const MailFixture& mail) {
-    for (int i = 1; i <= 6; ++i) {
-        char name[16];
-        std::snprintf(name, sizeof name, "%04d.msg", i);
-        mail.Write(name, Message(Sender(i), "Subject " + std::to_string(i)));
-    }
-}
 
 // The rows a scan that stops at `badName` leaves: the good messages listed
 // before it, in number order, then one empty row.
@@ -162,7 +155,7 @@ private slots:
         QFETCH(std::string, error);
         MailFixture mail;
         QVERIFY(mail.IsValid());
-        WriteGoodMessages(mail);
+        WriteNumberedMessages(mail, kGoodMessages);
         if (!MakeSpecialEntry(mail, kBadName, kind.toStdString()))
             QSKIP("this kind of entry cannot be made here");
         const auto listed = ListedMessageNames(mail.Path());
@@ -180,7 +173,7 @@ private slots:
     void deletedAfterListing() {
         MailFixture mail;
         QVERIFY(mail.IsValid());
-        WriteGoodMessages(mail);
+        WriteNumberedMessages(mail, kGoodMessages);
         mail.Write(kBadName, Message("Gone", "Soon"));
         const auto listed = ListedMessageNames(mail.Path());
         DiskSnapshot expected = TakeSnapshot(mail.Path());
@@ -202,7 +195,7 @@ private slots:
     void replacedByLinkAfterListing() {
         MailFixture mail;
         QVERIFY(mail.IsValid());
-        WriteGoodMessages(mail);
+        WriteNumberedMessages(mail, kGoodMessages);
         mail.Write(kBadName, Message("Swapped", "Out"));
         const auto listed = ListedMessageNames(mail.Path());
 
@@ -224,7 +217,7 @@ private slots:
         MailFixture mail;
         QVERIFY(mail.IsValid());
         QVERIFY(::chmod(mail.Path().c_str(), 0755) == 0);
-        WriteGoodMessages(mail);
+        WriteNumberedMessages(mail, kGoodMessages);
         mail.Write(kBadName, Message("Locked", "Away"));
         const auto listed = ListedMessageNames(mail.Path());
         DiskSnapshot expected = TakeSnapshot(mail.Path());

@@ -32,6 +32,7 @@
 #include "reading/print_buffer.h"
 #include "support/pdf_text.h"
 #include "support/print_dialog.h"
+#include "support/print_lines.h"
 #include "ui/printing.h"
 
 using namespace korvel;
@@ -76,12 +77,6 @@ private:
     struct rlimit old_ {};
     struct sigaction oldAction_ {};
 };
-
-QStringList Numbered(int count) {
-    QStringList lines;
-    for (int i = 1; i <= count; ++i) lines << QStringLiteral("Line%1").arg(i, 4, 10, QChar('0'));
-    return lines;
-}
 
 // Geometry of the printer font and printable area in points, as a printer
 // set up like the device's sees it.
@@ -135,7 +130,7 @@ private slots:
     void initTestCase() {
         QVERIFY(dir_.isValid());
         if (!HavePdfTools()) QSKIP("poppler-utils (pdftotext, pdfinfo) are not installed");
-        PrintToPdf(Numbered(300), 1, Pdf("all"));
+        PrintToPdf(NumberedLines(300), 1, Pdf("all"));
         longPages_ = PdfPageTexts(Pdf("all"));
         QVERIFY(longPages_.size() >= 5);
     }
@@ -220,15 +215,15 @@ private slots:
         {
             std::unique_ptr<FileSizeLimit> limit;
             if (sizeLimit > 0) limit = std::make_unique<FileSizeLimit>(sizeLimit);
-            thrown = PrintError(Numbered(lineCount), 2, printer);
+            thrown = PrintError(NumberedLines(lineCount), 2, printer);
         }
         QCOMPARE(thrown, error.contains("%1") ? error.arg(pdf) : error);
         QCOMPARE(Contents(folder.path()), before);
 
         if (sizeLimit > 0) {
             const QString reference = Pdf("reference");
-            PrintToPdf(Numbered(lineCount), 2, reference);
-            PrintToPdf(Numbered(lineCount), 2, pdf);
+            PrintToPdf(NumberedLines(lineCount), 2, reference);
+            PrintToPdf(NumberedLines(lineCount), 2, pdf);
             QCOMPARE(Contents(folder.path()).keys(), QStringList{"out.pdf"});
             QCOMPARE(PdfPageTexts(pdf), PdfPageTexts(reference));
         }
@@ -273,7 +268,7 @@ private slots:
 
     // A long buffer fills page after page, losing no line.
     void pagesOfALongBuffer() {
-        const QStringList lines = Numbered(300);
+        const QStringList lines = NumberedLines(300);
         const QString pdf = Pdf("long");
         PrintToPdf(lines, 1, pdf);
         const int pages = PdfPageCount(pdf);
@@ -306,9 +301,9 @@ private slots:
         const QString alone = Pdf("alone");
         int textLines = int(longPages_[0].count("Line")) + 1;
         do {
-            PrintToPdf(Numbered(--textLines), 1, alone);
+            PrintToPdf(NumberedLines(--textLines), 1, alone);
         } while (PdfPageCount(alone) > 1);
-        QStringList lines = Numbered(textLines);
+        QStringList lines = NumberedLines(textLines);
         for (int i = 0; i < 60; ++i) lines << QString();
         const QString withEmpty = Pdf("with-empty");
         PrintToPdf(lines, 1, withEmpty);
@@ -319,7 +314,7 @@ private slots:
     // Copies into one file follow one another, each from a new page; a
     // message shown while the dialog is open does not reach the print.
     void copiesIntoOneFile() {
-        const QStringList lines = Numbered(70);
+        const QStringList lines = NumberedLines(70);
         const QString single = Pdf("single");
         PrintToPdf(lines, 1, single);
         const int pagesPerCopy = PdfPageCount(single);
@@ -379,7 +374,7 @@ private slots:
         printer.setOutputFileName(pdf);
         printer.setFromTo(from, to);
         printer.setPrintRange(QPrinter::PrintRange(range));
-        const QString thrown = PrintError(Numbered(300), copies, printer);
+        const QString thrown = PrintError(NumberedLines(300), copies, printer);
         if (!error.isEmpty()) {
             QCOMPARE(thrown, error.contains("%1") ? error.arg(longPages_.size()) : error);
             QVERIFY(!QFileInfo::exists(pdf));
@@ -399,7 +394,7 @@ private slots:
     // it is what prints.
     void realDialog() {
         TPrintBuffer buffer;
-        buffer.ReplaceWith(Numbered(300));
+        buffer.ReplaceWith(NumberedLines(300));
         const QString pdf = Pdf("dialog");
         QtPrintDialogRunner runner;
         QStringList offered;  // the dialog's controls the user can reach

@@ -24,6 +24,7 @@
 #include "reading/print_buffer.h"
 #include "reading/print_job.h"
 #include "support/pdf_text.h"
+#include "support/print_lines.h"
 #include "support/print_scheduler.h"
 #include "ui/printing.h"
 
@@ -31,12 +32,6 @@ using namespace korvel;
 using namespace korvel::test;
 
 namespace {
-
-QStringList Numbered(int count) {
-    QStringList lines;
-    for (int i = 1; i <= count; ++i) lines << QStringLiteral("Line%1").arg(i, 4, 10, QChar('0'));
-    return lines;
-}
 
 // What the user picks in the real print dialog.
 struct Choice {
@@ -180,7 +175,7 @@ private slots:
         QCOMPARE(scheduler.SetDefault("Office"), QString());
         QCOMPARE(QPrinter().printerName(), "Office");
 
-        const QStringList lines = Numbered(150);
+        const QStringList lines = NumberedLines(150);
         TPrintBuffer buffer;
         buffer.ReplaceWith(lines, source);
         QtPrintDialogRunner dialog;
@@ -263,7 +258,7 @@ private slots:
         };
         if (when == "before") act();
         TPrintBuffer buffer;
-        buffer.ReplaceWith(Numbered(10), "0010.msg");
+        buffer.ReplaceWith(NumberedLines(10), "0010.msg");
         DialogThen dialog(when == "after" ? act : nullptr);
         QStringList problems;
         AnswerPrintDialog({"Office", copies, 0, 0, when == "during" ? act : nullptr}, problems);
@@ -317,7 +312,7 @@ private slots:
         clock.start();
         QString thrown;
         try {
-            PrintCopies(Numbered(10), 2, printer, "Korvel - 0010.msg", {1000, 2});
+            PrintCopies(NumberedLines(10), 2, printer, "Korvel - 0010.msg", {1000, 2});
         } catch (const GeneralError& e) {
             thrown = QString::fromStdString(e.what());
         }

@@ -33,20 +33,30 @@ bool HasFrameButtons(const QWidget& w) {
 
 QPoint ScreenCentre() { return QGuiApplication::primaryScreen()->availableGeometry().center(); }
 
-// The main window's part: a plain widget that the confirmation disables, and
-// the answers it was told, in order.
-struct Owner {
+// The delete question over a plain widget standing in for the main window,
+// which the question disables, and the answers the main window was told, in
+// order.
+struct Question {
     QWidget main;
+    TForm2 form{main};  // a window of main's: goes before it
     QStringList answers;
 
-    void Listen(TForm2& form) {
-        QObject::connect(&form, &TForm2::DeleteConfirmed, [this] { answers << Enabled("yes"); });
-        QObject::connect(&form, &TForm2::DeleteDeclined, [this] { answers << Enabled("no"); });
+    Question() {
+        QObject::connect(&form, &TForm2::DeleteConfirmed, [this] { answers << Told("yes"); });
+        QObject::connect(&form, &TForm2::DeleteDeclined, [this] { answers << Told("no"); });
     }
-    // Records whether the main window was enabled when an answer came.
-    QString Enabled(const QString& answer) const {
+    // The answer, and whether the main window was enabled when it came.
+    QString Told(const QString& answer) const {
         return answer + (main.isEnabled() ? " (main enabled)" : " (main disabled)");
     }
+    // Whether the question is shown and takes input, and whether the main
+    // window does: kAsking while the question is open.
+    QString State() const {
+        return QString(form.isVisible() ? "shown" : "hidden") +
+               (form.isEnabled() ? ", enabled" : ", disabled") +
+               (main.isEnabled() ? ", main enabled" : ", main disabled");
+    }
+    static constexpr char kAsking[] = "shown, enabled, main disabled";
 };
 
 using Action = std::function<void(TForm2&)>;
@@ -81,16 +91,15 @@ private slots:
 // --- Delete confirmation -------------------------------------------------------
 
 void TestSmallWindows::confirmationLooksAsDesigned() {
-    Owner owner;
-    TForm2 form(owner.main);
-    owner.Listen(form);
+    Question question;
+    TForm2& form = question.form;
     QCOMPARE(form.objectName(), QString("Form2"));
     QCOMPARE(form.windowTitle(), QString("Delete Confirmation"));
     QCOMPARE(form.Label1()->text(), QString("Delete"));
     QVERIFY(!HasFrameButtons(form));
     QVERIFY(form.windowFlags() & Qt::WindowTitleHint);
 
-    owner.main.show();
+    question.main.show();
     form.Ask("0042.msg");
     QCOMPARE(form.frameGeometry(), QRect(263, 244, 236, 133));
 
@@ -119,16 +128,13 @@ void TestSmallWindows::confirmationLooksAsDesigned() {
 }
 
 void TestSmallWindows::askShowsQuestionAndDisablesMain() {
-    Owner owner;
-    TForm2 form(owner.main);
-    owner.Listen(form);
-    owner.main.show();
+    Question question;
+    TForm2& form = question.form;
+    question.main.show();
 
     form.Ask("0042.msg");
     QCOMPARE(form.Label1()->text(), QString("Delete 0042.msg?"));
-    QVERIFY(form.isVisible());
-    QVERIFY(form.isEnabled());
-    QVERIFY(!owner.main.isEnabled());
+    QCOMPARE(question.State(), Question::kAsking);
 
     // The question names the row's own file, in the file system's encoding
     // as the list's number column shows names, five digits and all.
@@ -144,7 +150,7 @@ void TestSmallWindows::askShowsQuestionAndDisablesMain() {
     QCOMPARE(form.Label1()->text(), QString::fromUtf8("Delete 0\u00E942.msg?"));
     form.Ask("10000.msg");
     QCOMPARE(form.Label1()->text(), QString("Delete 10000.msg?"));
-    QVERIFY(owner.answers.isEmpty());
+    QVERIFY(question.answers.isEmpty());
 }
 
 void TestSmallWindows::answers_data() {
@@ -172,39 +178,34 @@ void TestSmallWindows::answers() {
     // the question stays until the main window dismisses it.
     QFETCH(Action, answer);
     QFETCH(QString, told);
-    Owner owner;
-    TForm2 form(owner.main);
-    owner.Listen(form);
-    owner.main.show();
+    Question question;
+    TForm2& form = question.form;
+    question.main.show();
     form.Ask("0042.msg");
 
     answer(form);
 
-    QCOMPARE(owner.answers, QStringList{told + " (main disabled)"});
+    QCOMPARE(question.answers, QStringList{told + " (main disabled)"});
     QVERIFY(form.isVisible());
     form.Dismiss();
     QVERIFY(!form.isVisible());
-    QVERIFY(owner.main.isEnabled());
+    QVERIFY(question.main.isEnabled());
 
     // It can be asked again.
     form.Ask("0043.msg");
-    QVERIFY(form.isVisible());
-    QVERIFY(form.isEnabled());
-    QVERIFY(!owner.main.isEnabled());
+    QCOMPARE(question.State(), Question::kAsking);
 }
 
 void TestSmallWindows::escapeDoesNothing() {
-    Owner owner;
-    TForm2 form(owner.main);
-    owner.Listen(form);
-    owner.main.show();
+    Question question;
+    TForm2& form = question.form;
+    question.main.show();
     form.Ask("0042.msg");
 
     QTest::keyClick(form.NoButton(), Qt::Key_Escape);
     QTest::keyClick(&form, Qt::Key_Escape);
-    QVERIFY(form.isVisible());
-    QVERIFY(!owner.main.isEnabled());
-    QVERIFY(owner.answers.isEmpty());
+    QCOMPARE(question.State(), Question::kAsking);
+    QVERIFY(question.answers.isEmpty());
 }
 
 // --- About window --------------------------------------------------------------
