@@ -37,6 +37,7 @@
 #include "mailstore/mail_directory.h"
 #include "support/doubles.h"
 #include "ui/main_window.h"
+#include "ui/printing.h"
 #include "ui/startup.h"
 
 extern char** environ;
@@ -99,7 +100,9 @@ fs::path StartDirectoryFor(const fs::path& root, const std::string& name, const 
 // is on screen and painted.
 std::unique_ptr<korvel::KorvelWindows> StartWindows(const fs::path& start,
                                                     korvel::ErrorReporter& reporter) {
-    auto windows = std::make_unique<korvel::KorvelWindows>(reporter, start.string());
+    static korvel::QtPrintDialogRunner printDialog;  // never shown here
+    auto windows = std::make_unique<korvel::KorvelWindows>(
+        korvel::WindowsSetUp{reporter, start.string(), printDialog});
     QWindow* window = windows->Form1().windowHandle();
     while (window == nullptr || !window->isExposed()) {
         QCoreApplication::processEvents();

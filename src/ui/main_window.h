@@ -44,19 +44,17 @@ public:
     // reads the settings file and scans. The window is not shown. Every scan
     // (also this one, Scan, and the one after Delete) shows the wait cursor
     // over the program's windows while it runs.
-    // `startDirectory`: the absolute path of the directory the program
-    // started in, where the settings file lives (see MailDirectory).
-    // `winePrefix`: the Wine prefix whose drives Windows drive paths name.
-    TForm1(ErrorReporter& reporter, const std::string& startDirectory,
-           const std::string& winePrefix = {}, QWidget* parent = nullptr);
+    // `reporter` shows the errors of every command; `printDialog` is the
+    // print dialog Print shows (PrintDialog1). `startDirectory`: the
+    // absolute path of the directory the program started in, where the
+    // settings file lives (see MailDirectory). `winePrefix`: the Wine prefix
+    // whose drives Windows drive paths name.
+    TForm1(ErrorReporter& reporter, PrintDialogRunner& printDialog,
+           const std::string& startDirectory, const std::string& winePrefix);
     ~TForm1() override;
 
     // Shows the window centred on its screen.
     void ShowCentred();
-
-    // The print dialog Print shows (PrintDialog1); the platform's own unless
-    // a test sets another.
-    void SetPrintDialog(std::unique_ptr<PrintDialogRunner> dialog);
 
     MessageListModel& Messages() { return model_; }
     QTreeView* ListView1() const;
@@ -134,7 +132,7 @@ private:
     MessageListModel model_;
     LineEditPathText pathText_;
     MailDirectory directory_;
-    std::unique_ptr<PrintDialogRunner> printDialog1_;
+    PrintDialogRunner& printDialog1_;
 };
 
 }  // namespace korvel

@@ -25,6 +25,7 @@
 
 #include "support/entry_hook.h"
 #include "support/fixture.h"
+#include "support/print_dialog.h"
 #include "support/windows.h"
 #include "ui/about_form.h"
 #include "ui/delete_form.h"
@@ -68,11 +69,13 @@ class TestMainWindow : public QObject {
     std::string mail_;    // three messages, written out of order
     std::string broken_;  // holds a directory named 0009.msg
     RecordingReporter reporter_;
+    FakePrintDialog printDialog_;
 
     std::string SettingsFile() const { return start_ + "/KORVEL.INI"; }
 
     std::unique_ptr<KorvelWindows> Start() {
-        auto windows = std::make_unique<KorvelWindows>(reporter_, start_);
+        auto windows =
+            std::make_unique<KorvelWindows>(WindowsSetUp{reporter_, start_, printDialog_});
         Activate(windows->Form1());
         return windows;
     }
@@ -144,6 +147,8 @@ private slots:
         QVERIFY(!Exists(broken_ + "/KORVEL.INI"));
         QVERIFY(!Exists(mail_ + "/KORVEL.INI"));
         QCOMPARE(Child<QWidget>(form, "Edit1"), QApplication::focusWidget());
+        // The splash stays for the program's own time.
+        QCOMPARE(windows->About_Form().Timer1()->interval(), 3500);
     }
 
     // Every scan shows the wait cursor while it runs, at start-up as well,
@@ -166,7 +171,8 @@ private slots:
             if (name.size() == 8 && name.ends_with(".msg")) whileListing << OverrideCursorShape();
         });
         CursorNotingReporter reporter;
-        auto windows = std::make_unique<KorvelWindows>(reporter, start_);
+        auto windows =
+            std::make_unique<KorvelWindows>(WindowsSetUp{reporter, start_, printDialog_});
         TForm1& form = windows->Form1();
         Activate(form);
         if (!scan.contains("startup")) {

@@ -88,8 +88,8 @@ class TestProgram : public QObject {
     std::string start_;  // the directory the program starts in, with KORVEL.INI
     std::string mail_;   // 0001.msg to 0003.msg
     RecordingReporter reporter_;
+    std::unique_ptr<FakePrintDialog> dialog_;  // outlives the windows
     std::unique_ptr<KorvelWindows> windows_;
-    FakePrintDialog* dialog_ = nullptr;
 
     QString PdfFile() const { return QString::fromStdString(root_ + "/printed.pdf"); }
     std::string Bytes(const std::string& number) const {
@@ -99,10 +99,8 @@ class TestProgram : public QObject {
     // Starts the program with a short splash and the fake print dialog, and
     // waits until the main window has the keyboard.
     TForm1& Start(std::chrono::milliseconds splash = 100ms) {
-        windows_ = std::make_unique<KorvelWindows>(reporter_, start_, splash);
-        auto dialog = std::make_unique<FakePrintDialog>(PdfFile());
-        dialog_ = dialog.get();
-        windows_->Form1().SetPrintDialog(std::move(dialog));
+        windows_ =
+            std::make_unique<KorvelWindows>(WindowsSetUp{reporter_, start_, *dialog_, splash});
         Activate(windows_->Form1());
         return windows_->Form1();
     }
@@ -129,6 +127,7 @@ private slots:
             WriteBytes(mail_ + "/" + number + ".msg", Bytes(number));
         WriteBytes(start_ + "/KORVEL.INI", mail_ + "\r\n");
         reporter_.boxes.clear();
+        dialog_ = std::make_unique<FakePrintDialog>(PdfFile());
     }
 
     void cleanup() {
@@ -144,7 +143,7 @@ private slots:
             QVERIFY(!windows_->Form3().isVisible());
         }
         windows_.reset();
-        dialog_ = nullptr;
+        dialog_.reset();
         for (QWidget* w : QApplication::topLevelWidgets())
             QVERIFY2(!w->isVisible(), qPrintable(w->objectName()));
         temp_.reset();
@@ -354,7 +353,7 @@ private slots:
         QFETCH(bool, deletable);
         QFETCH(QStringList, boxes);
         QuestionNotingReporter reporter;
-        windows_ = std::make_unique<KorvelWindows>(reporter, start_, 100ms);
+        windows_ = std::make_unique<KorvelWindows>(WindowsSetUp{reporter, start_, *dialog_, 100ms});
         TForm1& form = windows_->Form1();
         TForm2& form2 = windows_->Form2();
         reporter.question = &form2;
@@ -517,7 +516,8 @@ private slots:
 
     // The splash stands over the working main window and goes by itself.
     void splashHidesItself() {
-        windows_ = std::make_unique<KorvelWindows>(reporter_, start_, 300ms);
+        windows_ =
+            std::make_unique<KorvelWindows>(WindowsSetUp{reporter_, start_, *dialog_, 300ms});
         TAbout_Form& about = windows_->About_Form();
         QVERIFY(about.isVisible());
         QVERIFY(about.windowFlags() & Qt::FramelessWindowHint);

@@ -20,13 +20,14 @@
 #include <QTextBlock>
 #include <QTextEdit>
 
+#include "support/fixture.h"
+#include "support/print_dialog.h"
+#include "support/windows.h"
 #include "ui/about_form.h"
 #include "ui/delete_form.h"
 #include "ui/main_window.h"
 #include "ui/notice_form.h"
 #include "ui/startup.h"
-#include "support/fixture.h"
-#include "support/windows.h"
 
 using namespace korvel;
 using namespace korvel::test;
@@ -37,6 +38,7 @@ class TestScaledWindows : public QObject {
 
     std::unique_ptr<QTemporaryDir> temp_;
     RecordingReporter reporter_;
+    FakePrintDialog printDialog_;
     std::unique_ptr<KorvelWindows> windows_;
 
     // Opens the window named in a test row as its command does; cleanup()
@@ -78,7 +80,8 @@ void TestScaledWindows::initTestCase() {
     // settings file.
     temp_ = std::make_unique<QTemporaryDir>();
     QVERIFY(temp_->isValid());
-    windows_ = std::make_unique<KorvelWindows>(reporter_, RealPath(*temp_), 10ms);
+    windows_ = std::make_unique<KorvelWindows>(
+        WindowsSetUp{reporter_, RealPath(*temp_), printDialog_, 10ms});
     QVERIFY(QTest::qWaitForWindowExposed(&windows_->Form1()));
     QTRY_VERIFY(!windows_->About_Form().isVisible());  // the splash is over
 }

@@ -229,10 +229,6 @@ void TestSmallWindows::splashHidesItselfAfterTimer() {
     QTRY_VERIFY_WITH_TIMEOUT(!about.isVisible(), 2000);
     QVERIFY(!about.Timer1()->isActive());  // the splash is over: the timer with it
     QVERIFY(main.isEnabled());
-
-    // The program's own interval.
-    TAbout_Form real(main);
-    QCOMPARE(real.Timer1()->interval(), 3500);
 }
 
 void TestSmallWindows::aboutCommandShowsDialogUntilDone_data() {
