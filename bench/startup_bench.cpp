@@ -31,6 +31,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QWidget>
 #include <QWindow>
 
 #include "mailstore/file_system.h"
@@ -103,10 +104,15 @@ std::unique_ptr<korvel::KorvelWindows> StartWindows(const fs::path& start,
     static korvel::QtPrintDialogRunner printDialog;  // never shown here
     auto windows = std::make_unique<korvel::KorvelWindows>(
         korvel::WindowsSetUp{reporter, start.string(), printDialog});
-    QWindow* window = windows->Form1().windowHandle();
+    const auto mainWindow = [] {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->objectName() == QLatin1String("Form1")) return window->windowHandle();
+        return static_cast<QWindow*>(nullptr);
+    };
+    QWindow* window = mainWindow();
     while (window == nullptr || !window->isExposed()) {
         QCoreApplication::processEvents();
-        window = windows->Form1().windowHandle();
+        window = mainWindow();
     }
     QCoreApplication::processEvents();  // the first paint
     return windows;

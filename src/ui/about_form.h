@@ -7,7 +7,6 @@
 
 #include "ui/small_window_frame.h"
 
-class QPushButton;
 class QTimer;
 
 namespace Ui {
@@ -30,12 +29,6 @@ public:
     // destroyed before the main window, or the main window destroys it.
     TAbout_Form(QWidget& mainWindow, std::chrono::milliseconds splashTime);
     ~TAbout_Form() override;
-
-    // True once the About command has turned the splash into the dialog.
-    bool IsDialog() const { return dialog_; }
-
-    QPushButton* Done() const;
-    QTimer* Timer1() const { return timer1_; }
 
 public slots:
     // The About command (asked for by the main window's About1Click): turns

@@ -163,10 +163,6 @@ void TForm1::ShowCentred() {
     show();
 }
 
-QTreeView* TForm1::ListView1() const { return ui_->ListView1; }
-QPlainTextEdit* TForm1::Memo1() const { return ui_->Memo1; }
-QPushButton* TForm1::Button1() const { return ui_->Button1; }
-
 int TForm1::SelectedRow() const {
     const QModelIndexList rows = ui_->ListView1->selectionModel()->selectedRows();
     return rows.isEmpty() ? -1 : rows.first().row();

@@ -12,10 +12,6 @@
 #include "ui/line_edit_path_text.h"
 #include "ui/message_list_model.h"
 
-class QPlainTextEdit;
-class QPushButton;
-class QTreeView;
-
 namespace Ui {
 class TForm1;
 }
@@ -55,19 +51,6 @@ public:
 
     // Shows the window centred on its screen.
     void ShowCentred();
-
-    MessageListModel& Messages() { return model_; }
-    QTreeView* ListView1() const;
-    QPlainTextEdit* Memo1() const;
-    QPushButton* Button1() const;
-
-    // The selected row of the message list, or -1; SelectRow(-1) clears the
-    // selection.
-    int SelectedRow() const;
-    void SelectRow(int row);
-    // The texts and file name of the selected row; none when no row is
-    // selected.
-    std::optional<TMessageSummary> SelectedMessage() const;
 
 signals:
     // Delete with a row selected: ask whether to delete the row's file,
@@ -126,6 +109,14 @@ private:
     void FormCreate();
     void SetUpControls();
     void ConnectCommands();
+
+    // The selected row of the message list, or -1; SelectRow(-1) clears the
+    // selection.
+    int SelectedRow() const;
+    void SelectRow(int row);
+    // The texts and file name of the selected row; none when no row is
+    // selected.
+    std::optional<TMessageSummary> SelectedMessage() const;
 
     std::unique_ptr<Ui::TForm1> ui_;
     CommandRunner runner_;

@@ -44,12 +44,6 @@ public:
     KorvelWindows(const KorvelWindows&) = delete;
     KorvelWindows& operator=(const KorvelWindows&) = delete;
 
-    TForm1& Form1() const { return *form1_; }
-    TForm2& Form2() const { return *form2_; }
-    TForm3& Form3() const { return *form3_; }
-    TAbout_Form& About_Form() const { return *about_; }
-    TForm5& Form5() const { return *form5_; }
-
 private:
     void ConnectWindows();
 

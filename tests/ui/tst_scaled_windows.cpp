@@ -20,8 +20,7 @@
 #include <QTextBlock>
 #include <QTextEdit>
 
-#include "support/fixture.h"
-#include "support/print_dialog.h"
+#include "support/program.h"
 #include "support/windows.h"
 #include "ui/about_form.h"
 #include "ui/delete_form.h"
@@ -36,27 +35,24 @@ using namespace std::chrono_literals;
 class TestScaledWindows : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> temp_;
-    RecordingReporter reporter_;
-    FakePrintDialog printDialog_;
-    std::unique_ptr<KorvelWindows> windows_;
+    Program program_;
 
     // Opens the window named in a test row as its command does; cleanup()
     // closes it again, so that the main window is enabled in its own row.
     QWidget& Open(const QString& name) {
         if (name == "about") {
-            windows_->About_Form().ShowAsDialog();
-            return windows_->About_Form();
+            program_.About().ShowAsDialog();
+            return program_.About();
         }
         if (name == "confirmation") {
-            windows_->Form2().Ask("10000.msg");  // the longest number
-            return windows_->Form2();
+            program_.Question().Ask("10000.msg");  // the longest number
+            return program_.Question();
         }
         if (name == "notice") {
-            windows_->Form5().ShowNotice();
-            return windows_->Form5();
+            program_.Notice().ShowNotice();
+            return program_.Notice();
         }
-        return windows_->Form1();
+        return program_.Main();
     }
 
 private slots:
@@ -76,27 +72,22 @@ private slots:
 void TestScaledWindows::initTestCase() {
     PrepareApplication();
     QVERIFY2(qApp->devicePixelRatio() > 1.0, "run with QT_SCALE_FACTOR set (see CMakeLists.txt)");
-    // The main window starts in an empty directory, where it writes its
-    // settings file.
-    temp_ = std::make_unique<QTemporaryDir>();
-    QVERIFY(temp_->isValid());
-    windows_ = std::make_unique<KorvelWindows>(
-        WindowsSetUp{reporter_, RealPath(*temp_), printDialog_, 10ms});
-    QVERIFY(QTest::qWaitForWindowExposed(&windows_->Form1()));
-    QTRY_VERIFY(!windows_->About_Form().isVisible());  // the splash is over
+    // The main window starts in a directory without a settings file, where
+    // it writes one.
+    program_.Prepare();
+    program_.Launch(10ms);
+    QVERIFY(QTest::qWaitForWindowExposed(&program_.Main()));
+    QTRY_VERIFY(!program_.About().isVisible());  // the splash is over
 }
 
 void TestScaledWindows::cleanup() {
-    if (windows_->About_Form().isVisible()) windows_->About_Form().DoneClick();
-    if (windows_->Form2().isVisible()) windows_->Form2().Dismiss();
-    windows_->Form5().DoneClick();
-    QVERIFY(windows_->Form1().isEnabled());
+    if (program_.About().isVisible()) program_.About().DoneClick();
+    if (program_.Question().isVisible()) program_.Question().Dismiss();
+    program_.Notice().DoneClick();
+    QVERIFY(program_.Main().isEnabled());
 }
 
-void TestScaledWindows::cleanupTestCase() {
-    windows_.reset();
-    temp_.reset();
-}
+void TestScaledWindows::cleanupTestCase() { program_.Finish(); }
 
 void TestScaledWindows::picturesFromTwiceSizeFiles_data() {
     QTest::addColumn<QString>("window");
@@ -176,9 +167,9 @@ void TestScaledWindows::textsFit() {
 
 void TestScaledWindows::noticeTextFitsWithoutScrollBars() {
     // The notice's lines, 18 logical pixels apart, all fit its text box.
-    QTextEdit* memo = windows_->Form5().Memo1();
+    QTextEdit* memo = Child<QTextEdit>(program_.Notice(), "Memo1");
     Open("notice");
-    QVERIFY(QTest::qWaitForWindowExposed(&windows_->Form5()));
+    QVERIFY(QTest::qWaitForWindowExposed(&program_.Notice()));
     for (QTextBlock b = memo->document()->begin(); b.isValid(); b = b.next())
         QVERIFY2(b.layout()->lineCount() == 1, qPrintable(b.text()));
     QTextCursor end(memo->document());
@@ -200,7 +191,7 @@ void TestScaledWindows::centredWindowsStayOnTheScreen() {
     // screen's available area, and stay centred along a side they fit.
     QFETCH(QString, window);
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
-    QVERIFY2(area.height() < windows_->Form1().frameGeometry().height(),
+    QVERIFY2(area.height() < program_.Main().frameGeometry().height(),
              "the screen is meant to be lower than the main window");
     QWidget& w = Open(window);
     QVERIFY(QTest::qWaitForWindowExposed(&w));
