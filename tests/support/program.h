@@ -7,10 +7,12 @@
 // nothing but the program's own windows may have been left on the screen.
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include <QMetaType>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -22,6 +24,7 @@
 class QLineEdit;
 class QPlainTextEdit;
 class QTreeView;
+class QWidget;
 
 namespace korvel {
 class TAbout_Form;
@@ -104,4 +107,12 @@ private:
     std::unique_ptr<KorvelWindows> windows_;
 };
 
+// What a test row does with the program, and a row's way of opening one of
+// its windows (returning the window).
+using ProgramStep = std::function<void(Program&)>;
+using OpenWindow = std::function<QWidget&(Program&)>;
+
 }  // namespace korvel::test
+
+Q_DECLARE_METATYPE(korvel::test::ProgramStep)
+Q_DECLARE_METATYPE(korvel::test::OpenWindow)

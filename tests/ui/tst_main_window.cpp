@@ -46,6 +46,9 @@ int OverrideCursorShape() {
     return cursor ? static_cast<int>(cursor->shape()) : -1;
 }
 
+// Holds a directory named 0009.msg, which a scan cannot read.
+std::string BrokenDirectory(const Program& program) { return program.Root() + "/broken"; }
+
 // An error box that notes the cursor it appeared under.
 class CursorNotingReporter final : public ErrorReporter {
 public:
@@ -82,7 +85,7 @@ private slots:
         program_.Prepare();
         start_ = program_.StartDirectory();
         mail_ = program_.MailDirectory();
-        broken_ = program_.Root() + "/broken";
+        broken_ = BrokenDirectory(program_);
         MakeDirectory(broken_);
         MakeDirectory(broken_ + "/0009.msg");
     }
@@ -135,16 +138,30 @@ private slots:
     // Every scan shows the wait cursor while it runs, at start-up as well,
     // and takes it away when it ends, before the error box of a failed scan.
     void waitCursorWhileScanning_data() {
-        QTest::addColumn<QString>("scan");
-        QTest::newRow("start-up") << "startup";
-        QTest::newRow("Scan") << "scan";
-        QTest::newRow("rescan after Delete") << "delete";
-        QTest::newRow("failed scan") << "failed";
-        QTest::newRow("failed scan at start-up") << "failed startup";
+        QTest::addColumn<bool>("brokenAtStart");  // the settings name the broken directory
+        QTest::addColumn<ProgramStep>("scan");    // the scan watched; none: start-up's
+        QTest::addColumn<bool>("fails");
+        const ProgramStep startUp;
+        QTest::newRow("start-up") << false << startUp << false;
+        QTest::newRow("Scan") << false << ProgramStep([](Program& program) {
+            Child<QPushButton>(program.Main(), "Button1")->click();
+        }) << false;
+        QTest::newRow("rescan after Delete") << false << ProgramStep([](Program& program) {
+            program.ClickRow(1);
+            Child<QPushButton>(program.Main(), "Button6")->click();
+            Child<QPushButton>(program.Question(), "YesButton")->click();
+            QCOMPARE(program.Numbers(), (QStringList{"0001", "0003"}));
+        }) << false;
+        QTest::newRow("failed scan") << false << ProgramStep([](Program& program) {
+            program.PathBox().setText(QString::fromStdString(BrokenDirectory(program)));
+            Child<QPushButton>(program.Main(), "Button1")->click();
+        }) << true;
+        QTest::newRow("failed scan at start-up") << true << startUp << true;
     }
     void waitCursorWhileScanning() {
-        QFETCH(QString, scan);
-        const bool brokenAtStart = scan == "failed startup";
+        QFETCH(bool, brokenAtStart);
+        QFETCH(ProgramStep, scan);
+        QFETCH(bool, fails);
         WriteBytes(SettingsFile(), (brokenAtStart ? broken_ : mail_) + "\r\n");
         // The cursor each time the scan lists a message.
         QList<int> whileListing;
@@ -152,21 +169,12 @@ private slots:
             if (name.size() == 8 && name.ends_with(".msg")) whileListing << OverrideCursorShape();
         });
         CursorNotingReporter reporter;
-        TForm1& form = program_.Start(std::nullopt, &reporter);
-        if (!scan.contains("startup")) {
+        program_.Start(std::nullopt, &reporter);
+        if (scan) {
             QVERIFY(!whileListing.isEmpty());  // the start-up scan listed the messages
             whileListing.clear();
-        }
-        if (scan == "scan") Child<QPushButton>(form, "Button1")->click();
-        if (scan == "delete") {
-            program_.ClickRow(1);
-            Child<QPushButton>(form, "Button6")->click();
-            Child<QPushButton>(program_.Question(), "YesButton")->click();
-            QCOMPARE(program_.Numbers(), (QStringList{"0001", "0003"}));
-        }
-        if (scan == "failed") {
-            Child<QLineEdit>(form, "Edit1")->setText(QString::fromStdString(broken_));
-            Child<QPushButton>(form, "Button1")->click();
+            scan(program_);
+            if (QTest::currentTestFailed()) return;
         }
         SetListedEntryHook(nullptr);
 
@@ -174,9 +182,8 @@ private slots:
         QVERIFY(!whileListing.isEmpty());
         QCOMPARE(whileListing, QList<int>(whileListing.size(), wait));
         QCOMPARE(OverrideCursorShape(), -1);
-        const bool failed = scan.startsWith("failed");
-        QCOMPARE(reporter.texts, failed ? QStringList{"File access denied."} : QStringList());
-        QCOMPARE(reporter.shapes, failed ? QList<int>{-1} : QList<int>());
+        QCOMPARE(reporter.texts, fails ? QStringList{"File access denied."} : QStringList());
+        QCOMPARE(reporter.shapes, fails ? QList<int>{-1} : QList<int>());
         program_.Stop();  // before the reporter goes
     }
 
@@ -329,23 +336,23 @@ private slots:
     }
 
     void exitEndsTheProgram_data() {
-        QTest::addColumn<QString>("route");
-        QTest::newRow("button") << "button";
-        QTest::newRow("menu") << "menu";
-        QTest::newRow("Alt+F4") << "key";
-        QTest::newRow("window closed") << "close";
+        QTest::addColumn<ProgramStep>("route");
+        QTest::newRow("button") << ProgramStep(
+            [](Program& program) { Child<QPushButton>(program.Main(), "Button2")->click(); });
+        QTest::newRow("menu") << ProgramStep(
+            [](Program& program) { Child<QAction>(program.Main(), "Exit1")->trigger(); });
+        QTest::newRow("Alt+F4") << ProgramStep([](Program& program) {
+            QTest::keyClick(&program.Main(), Qt::Key_F4, Qt::AltModifier);
+        });
+        QTest::newRow("window closed")
+            << ProgramStep([](Program& program) { program.Main().close(); });
     }
     void exitEndsTheProgram() {
-        QFETCH(QString, route);
+        QFETCH(ProgramStep, route);
         WriteBytes(SettingsFile(), mail_ + "\r\n");
         TForm1& form = program_.Start();
         Child<QLineEdit>(form, "Edit1")->setText("/typed/but/not/saved");
-        const int code = RunUntilExit([&] {
-            if (route == "button") Child<QPushButton>(form, "Button2")->click();
-            if (route == "menu") Child<QAction>(form, "Exit1")->trigger();
-            if (route == "key") QTest::keyClick(&form, Qt::Key_F4, Qt::AltModifier);
-            if (route == "close") form.close();
-        });
+        const int code = RunUntilExit([&] { route(program_); });
         QCOMPARE(code, 0);
         QCOMPARE(ReadBytes(SettingsFile()), mail_ + "\r\n");
         form.hide();
@@ -533,12 +540,20 @@ private slots:
     // exactly as it did before, when it was enabled but not active: the
     // letter shown stays readable, the logo and the buttons are not greyed.
     void disabledMainWindowKeepsItsLook_data() {
-        QTest::addColumn<QString>("window");
-        QTest::newRow("delete question") << "Form2";
-        QTest::newRow("About dialog") << "About_Form";
+        QTest::addColumn<OpenWindow>("open");
+        QTest::addColumn<ProgramStep>("close");
+        QTest::newRow("delete question") << OpenWindow([](Program& program) -> QWidget& {
+            Child<QPushButton>(program.Main(), "Button6")->click();
+            return program.Question();
+        }) << ProgramStep([](Program& program) { program.Question().Dismiss(); });
+        QTest::newRow("About dialog") << OpenWindow([](Program& program) -> QWidget& {
+            Child<QAction>(program.Main(), "About1")->trigger();
+            return program.About();
+        }) << ProgramStep([](Program& program) { program.About().DoneClick(); });
     }
     void disabledMainWindowKeepsItsLook() {
-        QFETCH(QString, window);
+        QFETCH(OpenWindow, open);
+        QFETCH(ProgramStep, close);
         WriteBytes(SettingsFile(), mail_ + "\r\n");
         TForm1& form = program_.Start();
         program_.ClickRow(1);                              // a letter shown, its row selected
@@ -548,14 +563,7 @@ private slots:
         const QImage enabled = form.grab().toImage();
         program_.Notice().DoneClick();
 
-        QWidget* asking = nullptr;
-        if (window == "Form2") {
-            Child<QPushButton>(form, "Button6")->click();
-            asking = &program_.Question();
-        } else {
-            Child<QAction>(form, "About1")->trigger();
-            asking = &program_.About();
-        }
+        QWidget* asking = &open(program_);
         QVERIFY(QTest::qWaitForWindowActive(asking));
         QVERIFY(!form.isEnabled());
         QVERIFY(QAccessible::queryAccessibleInterface(&program_.List())->state().disabled);
@@ -579,10 +587,7 @@ private slots:
         }
         QCOMPARE(form.grab().toImage(), enabled);
 
-        if (window == "Form2")
-            program_.Question().Dismiss();
-        else
-            program_.About().DoneClick();
+        close(program_);
         QVERIFY(form.isEnabled());
     }
 

@@ -98,7 +98,13 @@ struct Geometry {
     }
 };
 
+// Puts what a scratch `folder` holds before a job that prints into `pdf`;
+// false when it cannot.
+using PrepareFolder = std::function<bool(const QString& folder, const QString& pdf)>;
+
 }  // namespace
+
+Q_DECLARE_METATYPE(PrepareFolder)
 
 class TestPrinting : public QObject {
     Q_OBJECT
@@ -106,7 +112,7 @@ class TestPrinting : public QObject {
     QTemporaryDir dir_;
     QString Pdf(const QString& name) { return dir_.filePath(name + ".pdf"); }
 
-    void PrintToPdf(const QStringList& lines, int copies, const QString& pdf) {
+    static void PrintToPdf(const QStringList& lines, int copies, const QString& pdf) {
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(pdf);
@@ -159,41 +165,44 @@ private slots:
     // of that name included; no partial file stays. Once the cause is gone
     // the same print succeeds.
     void failedJobs_data() {
-        QTest::addColumn<QString>("output");  // in a scratch folder, unless absolute
-        QTest::addColumn<QString>("setUp");   // what the scratch folder holds: "file" afile,
-                                              // "folder" a folder named like the PDF, "older"
-                                              // an older PDF of that name
+        QTest::addColumn<QString>("output");       // in a scratch folder, unless absolute
+        QTest::addColumn<PrepareFolder>("setUp");  // what the scratch folder holds
         QTest::addColumn<int>("lineCount");
         QTest::addColumn<int>("sizeLimit");  // bytes a file may reach during the job; 0: any
         QTest::addColumn<QString>("error");  // %1: the output as given
-        QTest::newRow("PDF in a missing folder") << "missing/out.pdf"
-                                                 << "" << 3 << 0 << "Cannot create the file %1";
+        const PrepareFolder empty = [](const QString&, const QString&) { return true; };
+        const PrepareFolder file = [](const QString& folder, const QString&) {
+            return QFile(folder + "/afile").open(QIODevice::WriteOnly);
+        };
+        const PrepareFolder folderNamedLikeThePdf = [](const QString& folder, const QString&) {
+            return QDir(folder).mkdir("out.pdf");
+        };
+        const PrepareFolder olderPdf = [](const QString&, const QString& pdf) {
+            PrintToPdf({"The older print"}, 1, pdf);
+            return true;
+        };
+        QTest::newRow("PDF in a missing folder")
+            << "missing/out.pdf" << empty << 3 << 0 << "Cannot create the file %1";
         QTest::newRow("PDF in a folder that is a file")
-            << "afile/out.pdf"
-            << "file" << 3 << 0 << "Cannot create the file %1";
+            << "afile/out.pdf" << file << 3 << 0 << "Cannot create the file %1";
         QTest::newRow("PDF named like a folder")
-            << "out.pdf"
-            << "folder" << 3 << 0 << "Cannot create the file %1";
+            << "out.pdf" << folderNamedLikeThePdf << 3 << 0 << "Cannot create the file %1";
         QTest::newRow("disk full part-way, new PDF")
-            << "out.pdf"
-            << "" << 300 << 4096 << "Cannot write the file %1";
+            << "out.pdf" << empty << 300 << 4096 << "Cannot write the file %1";
         QTest::newRow("disk full part-way over an older PDF")
-            << "out.pdf"
-            << "older" << 300 << 4096 << "Cannot write the file %1";
+            << "out.pdf" << olderPdf << 300 << 4096 << "Cannot write the file %1";
         QTest::newRow("disk full at the end, a short PDF")
-            << "out.pdf"
-            << "older" << 3 << 200 << "Cannot write the file %1";
-        QTest::newRow("full device, many pages") << "/dev/full"
-                                                 << "" << 300 << 0 << "Cannot write the file %1";
-        QTest::newRow("full device, one page") << "/dev/full"
-                                               << "" << 3 << 0 << "Cannot write the file %1";
+            << "out.pdf" << olderPdf << 3 << 200 << "Cannot write the file %1";
+        QTest::newRow("full device, many pages")
+            << "/dev/full" << empty << 300 << 0 << "Cannot write the file %1";
+        QTest::newRow("full device, one page")
+            << "/dev/full" << empty << 3 << 0 << "Cannot write the file %1";
         QTest::newRow("PDF printer without a file")
-            << ""
-            << "" << 3 << 0 << "Printer selected is not valid";
+            << "" << empty << 3 << 0 << "Printer selected is not valid";
     }
     void failedJobs() {
         QFETCH(QString, output);
-        QFETCH(QString, setUp);
+        QFETCH(PrepareFolder, setUp);
         QFETCH(int, lineCount);
         QFETCH(int, sizeLimit);
         QFETCH(QString, error);
@@ -202,9 +211,7 @@ private slots:
         QVERIFY(folder.isValid());
         const QString pdf =
             output.isEmpty() || QDir::isAbsolutePath(output) ? output : folder.filePath(output);
-        if (setUp == "file") QVERIFY(QFile(folder.filePath("afile")).open(QIODevice::WriteOnly));
-        if (setUp == "folder") QVERIFY(QDir(folder.path()).mkdir("out.pdf"));
-        if (setUp == "older") PrintToPdf({"The older print"}, 1, pdf);
+        QVERIFY(setUp(folder.path(), pdf));
         const QMap<QString, QByteArray> before = Contents(folder.path());
 
         QPrinter printer(QPrinter::HighResolution);

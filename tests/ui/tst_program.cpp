@@ -58,6 +58,16 @@ QStringList BufferLines(const std::string& bytes) {
     return lines;
 }
 
+// Where a letter's text is kept when its name in the mail directory is a
+// symbolic link.
+std::string KeptElsewhere(const Program& program) { return program.Root() + "/kept-elsewhere.msg"; }
+
+// Scan again, which leaves no row selected.
+void Rescan(Program& program) {
+    Child<QPushButton>(program.Main(), "Button1")->click();
+    QCOMPARE(program.SelectedRow(), -1);
+}
+
 // An error box that notes whether the delete question was open and the main
 // window took input when it appeared.
 class QuestionNotingReporter final : public ErrorReporter {
@@ -177,21 +187,33 @@ private slots:
     // buffer; nothing is printed, and no question is asked but the print
     // dialog before a print that fails.
     void errorsKeepPaneAndBuffer_data() {
-        QTest::addColumn<QString>("action");
-        QTest::addColumn<QString>("error");  // %1: the mail directory's parent
-        QTest::newRow("show: file removed by another program") << "vanished"
-                                                               << "Cannot open file 0002.msg.";
-        QTest::newRow("print: no row selected") << "print"
-                                                << "Select a message to print.";
-        QTest::newRow("print: PDF in a missing folder")
-            << "print into a missing folder"
-            << "Cannot create the file %1/missing/printed.pdf.";
-        QTest::newRow("delete: no row selected") << "delete"
-                                                 << "Select the message to delete.";
+        QTest::addColumn<ProgramStep>("action");  // after the first letter was shown
+        QTest::addColumn<QString>("error");       // %1: the mail directory's parent
+        QTest::addColumn<int>("dialogRuns");
+        QTest::newRow("show: file removed by another program") << ProgramStep([](Program& program) {
+            QVERIFY(::unlink((program.MailDirectory() + "/0002.msg").c_str()) == 0);
+            program.ClickRow(1);
+        }) << "Cannot open file 0002.msg." << 0;
+        QTest::newRow("print: no row selected") << ProgramStep([](Program& program) {
+            Rescan(program);
+            Child<QPushButton>(program.Main(), "Button4")->click();
+        }) << "Select a message to print." << 0;
+        QTest::newRow("print: PDF in a missing folder") << ProgramStep([](Program& program) {
+            const std::string missing = program.Root() + "/missing";
+            program.PrintDialog().file = QString::fromStdString(missing + "/printed.pdf");
+            Child<QPushButton>(program.Main(), "Button4")->click();
+            QVERIFY(!Exists(missing));
+        }) << "Cannot create the file %1/missing/printed.pdf."
+                                                        << 1;
+        QTest::newRow("delete: no row selected") << ProgramStep([](Program& program) {
+            Rescan(program);
+            Child<QPushButton>(program.Main(), "Button6")->click();
+        }) << "Select the message to delete." << 0;
     }
     void errorsKeepPaneAndBuffer() {
-        QFETCH(QString, action);
+        QFETCH(ProgramStep, action);
         QFETCH(QString, error);
+        QFETCH(int, dialogRuns);
         error.replace("%1", QString::fromStdString(root_));
         TForm1& form = Start();
         program_.ClickRow(0);
@@ -199,24 +221,13 @@ private slots:
         const QStringList buffer = program_.PrintBuffer();
         QCOMPARE(buffer, BufferLines(Letter("0001")));
 
-        const bool printsIntoMissingFolder = action == "print into a missing folder";
-        if (action == "vanished") {
-            QVERIFY(::unlink((mail_ + "/0002.msg").c_str()) == 0);
-            program_.ClickRow(1);
-        } else if (printsIntoMissingFolder) {
-            Dialog().file = QString::fromStdString(root_ + "/missing/printed.pdf");
-            Child<QPushButton>(form, "Button4")->click();
-            QVERIFY(!Exists(root_ + "/missing"));
-        } else {
-            Child<QPushButton>(form, "Button1")->click();  // a rescan clears the selection only
-            QCOMPARE(program_.SelectedRow(), -1);
-            Child<QPushButton>(form, action == "print" ? "Button4" : "Button6")->click();
-        }
+        action(program_);
+        if (QTest::currentTestFailed()) return;
         QCOMPARE(Reporter().Texts(), QStringList{error});
         QCOMPARE(Reporter().boxes[0].caption, "Korvel");
         QCOMPARE(program_.ShownText(), pane);
         QCOMPARE(program_.PrintBuffer(), buffer);
-        QCOMPARE(Dialog().runs, printsIntoMissingFolder ? 1 : 0);
+        QCOMPARE(Dialog().runs, dialogRuns);
         QVERIFY(!program_.Question().isVisible());
         QVERIFY(form.isEnabled());
     }
@@ -225,35 +236,59 @@ private slots:
     // disabled; each answer leaves the list, the file, the selection and the
     // main window as it should.
     void deleteEndToEnd_data() {
-        QTest::addColumn<QString>("answer");
+        QTest::addColumn<ProgramStep>("before");     // done to 0002.msg before the start
+        QTest::addColumn<ProgramStep>("meanwhile");  // done to it while the question is open
+        QTest::addColumn<ProgramStep>("answer");
         QTest::addColumn<QStringList>("numbers");
         QTest::addColumn<bool>("fileKept");
         QTest::addColumn<QString>("error");  // empty: none
         QTest::addColumn<int>("selected");
         const QStringList all{"0001", "0002", "0003"};
-        QTest::newRow("Yes") << "yes" << QStringList{"0001", "0003"} << false << "" << -1;
-        QTest::newRow("No") << "no" << all << true << "" << 1;
-        QTest::newRow("Alt+F4 answers No") << "close" << all << true << "" << 1;
+        const ProgramStep nothing;
+        const ProgramStep yes = [](Program& program) {
+            Child<QPushButton>(program.Question(), "YesButton")->click();
+        };
+        const ProgramStep no = [](Program& program) {
+            Child<QPushButton>(program.Question(), "NoButton")->click();
+        };
+        // What the system's Alt+F4 does.
+        const ProgramStep close = [](Program& program) { program.Question().close(); };
+        const auto file = [](const Program& program) {
+            return program.MailDirectory() + "/0002.msg";
+        };
+        // The letter's text elsewhere, its name in the mail directory a link.
+        const ProgramStep link = [file](Program& program) {
+            QVERIFY(::rename(file(program).c_str(), KeptElsewhere(program).c_str()) == 0);
+            QVERIFY(::symlink(KeptElsewhere(program).c_str(), file(program).c_str()) == 0);
+        };
+        const ProgramStep remove = [file](Program& program) {
+            QVERIFY(::unlink(file(program).c_str()) == 0);  // by another program
+        };
+        const ProgramStep makeReadOnly = [file](Program& program) {
+            QVERIFY(::chmod(file(program).c_str(), 0444) == 0);
+        };
+        QTest::newRow("Yes") << nothing << nothing << yes << QStringList{"0001", "0003"} << false
+                             << "" << -1;
+        QTest::newRow("No") << nothing << nothing << no << all << true << "" << 1;
+        QTest::newRow("Alt+F4 answers No") << nothing << nothing << close << all << true << "" << 1;
         QTest::newRow("Yes after another program removed the file")
-            << "vanished" << all << false << "File not Found." << 1;
+            << nothing << remove << yes << all << false << "File not Found." << 1;
         QTest::newRow("Yes on a read-only letter")
-            << "read-only" << all << true << "File access denied." << 1;
+            << nothing << makeReadOnly << yes << all << true << "File access denied." << 1;
         QTest::newRow("Yes on a letter that is a symbolic link")
-            << "link" << QStringList{"0001", "0003"} << false << "" << -1;
+            << link << nothing << yes << QStringList{"0001", "0003"} << false << "" << -1;
     }
     void deleteEndToEnd() {
-        QFETCH(QString, answer);
+        QFETCH(ProgramStep, before);
+        QFETCH(ProgramStep, meanwhile);
+        QFETCH(ProgramStep, answer);
         QFETCH(QStringList, numbers);
         QFETCH(bool, fileKept);
         QFETCH(QString, error);
         QFETCH(int, selected);
         const std::string file = mail_ + "/0002.msg";
-        // The letter's text elsewhere, its name in the mail directory a link.
-        const std::string target = root_ + "/kept-elsewhere.msg";
-        if (answer == "link") {
-            QVERIFY(::rename(file.c_str(), target.c_str()) == 0);
-            QVERIFY(::symlink(target.c_str(), file.c_str()) == 0);
-        }
+        if (before) before(program_);
+        if (QTest::currentTestFailed()) return;
         TForm1& form = Start();
         TForm2& form2 = program_.Question();
         program_.ClickRow(1);
@@ -264,18 +299,17 @@ private slots:
         QVERIFY(!form.isEnabled());
         QVERIFY(Reporter().boxes.isEmpty());
 
-        if (answer == "vanished") QVERIFY(::unlink(file.c_str()) == 0);
-        if (answer == "read-only") QVERIFY(::chmod(file.c_str(), 0444) == 0);
-        if (answer != "no" && answer != "close") Child<QPushButton>(form2, "YesButton")->click();
-        if (answer == "no") Child<QPushButton>(form2, "NoButton")->click();
-        if (answer == "close") form2.close();  // what the system's Alt+F4 does
+        if (meanwhile) meanwhile(program_);
+        answer(program_);
+        if (QTest::currentTestFailed()) return;
 
         const bool stillAsking = !error.isEmpty();
         QCOMPARE(Reporter().Texts(), error.isEmpty() ? QStringList() : QStringList{error});
         QCOMPARE(form2.isVisible(), stillAsking);
         QCOMPARE(form.isEnabled(), !stillAsking);
         QCOMPARE(Exists(file), fileKept);
-        if (answer == "link") QCOMPARE(ReadBytes(target), Letter("0002"));  // only the link went
+        if (Exists(KeptElsewhere(program_)))  // only the link went
+            QCOMPARE(ReadBytes(KeptElsewhere(program_)), Letter("0002"));
         QCOMPARE(program_.Numbers(), numbers);
         QCOMPARE(program_.SelectedRow(), selected);
         // The pane and the buffer keep the shown message, deleted or not.

@@ -32,28 +32,31 @@ using namespace korvel;
 using namespace korvel::test;
 using namespace std::chrono_literals;
 
+namespace {
+
+// The windows a test row looks at, each opened as its command opens it;
+// cleanup() closes it again, so that the main window is enabled in its own
+// row.
+QWidget& MainWindow(Program& program) { return program.Main(); }
+QWidget& AboutDialog(Program& program) {
+    program.About().ShowAsDialog();
+    return program.About();
+}
+QWidget& DeleteConfirmation(Program& program) {
+    program.Question().Ask("10000.msg");  // the longest number
+    return program.Question();
+}
+QWidget& NoticeWindow(Program& program) {
+    program.Notice().ShowNotice();
+    return program.Notice();
+}
+
+}  // namespace
+
 class TestScaledWindows : public QObject {
     Q_OBJECT
 
     Program program_;
-
-    // Opens the window named in a test row as its command does; cleanup()
-    // closes it again, so that the main window is enabled in its own row.
-    QWidget& Open(const QString& name) {
-        if (name == "about") {
-            program_.About().ShowAsDialog();
-            return program_.About();
-        }
-        if (name == "confirmation") {
-            program_.Question().Ask("10000.msg");  // the longest number
-            return program_.Question();
-        }
-        if (name == "notice") {
-            program_.Notice().ShowNotice();
-            return program_.Notice();
-        }
-        return program_.Main();
-    }
 
 private slots:
     void initTestCase();
@@ -90,26 +93,26 @@ void TestScaledWindows::cleanup() {
 void TestScaledWindows::cleanupTestCase() { program_.Finish(); }
 
 void TestScaledWindows::picturesFromTwiceSizeFiles_data() {
-    QTest::addColumn<QString>("window");
+    QTest::addColumn<OpenWindow>("open");
     QTest::addColumn<QString>("label");
     QTest::addColumn<QSize>("box");      // the label, in logical pixels
     QTest::addColumn<QSize>("picture");  // the picture's size at 100 %
-    QTest::newRow("main window logo (cut off)") << "main"
-                                                << "Image1" << QSize(146, 53) << QSize(149, 55);
-    QTest::newRow("About picture") << "about"
-                                   << "Image1" << QSize(107, 92) << QSize(103, 83);
-    QTest::newRow("About logo") << "about"
-                                << "Image2" << QSize(149, 59) << QSize(149, 55);
-    QTest::newRow("delete question picture") << "confirmation"
-                                             << "Image1" << QSize(49, 49) << QSize(44, 42);
+    QTest::newRow("main window logo (cut off)")
+        << OpenWindow(MainWindow) << "Image1" << QSize(146, 53) << QSize(149, 55);
+    QTest::newRow("About picture")
+        << OpenWindow(AboutDialog) << "Image1" << QSize(107, 92) << QSize(103, 83);
+    QTest::newRow("About logo") << OpenWindow(AboutDialog) << "Image2" << QSize(149, 59)
+                                << QSize(149, 55);
+    QTest::newRow("delete question picture")
+        << OpenWindow(DeleteConfirmation) << "Image1" << QSize(49, 49) << QSize(44, 42);
 }
 
 void TestScaledWindows::picturesFromTwiceSizeFiles() {
-    QFETCH(QString, window);
+    QFETCH(OpenWindow, open);
     QFETCH(QString, label);
     QFETCH(QSize, box);
     QFETCH(QSize, picture);
-    auto* image = Child<QLabel>(Open(window), label.toLatin1().constData());
+    auto* image = Child<QLabel>(open(program_), label.toLatin1().constData());
     QCOMPARE(image->size(), box);
     const QPixmap pixmap = image->pixmap();
     QCOMPARE(pixmap.devicePixelRatio(), 2.0);
@@ -127,16 +130,18 @@ void TestScaledWindows::picturesFromTwiceSizeFiles() {
 }
 
 void TestScaledWindows::textsFit_data() {
-    QTest::addColumn<QString>("window");
-    for (const char* window : {"main", "about", "confirmation", "notice"})
-        QTest::newRow(window) << window;
+    QTest::addColumn<OpenWindow>("open");
+    QTest::newRow("main") << OpenWindow(MainWindow);
+    QTest::newRow("about") << OpenWindow(AboutDialog);
+    QTest::newRow("confirmation") << OpenWindow(DeleteConfirmation);
+    QTest::newRow("notice") << OpenWindow(NoticeWindow);
 }
 
 void TestScaledWindows::textsFit() {
     // Labels sized to their texts stay inside their window and inside the
     // panels they are laid on; button texts fit their buttons.
-    QFETCH(QString, window);
-    QWidget& w = Open(window);
+    QFETCH(OpenWindow, open);
+    QWidget& w = open(program_);
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     for (QLabel* label : w.findChildren<QLabel*>()) {
         if (label->text().isEmpty() || !label->isVisible()) continue;
@@ -168,8 +173,8 @@ void TestScaledWindows::textsFit() {
 void TestScaledWindows::noticeTextFitsWithoutScrollBars() {
     // The notice's lines, 18 logical pixels apart, all fit its text box.
     QTextEdit* memo = Child<QTextEdit>(program_.Notice(), "Memo1");
-    Open("notice");
-    QVERIFY(QTest::qWaitForWindowExposed(&program_.Notice()));
+    QWidget& notice = NoticeWindow(program_);
+    QVERIFY(QTest::qWaitForWindowExposed(&notice));
     for (QTextBlock b = memo->document()->begin(); b.isValid(); b = b.next())
         QVERIFY2(b.layout()->lineCount() == 1, qPrintable(b.text()));
     QTextCursor end(memo->document());
@@ -179,8 +184,11 @@ void TestScaledWindows::noticeTextFitsWithoutScrollBars() {
 }
 
 void TestScaledWindows::centredWindowsStayOnTheScreen_data() {
-    QTest::addColumn<QString>("window");
-    for (const char* window : {"main", "about", "notice"}) QTest::newRow(window) << window;
+    QTest::addColumn<OpenWindow>("open");
+    QTest::addColumn<bool>("centred");  // the About dialog keeps the splash's corner
+    QTest::newRow("main") << OpenWindow(MainWindow) << true;
+    QTest::newRow("about") << OpenWindow(AboutDialog) << false;
+    QTest::newRow("notice") << OpenWindow(NoticeWindow) << true;
 }
 
 void TestScaledWindows::centredWindowsStayOnTheScreen() {
@@ -189,11 +197,12 @@ void TestScaledWindows::centredWindowsStayOnTheScreen() {
     // edge. The windows centred on the screen (the About dialog keeps the
     // splash's corner) have the top-left corner of their frame on the
     // screen's available area, and stay centred along a side they fit.
-    QFETCH(QString, window);
+    QFETCH(OpenWindow, open);
+    QFETCH(bool, centred);
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     QVERIFY2(area.height() < program_.Main().frameGeometry().height(),
              "the screen is meant to be lower than the main window");
-    QWidget& w = Open(window);
+    QWidget& w = open(program_);
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QTRY_VERIFY2(area.contains(w.frameGeometry().topLeft()),
                  qPrintable(QString("frame at %1,%2 on %3,%4 %5x%6")
@@ -203,7 +212,7 @@ void TestScaledWindows::centredWindowsStayOnTheScreen() {
                                 .arg(area.top())
                                 .arg(area.width())
                                 .arg(area.height())));
-    if (window != "about" && w.frameGeometry().width() <= area.width())
+    if (centred && w.frameGeometry().width() <= area.width())
         QVERIFY(qAbs(w.frameGeometry().center().x() - area.center().x()) <= 1);
 }
 

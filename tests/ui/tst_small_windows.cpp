@@ -62,10 +62,12 @@ struct Question {
 };
 
 using Action = std::function<void(TForm2&)>;
+using Dismiss = std::function<void(TAbout_Form&)>;
 
 }  // namespace
 
 Q_DECLARE_METATYPE(Action)
+Q_DECLARE_METATYPE(Dismiss)
 
 class TestSmallWindows : public QObject {
     Q_OBJECT
@@ -238,14 +240,18 @@ void TestSmallWindows::splashHidesItselfAfterTimer() {
 }
 
 void TestSmallWindows::aboutCommandShowsDialogUntilDone_data() {
-    QTest::addColumn<QString>("dismiss");
-    QTest::newRow("Done") << "click";
-    QTest::newRow("Enter on Done") << "enter";
-    QTest::newRow("Alt+F4 (close)") << "close";
+    QTest::addColumn<Dismiss>("dismiss");
+    QTest::newRow("Done") << Dismiss([](TAbout_Form& about) {
+        QTest::mouseClick(Child<QPushButton>(about, "Done"), Qt::LeftButton);
+    });
+    QTest::newRow("Enter on Done") << Dismiss([](TAbout_Form& about) {
+        QTest::keyClick(Child<QPushButton>(about, "Done"), Qt::Key_Return);
+    });
+    QTest::newRow("Alt+F4 (close)") << Dismiss([](TAbout_Form& about) { about.close(); });
 }
 
 void TestSmallWindows::aboutCommandShowsDialogUntilDone() {
-    QFETCH(QString, dismiss);
+    QFETCH(Dismiss, dismiss);
     QWidget main;
     main.show();
     TAbout_Form about(main, 30ms);
@@ -267,10 +273,7 @@ void TestSmallWindows::aboutCommandShowsDialogUntilDone() {
         QTest::qWait(100);  // several splash intervals: the timer stays stopped
         QVERIFY(about.isVisible());
 
-        if (dismiss == "close") about.close();
-        if (dismiss == "click")
-            QTest::mouseClick(Child<QPushButton>(about, "Done"), Qt::LeftButton);
-        if (dismiss == "enter") QTest::keyClick(Child<QPushButton>(about, "Done"), Qt::Key_Return);
+        dismiss(about);
         QVERIFY(!about.isVisible());
         QVERIFY(main.isEnabled());
         QVERIFY(main.isVisible());
