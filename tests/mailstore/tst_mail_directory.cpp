@@ -1,5 +1,6 @@
 // The scan and the settings commands, on small mail directories.
 
+#include <locale.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,6 +18,7 @@
 #include "support/disk_snapshot.h"
 #include "support/doubles.h"
 #include "support/fixture.h"
+#include "support/rows.h"
 #include "support/write_fault.h"
 
 using namespace korvel;
@@ -39,6 +41,15 @@ std::vector<std::string> ListedNames(const std::string& dir) {
 }
 
 const QByteArray kDefaultLine = B("C:\\MERIDIAN\\MAIL\\\r\n");
+
+// Whether the environment names a collation that can be set up, as the list
+// order looks for one; without, numbers are in code point order.
+bool UserCollationExists() {
+    const locale_t collation = ::newlocale(LC_COLLATE_MASK, "", locale_t{});
+    if (collation == locale_t{}) return false;
+    ::freelocale(collation);
+    return true;
+}
 
 }  // namespace
 
@@ -422,19 +433,19 @@ void TestMailDirectory::scansTheSampleMailDirectory() {
 
 void TestMailDirectory::numberOrderIsCaseSensitiveAndAscending() {
     const NumberOrder order;
-    QVERIFY(order.Less("0001", "0002"));
-    QVERIFY(order.Less("0009", "0010"));
-    QVERIFY(order.Less("0999", "1000"));
-    QVERIFY(!order.Less("0002", "0001"));
-    QVERIFY(!order.Less("0001", "0001"));
-    QVERIFY(order.Key("abcd") != order.Key("ABCD"));
-    QVERIFY(order.Less("abcd", "ABCD") != order.Less("ABCD", "abcd"));
+    QVERIFY(Less(order, "0001", "0002"));
+    QVERIFY(Less(order, "0009", "0010"));
+    QVERIFY(Less(order, "0999", "1000"));
+    QVERIFY(!Less(order, "0002", "0001"));
+    QVERIFY(!Less(order, "0001", "0001"));
+    QVERIFY(SortKey(order, "abcd") != SortKey(order, "ABCD"));
+    QVERIFY(Less(order, "abcd", "ABCD") != Less(order, "ABCD", "abcd"));
 
     // Byte-wise order of the keys is the collation's order of the texts the
     // list shows for the numbers: names decoded as the file system's UTF-8
     // (QFile::decodeName, as the list's number column does), a byte that is
     // part of no valid sequence showing as U+FFFD.
-    const std::locale locale = order.UsesLocale() ? std::locale("") : std::locale::classic();
+    const std::locale locale = UserCollationExists() ? std::locale("") : std::locale::classic();
     const auto& collate = std::use_facet<std::collate<wchar_t>>(locale);
     const std::vector<QByteArray> numbers{"0001",
                                           "000a",
@@ -463,7 +474,7 @@ void TestMailDirectory::numberOrderIsCaseSensitiveAndAscending() {
             const int expected =
                 collate.compare(texts[i].data(), texts[i].data() + texts[i].size(), texts[j].data(),
                                 texts[j].data() + texts[j].size());
-            QCOMPARE(order.Less(S(numbers[i]), S(numbers[j])), expected < 0);
+            QCOMPARE(Less(order, S(numbers[i]), S(numbers[j])), expected < 0);
         }
     }
 }
@@ -472,26 +483,29 @@ void TestMailDirectory::numberOrderFallsBackToCodePointOrder() {
     const QByteArray saved = qgetenv("LC_ALL");
     qputenv("LC_ALL", "xx_NOWHERE.UTF-8");
     const NumberOrder order;
+    const bool collationNamed = UserCollationExists();
     if (saved.isNull()) {
         qunsetenv("LC_ALL");
     } else {
         qputenv("LC_ALL", saved);
     }
-    QVERIFY(!order.UsesLocale());
-    QVERIFY(order.Less("0001", "0002"));
-    QVERIFY(order.Less("ABCD", "abcd"));
-    QVERIFY(order.Less("zzzz",
-                       "\xc3\xa9"
-                       "aaa"));
+    QVERIFY(!collationNamed);  // the order has no collation to follow
+    QVERIFY(Less(order, "0001", "0002"));
+    QVERIFY(Less(order, "ABCD", "abcd"));
+    QVERIFY(Less(order, "zzzz",
+                 "\xc3\xa9"
+                 "aaa"));
     // The characters the list shows: a byte that is part of no valid UTF-8
     // sequence shows as U+FFFD, and sorts as it, after every other character
     // of the Basic Multilingual Plane and before the ones past it.
-    QCOMPARE(order.Key("\xe9"
-                       "001"),
-             order.Key("\xef\xbf\xbd"
-                       "001"));
-    QVERIFY(order.Less("\xef\xbf\xbc", "\xff"));
-    QVERIFY(order.Less("\xff", "\xf0\x9f\x93\xa7"));
+    QCOMPARE(SortKey(order,
+                     "\xe9"
+                     "001"),
+             SortKey(order,
+                     "\xef\xbf\xbd"
+                     "001"));
+    QVERIFY(Less(order, "\xef\xbf\xbc", "\xff"));
+    QVERIFY(Less(order, "\xff", "\xf0\x9f\x93\xa7"));
 }
 
 void TestMailDirectory::orderedWeightsCompareAsTheirValues() {

@@ -9,6 +9,7 @@
 #include "mailstore/file_system.h"
 #include "mailstore/message_summary.h"
 #include "support/fixture.h"
+#include "support/rows.h"
 
 using namespace korvel;
 using namespace korvel::test;

@@ -128,23 +128,12 @@ private slots:
         layout.width = 100000;  // one display line per paragraph
         TPrintBuffer buffer;
         FillFromLayout(buffer, layout);
-        QVERIFY(buffer.Count() > 2);
-        QCOMPARE(buffer.Line(0), "Header");
+        QVERIFY(buffer.Lines().size() > 2);
+        QCOMPARE(buffer.Lines().value(0), "Header");
         QCOMPARE(buffer.Lines().mid(1).join(QString()), paragraph);
         const QFontMetricsF metrics(BufferFont());
         for (const QString& line : buffer.Lines())
             QVERIFY(metrics.horizontalAdvance(line.trimmed()) <= BufferLineWidth());
-    }
-
-    void readingPastTheEnd() {
-        TPrintBuffer buffer;
-        QStringList lines;
-        for (int i = 0; i < 20; ++i) lines << QStringLiteral("line %1").arg(i);
-        buffer.ReplaceWith(lines);
-        QCOMPARE(buffer.Line(19), "line 19");
-        QCOMPARE(buffer.Line(20), QString());
-        QCOMPARE(buffer.Line(1000), QString());
-        QCOMPARE(buffer.Line(-1), QString());
     }
 };
 

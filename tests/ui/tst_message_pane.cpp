@@ -117,8 +117,8 @@ private slots:
         // Widened, the pane's long lines no longer fit the buffer.
         pane.edit.setPlainText("Header\n" + paragraph);
         form3.Fill(CapturePaneLayout(pane.edit));
-        QVERIFY(form3.Memo1().Count() > PaneDisplayLines(pane.edit).size());
-        QCOMPARE(form3.Memo1().Line(0), "Header");
+        QVERIFY(form3.Memo1().Lines().size() > PaneDisplayLines(pane.edit).size());
+        QCOMPARE(form3.Memo1().Lines().value(0), "Header");
         QCOMPARE(form3.Memo1().Lines().mid(1).join(QString()), paragraph);
     }
 
@@ -143,7 +143,7 @@ private slots:
         };
         TForm3 form3;
         const TPrintBuffer& buffer = form3.Memo1();
-        QVERIFY(buffer.Count() >= 10);
+        QVERIFY(buffer.Lines().size() >= 10);
         QCOMPARE(buffer.Lines().join(QString()), instructions.join(QString()));
         QCOMPARE(buffer.Lines().count(QString()), 2);
         const QFontMetricsF metrics(BufferFont());

@@ -301,6 +301,20 @@ private slots:
         QCOMPARE(printed, lines);
     }
 
+    // A buffer without lines prints its first line all the same, an empty
+    // one read past its end: a page with nothing on it, and no error.
+    void emptyBufferPrintsAnEmptyPage() {
+        const QString pdf = Pdf("empty");
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        QCOMPARE(PrintError({}, 1, printer), QString());
+        QCOMPARE(PdfPageCount(pdf), 1);
+        const QStringList pages = PdfPageTexts(pdf);
+        QCOMPARE(pages.size(), 1);
+        QCOMPARE(pages[0].trimmed(), QString());
+    }
+
     // Empty lines at the end of the buffer print as its end does: ten empty
     // lines close the copy, so the longest message that fits on one page
     // takes no page more for the empty lines after it.

@@ -14,6 +14,7 @@
 #include <QTimer>
 
 #include "mailstore/errors.h"
+#include "support/rows.h"
 #include "support/windows.h"
 #include "ui/about_form.h"
 #include "ui/delete_form.h"
@@ -149,9 +150,7 @@ void TestSmallWindows::askShowsQuestionAndDisablesMain() {
         "0\xC3\xA9"
         "42.msg";
     MessageListModel list;
-    list.SetRows(MessageRows::FromSummaries(
-                     {{MessageNumber(fileName), "From", "Subject", "Date", fileName}}),
-                 false);
+    list.SetRows(RowsOf({{MessageNumber(fileName), "From", "Subject", "Date", fileName}}), false);
     form.Ask(fileName);
     QCOMPARE(Child<QLabel>(form, "Label1")->text(),
              "Delete " + list.index(0, 0).data().toString() + ".msg?");
