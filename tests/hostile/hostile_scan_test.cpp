@@ -60,12 +60,6 @@ std::vector<TMessageSummary> RowsBefore(const std::vector<std::string>& listed,
     return rows;
 }
 
-std::string Describe(const std::vector<TMessageSummary>& rows) {
-    std::string out;
-    for (const auto& r : rows) out += "[" + r.Number + "|" + r.From + "] ";
-    return out;
-}
-
 struct ScanResult {
     std::vector<TMessageSummary> rows;
     std::string pathText;

@@ -646,12 +646,7 @@ void TestMailDirectory::startupLeavesUnreadableSettingsAlone() {
     list_.rows.push_back({"9999", "", "", "", ""});  // no scan: the list is not touched
     if (asUser && !ActAsOrdinaryUser())
         QSKIP("running as root without the right to drop file access rights");
-    QString thrown;
-    try {
-        md.ReadStartupSettings();
-    } catch (const IoError& e) {
-        thrown = QString::fromUtf8(e.what());
-    }
+    const QString thrown = ErrorText([&] { md.ReadStartupSettings(); });
     ActAsSelf();
     QCOMPARE(thrown, error);
     QCOMPARE(Q(path_.Text()), B("C:\\MERIDIAN\\MAIL\\"));
@@ -728,12 +723,7 @@ void TestMailDirectory::saveRespectsTheFileItReplaces() {
     const bool ordinary = !link;  // permissions count for an ordinary user
     if (ordinary && !ActAsOrdinaryUser())
         QSKIP("running as root without the right to drop file access rights");
-    QString thrown;
-    try {
-        md.SaveMailDirectory();
-    } catch (const IoError& e) {
-        thrown = QString::fromUtf8(e.what());
-    }
+    const QString thrown = ErrorText([&] { md.SaveMailDirectory(); });
     ActAsSelf();
     QCOMPARE(thrown, error);
     QCOMPARE(Q(ReadBytes(holder)), error.isEmpty() ? B("D:\\NEW\r\n") : B("D:\\OLD\r\n"));

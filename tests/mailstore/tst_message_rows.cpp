@@ -28,12 +28,6 @@ using namespace korvel::test;
 
 namespace {
 
-std::string Describe(const std::vector<TMessageSummary>& rows) {
-    std::string out;
-    for (const auto& r : rows) out += "[" + r.FileName + "|" + r.From + "] ";
-    return out;
-}
-
 // What one reader going through the listing in its order gives: the rows up
 // to the first entry that cannot be read, sorted stably by number, and that
 // entry's error code.

@@ -24,6 +24,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "mailstore/errors.h"
 #include "mailstore/file_system.h"
 
 namespace korvel::test {
@@ -36,6 +37,18 @@ QByteArray B(const char (&literal)[N]) {
 
 inline QByteArray Q(const std::string& s) { return QByteArray::fromStdString(s); }
 inline std::string S(const QByteArray& b) { return b.toStdString(); }
+
+// The text of the error of type `Error` that `command` throws; empty when it
+// throws none.
+template <typename Error = IoError, typename Command>
+QString ErrorText(Command&& command) {
+    try {
+        command();
+    } catch (const Error& error) {
+        return QString::fromUtf8(error.what());
+    }
+    return {};
+}
 
 // The absolute path of a temporary directory with every symbolic link
 // resolved, as a scan shows it in the path box.

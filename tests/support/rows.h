@@ -26,6 +26,13 @@ inline std::vector<TMessageSummary> Summaries(const MessageRows& rows) {
     return summaries;
 }
 
+// The rows as a failing check shows them: "[file name|number|sender] " each.
+inline std::string Describe(const std::vector<TMessageSummary>& rows) {
+    std::string out;
+    for (const auto& r : rows) out += "[" + r.FileName + "|" + r.Number + "|" + r.From + "] ";
+    return out;
+}
+
 // A table of `summaries` in their order, filled as a scan fills one
 // (MessageRowSlots): each number must be the start of its file name.
 inline MessageRows RowsOf(const std::vector<TMessageSummary>& summaries) {

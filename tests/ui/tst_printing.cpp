@@ -30,6 +30,7 @@
 
 #include "mailstore/errors.h"
 #include "reading/print_buffer.h"
+#include "support/fixture.h"
 #include "support/pdf_text.h"
 #include "support/print_dialog.h"
 #include "support/print_lines.h"
@@ -121,12 +122,7 @@ class TestPrinting : public QObject {
 
     // The error PrintCopies throws, empty when it throws none.
     static QString PrintError(const QStringList& lines, int copies, QPrinter& printer) {
-        try {
-            PrintCopies(lines, copies, printer);
-        } catch (const GeneralError& error) {
-            return QString::fromStdString(error.what());
-        }
-        return QString();
+        return ErrorText<GeneralError>([&] { PrintCopies(lines, copies, printer); });
     }
 
     // The pages of a whole print of 300 numbered lines.
@@ -421,10 +417,7 @@ private slots:
         QStringList offered;  // the dialog's controls the user can reach
         QStringList missing;  // the controls this test looked for and did not find
         QTimer::singleShot(0, [&] {
-            QPrintDialog* dialog = nullptr;
-            for (QWidget* window : QApplication::topLevelWidgets())
-                if (auto* shown = qobject_cast<QPrintDialog*>(window); shown && shown->isVisible())
-                    dialog = shown;
+            QPrintDialog* dialog = ShownPrintDialog();
             if (!dialog) {
                 missing << "dialog";
                 return;

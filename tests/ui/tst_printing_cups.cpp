@@ -23,7 +23,9 @@
 #include "mailstore/errors.h"
 #include "reading/print_buffer.h"
 #include "reading/print_job.h"
+#include "support/fixture.h"
 #include "support/pdf_text.h"
+#include "support/print_dialog.h"
 #include "support/print_lines.h"
 #include "support/print_scheduler.h"
 #include "ui/printing.h"
@@ -47,10 +49,7 @@ struct Choice {
 // what it could not do.
 void AnswerPrintDialog(const Choice& choice, QStringList& problems) {
     QTimer::singleShot(0, [choice, &problems] {
-        QPrintDialog* dialog = nullptr;
-        for (QWidget* window : QApplication::topLevelWidgets())
-            if (auto* shown = qobject_cast<QPrintDialog*>(window); shown && shown->isVisible())
-                dialog = shown;
+        QPrintDialog* dialog = ShownPrintDialog();
         if (!dialog) {
             problems << "no print dialog";
             return;
@@ -96,12 +95,7 @@ private:
 
 // The error the Print command ends with, empty when none.
 QString PrintError(const TPrintBuffer& buffer, PrintDialogRunner& dialog) {
-    try {
-        PrintMessage(true, buffer, dialog, nullptr);
-    } catch (const GeneralError& error) {
-        return QString::fromStdString(error.what());
-    }
-    return {};
+    return ErrorText<GeneralError>([&] { PrintMessage(true, buffer, dialog, nullptr); });
 }
 
 // The pages of one copy of `lines` as printed on `queue`, laid out as Print
@@ -319,12 +313,9 @@ private slots:
             });
         QElapsedTimer clock;
         clock.start();
-        QString thrown;
-        try {
+        const QString thrown = ErrorText<GeneralError>([&] {
             PrintCopies(NumberedLines(10), 2, printer, "Korvel - 0010.msg", {1000, 2});
-        } catch (const GeneralError& e) {
-            thrown = QString::fromStdString(e.what());
-        }
+        });
         const qint64 waited = clock.elapsed();
         if (thaw.joinable()) thaw.join();
         scheduler.Thaw();
