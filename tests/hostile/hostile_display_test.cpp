@@ -91,7 +91,7 @@ private slots:
         const DiskSnapshot before = TakeSnapshot(mail.Path());
         FifoWatchdog watchdog(mail.PathOf("0009.msg"));  // should the entry be a FIFO
         const Shown shown = Show(DirectoryHandle::Open(mail.Path()));
-        QVERIFY2(!watchdog.Stop(), "showing the message blocked on the FIFO");
+        QVERIFY2(!watchdog.Stop(), "showing the message blocked on the entry");
         QCOMPARE(shown.error, QString(kCannotOpen));
         QCOMPARE(DescribeDifferences(before, TakeSnapshot(mail.Path())), std::string());
     }

@@ -200,7 +200,7 @@ private slots:
         const DiskSnapshot before = TakeSnapshot(mail.Path());
         FifoWatchdog watchdog(mail.PathOf(kBadName));  // should the entry be a FIFO
         const ScanResult result = Scan(mail.Path());
-        QVERIFY2(!watchdog.Stop(), "the scan blocked on the FIFO");
+        QVERIFY2(!watchdog.Stop(), "the scan blocked on the entry");
         CheckStoppedAt(mail, listed, result, error);
         QCOMPARE(DescribeDifferences(before, TakeSnapshot(mail.Path())), std::string());
     }
@@ -319,7 +319,7 @@ private slots:
         FifoWatchdog watchdog(mail.PathOf(changed));  // should the replacement be a FIFO
         const ScanResult result = Scan(mail.Path());
         SetListedEntryHook(nullptr);
-        QVERIFY2(!watchdog.Stop(), "the scan blocked on the FIFO");
+        QVERIFY2(!watchdog.Stop(), "the scan blocked on the entry");
         QVERIFY(done);
         if (!error.empty()) {
             CheckStoppedAt(mail, listed, result, error, changed);

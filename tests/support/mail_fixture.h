@@ -45,7 +45,8 @@ MakeEntry LinkLoopThrough(std::string via);
 
 // Frees a reader blocked on the FIFO at `path` should one still wait there
 // after a generous while, so that an operation that blocks on it fails the
-// test instead of hanging it.
+// test instead of hanging it. Harmless on any other entry: Stop() reports
+// only an operation still waiting after that while.
 class FifoWatchdog {
 public:
     explicit FifoWatchdog(std::string path);
