@@ -121,10 +121,10 @@ void BM_ShowMessage(benchmark::State& state) {
         const auto shown = Clock::now();
         Record(state, "show", std::chrono::duration<double>(shown - begin).count());
         // The buffer's lines are wrapped when it is first read (by Print).
-        benchmark::DoNotOptimize(f.buffer.Count());
+        benchmark::DoNotOptimize(f.buffer.Lines().size());
         Samples()["wrap"].push_back(std::chrono::duration<double>(Clock::now() - shown).count());
     }
-    state.counters["buffer lines"] = static_cast<double>(f.buffer.Count());
+    state.counters["buffer lines"] = static_cast<double>(f.buffer.Lines().size());
 }
 
 void BM_BareLoad(benchmark::State& state) {

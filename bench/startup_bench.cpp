@@ -31,12 +31,14 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QWidget>
 #include <QWindow>
 
 #include "mailstore/file_system.h"
 #include "mailstore/mail_directory.h"
 #include "support/doubles.h"
 #include "ui/main_window.h"
+#include "ui/printing.h"
 #include "ui/startup.h"
 
 extern char** environ;
@@ -99,11 +101,18 @@ fs::path StartDirectoryFor(const fs::path& root, const std::string& name, const 
 // is on screen and painted.
 std::unique_ptr<korvel::KorvelWindows> StartWindows(const fs::path& start,
                                                     korvel::ErrorReporter& reporter) {
-    auto windows = std::make_unique<korvel::KorvelWindows>(reporter, start.string());
-    QWindow* window = windows->Form1().windowHandle();
+    static korvel::QtPrintDialogRunner printDialog;  // never shown here
+    auto windows = std::make_unique<korvel::KorvelWindows>(
+        korvel::WindowsSetUp{reporter, start.string(), printDialog});
+    const auto mainWindow = [] {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->objectName() == QLatin1String("Form1")) return window->windowHandle();
+        return static_cast<QWindow*>(nullptr);
+    };
+    QWindow* window = mainWindow();
     while (window == nullptr || !window->isExposed()) {
         QCoreApplication::processEvents();
-        window = windows->Form1().windowHandle();
+        window = mainWindow();
     }
     QCoreApplication::processEvents();  // the first paint
     return windows;

@@ -1,9 +1,10 @@
-// Header reader: the bytes of one message file -> TMessageSummary.
+// Header reader: the bytes of one message file -> the fields of its row.
 //
 // The input is written to a file whose name is one of a few message names
-// (chosen by the input's length) and read back with ReadMessageSummary. The
-// summary must be the one the header rules give for those bytes, computed
-// here directly from them.
+// (chosen by the input's length) and read back as the scan reads it: the
+// header fields with ReadMessageHeader, the number from the name with
+// MessageNumberLength. They must be the ones the header rules give for those
+// bytes, computed here directly from them.
 
 #include <cstddef>
 #include <cstdint>
@@ -63,18 +64,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         korvel::DirectoryHandle::Open(korvel::fuzz::ScratchDirectory());
     korvel::fuzz::WriteFile(korvel::fuzz::ScratchDirectory() + "/" + name, bytes);
 
-    const korvel::TMessageSummary summary = korvel::ReadMessageSummary(directory, name);
+    korvel::MessageHeader header;
+    korvel::ReadMessageHeader(directory, name, false, header);
 
-    FUZZ_CHECK(summary.Number.size() <= 50 && summary.From.size() <= 50 &&
-               summary.Subject.size() <= 50 && summary.Date.size() <= 50);
-    FUZZ_CHECK(summary.Number == number);
-    FUZZ_CHECK(summary.FileName == name);
-    FUZZ_CHECK(summary.From.find('\0') == std::string::npos);
-    FUZZ_CHECK(summary.Subject.find('\0') == std::string::npos);
+    FUZZ_CHECK(header.From.size() <= 50 && header.Subject.size() <= 50 && header.Date.size() <= 50);
+    FUZZ_CHECK(name.substr(0, korvel::MessageNumberLength(name)) == number);
+    FUZZ_CHECK(header.From.find('\0') == std::string::npos);
+    FUZZ_CHECK(header.Subject.find('\0') == std::string::npos);
 
     const std::vector<std::string> lines = HeaderLines(bytes);
-    FUZZ_CHECK(summary.From == UpToNul(lines[0], 6));
-    FUZZ_CHECK(summary.Subject == UpToNul(lines[2], 9));
-    FUZZ_CHECK(summary.Date == (lines[3].size() > 10 ? lines[3].substr(10, 18) : std::string()));
+    FUZZ_CHECK(header.From == UpToNul(lines[0], 6));
+    FUZZ_CHECK(header.Subject == UpToNul(lines[2], 9));
+    FUZZ_CHECK(header.Date == (lines[3].size() > 10 ? lines[3].substr(10, 18) : std::string()));
     return 0;
 }

@@ -35,13 +35,6 @@ NumberOrder::NumberOrder() {
     }
 }
 
-std::string NumberOrder::Key(std::string_view number) const {
-    std::string key;
-    key.reserve(number.size() + 4);
-    AppendKey(key, number);
-    return key;
-}
-
 void NumberOrder::AppendKey(std::string& key, std::string_view number) const {
     if (!useLocale_) {
         // The order of the characters' code points: for valid UTF-8 that of

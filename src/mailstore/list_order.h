@@ -22,18 +22,13 @@ public:
     // Uses the user's locale, falling back to the order of the characters'
     // code points.
     NumberOrder();
-    // A sort key: comparing keys byte-wise gives the order of the numbers.
-    std::string Key(std::string_view number) const;
-    // Appends the sort key of `number` to `keys`.
+    // Appends the sort key of `number` to `keys`: comparing keys byte-wise
+    // gives the order of the numbers.
     void AppendKey(std::string& keys, std::string_view number) const;
-    bool Less(std::string_view a, std::string_view b) const { return Key(a) < Key(b); }
-
-    // False when the user's locale could not be set up and numbers are
-    // compared by their characters' code points.
-    bool UsesLocale() const { return useLocale_; }
 
 private:
-    // The user's collation (a POSIX locale_t), or null for code point order.
+    // The user's collation (a POSIX locale_t), or null for code point order
+    // when the user's locale could not be set up.
     std::shared_ptr<void> collation_;
     bool useLocale_ = false;
 };

@@ -47,27 +47,13 @@ MessageRows& MessageRows::operator=(MessageRows&& other) noexcept {
     return *this;
 }
 
-MessageRows MessageRows::FromSummaries(const std::vector<TMessageSummary>& summaries) {
-    MessageRows rows;
-    rows.records_.reserve(summaries.size());
-    for (const TMessageSummary& summary : summaries) rows.Add(summary);
-    rows.ShrinkToFit();
-    return rows;
-}
-
 MessageRow MessageRows::Row(std::size_t row) const {
     const Record& record = records_.at(row);
     static constexpr char kNothing[1] = {};
     const char* p = block_ ? block_.get() + record.offset : kNothing;
     MessageRow view;
-    if (record.ownNumber != 0) {
-        view.Number = std::string_view(p, record.numberLength);
-        p += record.numberLength;
-        view.FileName = std::string_view(p, record.fileNameLength);
-    } else {
-        view.FileName = std::string_view(p, record.fileNameLength);
-        view.Number = view.FileName.substr(0, record.numberLength);
-    }
+    view.FileName = std::string_view(p, record.fileNameLength);
+    view.Number = view.FileName.substr(0, record.numberLength);
     p += record.fileNameLength;
     view.From = std::string_view(p, record.fromLength);
     p += record.fromLength;
@@ -75,32 +61,6 @@ MessageRow MessageRows::Row(std::size_t row) const {
     p += record.subjectLength;
     view.Date = std::string_view(p, record.dateLength);
     return view;
-}
-
-void MessageRows::Add(const TMessageSummary& summary) {
-    if (summary.FileName.size() > kMaxRowNameBytes || summary.Number.size() > kMaxRowNameBytes ||
-        summary.From.size() > kSummaryFieldLimit || summary.Subject.size() > kSummaryFieldLimit ||
-        summary.Date.size() > kSummaryFieldLimit)
-        throw std::length_error("message row field too long");
-    const bool numberInName = summary.FileName.starts_with(summary.Number);
-    const std::size_t total = (numberInName ? 0 : summary.Number.size()) + summary.FileName.size() +
-                              summary.From.size() + summary.Subject.size() + summary.Date.size();
-    if (total > kMaxBlockBytes - used_) throw std::length_error("too many message rows");
-    Reserve(total);
-    char* to = block_ ? block_.get() + used_ : nullptr;
-    if (!numberInName) CopyField(to, summary.Number);
-    CopyField(to, summary.FileName);
-    CopyField(to, summary.From);
-    CopyField(to, summary.Subject);
-    CopyField(to, summary.Date);
-    records_.push_back({static_cast<std::uint32_t>(used_),
-                        static_cast<std::uint8_t>(summary.Number.size()),
-                        static_cast<std::uint8_t>(summary.FileName.size()),
-                        static_cast<std::uint8_t>(summary.From.size()),
-                        static_cast<std::uint8_t>(summary.Subject.size()),
-                        static_cast<std::uint8_t>(summary.Date.size()),
-                        static_cast<std::uint8_t>(numberInName ? 0 : 1)});
-    used_ += total;
 }
 
 void MessageRows::Reserve(std::size_t bytes) {
@@ -158,8 +118,7 @@ void MessageRowSlots::Put(std::size_t slot, std::string_view fileName, std::size
                                static_cast<std::uint8_t>(fileName.size()),
                                static_cast<std::uint8_t>(from.size()),
                                static_cast<std::uint8_t>(subject.size()),
-                               static_cast<std::uint8_t>(date.size()),
-                               0};
+                               static_cast<std::uint8_t>(date.size())};
 }
 
 MessageRows MessageRowSlots::Take(const std::vector<std::uint32_t>& order) {

@@ -44,18 +44,9 @@ public:
     MessageRows(const MessageRows&) = delete;
     MessageRows& operator=(const MessageRows&) = delete;
 
-    // A table holding `summaries` in their order.
-    static MessageRows FromSummaries(const std::vector<TMessageSummary>& summaries);
-
     std::size_t Size() const { return records_.size(); }
     bool Empty() const { return records_.empty(); }
     MessageRow Row(std::size_t row) const;
-
-    // Appends a row. Its number need not be the start of its file name.
-    // Throws std::length_error when the file name or number is longer than
-    // kMaxRowNameBytes, another field longer than kSummaryFieldLimit, or the
-    // table would outgrow 4 GiB.
-    void Add(const TMessageSummary& summary);
 
     // The bytes the table holds, for the record and for benchmarks.
     std::size_t ByteSize() const { return used_ + records_.capacity() * sizeof(Record); }
@@ -66,11 +57,10 @@ private:
     struct Record {
         std::uint32_t offset;         // where the row's bytes start in the block
         std::uint8_t numberLength;    // the number: the start of the file name
-        std::uint8_t fileNameLength;  // unless `ownNumber`: then its own bytes
-        std::uint8_t fromLength;      // come first, the file name after them
+        std::uint8_t fileNameLength;
+        std::uint8_t fromLength;
         std::uint8_t subjectLength;
         std::uint8_t dateLength;
-        std::uint8_t ownNumber;
     };
 
     struct Free {

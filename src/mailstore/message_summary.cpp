@@ -52,10 +52,6 @@ std::size_t MessageNumberLength(std::string_view fileName) {
     return end;
 }
 
-std::string MessageNumber(std::string_view fileName) {
-    return std::string(fileName.substr(0, MessageNumberLength(fileName)));
-}
-
 std::string MessageFileName(std::string_view number) { return std::string(number) + ".msg"; }
 
 std::string FileNameInTexts(std::string_view fileName) {
@@ -74,14 +70,6 @@ void ReadMessageHeader(const DirectoryHandle& directory, const std::string& entr
     CutTextField(header.Subject, kSubjectStart);
     reader.ReadLineInto(header.Date, kDateEnd);
     CutFixedField(header.Date, kDateStart, kDateEnd);
-}
-
-TMessageSummary ReadMessageSummary(const DirectoryHandle& directory, const std::string& entryName,
-                                   bool listedAsRegularFile) {
-    MessageHeader header;
-    ReadMessageHeader(directory, entryName, listedAsRegularFile, header);
-    return {MessageNumber(entryName), std::move(header.From), std::move(header.Subject),
-            std::move(header.Date), entryName};
 }
 
 }  // namespace korvel

@@ -25,12 +25,10 @@ struct TMessageSummary {
 // Longest text any field keeps.
 inline constexpr std::size_t kSummaryFieldLimit = 50;
 
-// The message number of a file name: its first four characters, whatever
-// they are. Characters are counted in the file system's encoding (UTF-8);
-// a byte that starts no valid sequence counts as one, so a character is
-// never cut in half.
-std::string MessageNumber(std::string_view fileName);
-// The length in bytes of the number at the start of `fileName`.
+// The length in bytes of the message number at the start of the file name
+// `fileName`: its first four characters, whatever they are. Characters are
+// counted in the file system's encoding (UTF-8); a byte that starts no valid
+// sequence counts as one, so a character is never cut in half.
 std::size_t MessageNumberLength(std::string_view fileName);
 
 // The bare file name a message number makes: the number followed by ".msg".
@@ -58,11 +56,5 @@ struct MessageHeader {
 // file (see TextReader).
 void ReadMessageHeader(const DirectoryHandle& directory, const std::string& entryName,
                        bool listedAsRegularFile, MessageHeader& header);
-
-// Reads the header lines of the entry `entryName` of `directory` and builds
-// its summary: `Number` from the entry name, the rest as ReadMessageHeader
-// reads them. Throws IoError when the file cannot be opened or read.
-TMessageSummary ReadMessageSummary(const DirectoryHandle& directory, const std::string& entryName,
-                                   bool listedAsRegularFile = false);
 
 }  // namespace korvel

@@ -6,12 +6,6 @@
 
 namespace korvel {
 
-QString TPrintBuffer::Line(qsizetype index) const {
-    const QStringList& lines = Content();
-    if (index < 0 || index >= lines.size()) return QString();
-    return lines.at(index);
-}
-
 void TPrintBuffer::ReplaceWith(QStringList lines, QString source) {
     pending_ = nullptr;
     lines_ = std::move(lines);

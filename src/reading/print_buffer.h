@@ -14,10 +14,6 @@ namespace korvel {
 
 class TPrintBuffer {
 public:
-    // The line at `index` (from 0); an empty line at or past the end, or for
-    // a negative index. Never an error.
-    QString Line(qsizetype index) const;
-
     // Makes `lines` the whole content; `source` is the file name of the
     // message they come from (none for other text).
     void ReplaceWith(QStringList lines, QString source = {});
@@ -31,8 +27,6 @@ public:
     // beside the lines and replaced with them; empty when the content is no
     // message (the instructions). Print names its jobs after it.
     const QString& Source() const { return source_; }
-
-    qsizetype Count() const { return Content().size(); }
 
     // The whole content (implicitly shared: copying it is cheap and later
     // changes to the buffer do not reach the copy).

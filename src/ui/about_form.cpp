@@ -54,8 +54,6 @@ TAbout_Form::TAbout_Form(QWidget& mainWindow, std::chrono::milliseconds splashTi
 
 TAbout_Form::~TAbout_Form() = default;
 
-QPushButton* TAbout_Form::Done() const { return ui_->Done; }
-
 void TAbout_Form::FormCreate() {
     // The splash: as designed, frameless, the credit line in the bottom band
     // visible, centred over the main window's screen.

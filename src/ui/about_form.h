@@ -7,7 +7,6 @@
 
 #include "ui/small_window_frame.h"
 
-class QPushButton;
 class QTimer;
 
 namespace Ui {
@@ -23,21 +22,13 @@ class TAbout_Form final : public QWidget {
     Q_OBJECT
 
 public:
-    static constexpr std::chrono::milliseconds kSplashTime{3500};
-
     // Builds the window and runs its creation handler, which shows the
     // splash and starts Timer1. `mainWindow` is disabled while the dialog is
-    // open. `splashTime` is the timer's interval; only tests pass another.
+    // open. `splashTime` is the timer's interval.
     // The window is a window of the main window's (its child): it must be
     // destroyed before the main window, or the main window destroys it.
-    explicit TAbout_Form(QWidget& mainWindow, std::chrono::milliseconds splashTime = kSplashTime);
+    TAbout_Form(QWidget& mainWindow, std::chrono::milliseconds splashTime);
     ~TAbout_Form() override;
-
-    // True once the About command has turned the splash into the dialog.
-    bool IsDialog() const { return dialog_; }
-
-    QPushButton* Done() const;
-    QTimer* Timer1() const { return timer1_; }
 
 public slots:
     // The About command (asked for by the main window's About1Click): turns

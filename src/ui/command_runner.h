@@ -32,8 +32,6 @@ public:
     // Returns false when the command ended with an error.
     bool Run(const std::function<void()>& command) const;
 
-    ErrorReporter& Reporter() const { return reporter_; }
-
 private:
     ErrorReporter& reporter_;
 };

@@ -55,10 +55,6 @@ TForm2::TForm2(QWidget& mainWindow)
 
 TForm2::~TForm2() = default;
 
-QLabel* TForm2::Label1() const { return ui_->Label1; }
-QPushButton* TForm2::YesButton() const { return ui_->YesButton; }
-QPushButton* TForm2::NoButton() const { return ui_->NoButton; }
-
 void TForm2::Ask(const std::string& fileName) {
     // The file name in the file system's encoding, as the list shows names.
     ui_->Label1->setText(DeleteQuestion(PathFromBytes(fileName)));

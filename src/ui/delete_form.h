@@ -7,9 +7,6 @@
 
 #include "ui/small_window_frame.h"
 
-class QLabel;
-class QPushButton;
-
 namespace Ui {
 class TForm2;
 }
@@ -30,10 +27,6 @@ public:
     // the main window, or the main window destroys it.
     explicit TForm2(QWidget& mainWindow);
     ~TForm2() override;
-
-    QLabel* Label1() const;
-    QPushButton* YesButton() const;
-    QPushButton* NoButton() const;
 
 signals:
     // The user answered Yes: delete the selected message. The question stays

@@ -56,14 +56,13 @@ std::unique_ptr<Ui::TForm1> TForm1::BuildUi(QMainWindow* window) {
     return ui;
 }
 
-TForm1::TForm1(ErrorReporter& reporter, const std::string& startDirectory,
-               const std::string& winePrefix, QWidget* parent)
-    : QMainWindow(parent),
-      ui_(BuildUi(this)),
+TForm1::TForm1(ErrorReporter& reporter, PrintDialogRunner& printDialog,
+               const std::string& startDirectory, const std::string& winePrefix)
+    : ui_(BuildUi(this)),
       runner_(reporter),
       pathText_(ui_->Edit1),
       directory_(pathText_, model_, startDirectory, winePrefix),
-      printDialog1_(std::make_unique<QtPrintDialogRunner>()) {
+      printDialog1_(printDialog) {
     SetUpControls();
     ConnectCommands();
     FormCreate();
@@ -164,14 +163,6 @@ void TForm1::ShowCentred() {
     show();
 }
 
-void TForm1::SetPrintDialog(std::unique_ptr<PrintDialogRunner> dialog) {
-    printDialog1_ = std::move(dialog);
-}
-
-QTreeView* TForm1::ListView1() const { return ui_->ListView1; }
-QPlainTextEdit* TForm1::Memo1() const { return ui_->Memo1; }
-QPushButton* TForm1::Button1() const { return ui_->Button1; }
-
 int TForm1::SelectedRow() const {
     const QModelIndexList rows = ui_->ListView1->selectionModel()->selectedRows();
     return rows.isEmpty() ? -1 : rows.first().row();
@@ -216,8 +207,7 @@ void TForm1::Button5Click() {
 void TForm1::Button4Click() { emit PrintAsked(); }
 
 void TForm1::Print(const TPrintBuffer& buffer) {
-    runner_.Run(
-        [this, &buffer] { PrintMessage(SelectedRow() >= 0, buffer, *printDialog1_, this); });
+    runner_.Run([this, &buffer] { PrintMessage(SelectedRow() >= 0, buffer, printDialog1_, this); });
 }
 
 void TForm1::Button6Click() {

@@ -12,10 +12,6 @@
 #include "ui/line_edit_path_text.h"
 #include "ui/message_list_model.h"
 
-class QPlainTextEdit;
-class QPushButton;
-class QTreeView;
-
 namespace Ui {
 class TForm1;
 }
@@ -44,32 +40,17 @@ public:
     // reads the settings file and scans. The window is not shown. Every scan
     // (also this one, Scan, and the one after Delete) shows the wait cursor
     // over the program's windows while it runs.
-    // `startDirectory`: the absolute path of the directory the program
-    // started in, where the settings file lives (see MailDirectory).
-    // `winePrefix`: the Wine prefix whose drives Windows drive paths name.
-    TForm1(ErrorReporter& reporter, const std::string& startDirectory,
-           const std::string& winePrefix = {}, QWidget* parent = nullptr);
+    // `reporter` shows the errors of every command; `printDialog` is the
+    // print dialog Print shows (PrintDialog1). `startDirectory`: the
+    // absolute path of the directory the program started in, where the
+    // settings file lives (see MailDirectory). `winePrefix`: the Wine prefix
+    // whose drives Windows drive paths name.
+    TForm1(ErrorReporter& reporter, PrintDialogRunner& printDialog,
+           const std::string& startDirectory, const std::string& winePrefix);
     ~TForm1() override;
 
     // Shows the window centred on its screen.
     void ShowCentred();
-
-    // The print dialog Print shows (PrintDialog1); the platform's own unless
-    // a test sets another.
-    void SetPrintDialog(std::unique_ptr<PrintDialogRunner> dialog);
-
-    MessageListModel& Messages() { return model_; }
-    QTreeView* ListView1() const;
-    QPlainTextEdit* Memo1() const;
-    QPushButton* Button1() const;
-
-    // The selected row of the message list, or -1; SelectRow(-1) clears the
-    // selection.
-    int SelectedRow() const;
-    void SelectRow(int row);
-    // The texts and file name of the selected row; none when no row is
-    // selected.
-    std::optional<TMessageSummary> SelectedMessage() const;
 
 signals:
     // Delete with a row selected: ask whether to delete the row's file,
@@ -129,12 +110,20 @@ private:
     void SetUpControls();
     void ConnectCommands();
 
+    // The selected row of the message list, or -1; SelectRow(-1) clears the
+    // selection.
+    int SelectedRow() const;
+    void SelectRow(int row);
+    // The texts and file name of the selected row; none when no row is
+    // selected.
+    std::optional<TMessageSummary> SelectedMessage() const;
+
     std::unique_ptr<Ui::TForm1> ui_;
     CommandRunner runner_;
     MessageListModel model_;
     LineEditPathText pathText_;
     MailDirectory directory_;
-    std::unique_ptr<PrintDialogRunner> printDialog1_;
+    PrintDialogRunner& printDialog1_;
 };
 
 }  // namespace korvel

@@ -47,9 +47,6 @@ TForm5::TForm5()
 
 TForm5::~TForm5() = default;
 
-QTextEdit* TForm5::Memo1() const { return ui_->Memo1; }
-QPushButton* TForm5::Done() const { return ui_->Done; }
-
 void TForm5::ShowNotice() {
     if (!shownBefore_) {
         shownBefore_ = true;

@@ -5,9 +5,6 @@
 #include <QStringList>
 #include <QWidget>
 
-class QTextEdit;
-class QPushButton;
-
 namespace Ui {
 class TForm5;
 }
@@ -23,9 +20,6 @@ class TForm5 final : public QWidget {
 public:
     TForm5();
     ~TForm5() override;
-
-    QTextEdit* Memo1() const;
-    QPushButton* Done() const;
 
 public slots:
     // The notice command (asked for by the main window's

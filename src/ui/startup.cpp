@@ -13,6 +13,7 @@
 #include "ui/main_window.h"
 #include "ui/notice_form.h"
 #include "ui/print_buffer_form.h"
+#include "ui/printing.h"
 #include "ui/texts.h"
 
 namespace korvel {
@@ -34,11 +35,11 @@ void PrepareApplication() {
     QApplication::setFont(PixelFont(QStringLiteral("MS Sans Serif"), 11));
 }
 
-KorvelWindows::KorvelWindows(ErrorReporter& reporter, const std::string& startDirectory,
-                             std::chrono::milliseconds splashTime) {
+KorvelWindows::KorvelWindows(const WindowsSetUp& setUp) {
     // 1. The main window: its creation reads the settings and scans; an
     // error there is shown and start-up goes on.
-    form1_ = std::make_unique<TForm1>(reporter, startDirectory, WinePrefixFromEnvironment());
+    form1_ = std::make_unique<TForm1>(setUp.reporter, setUp.printDialog, setUp.startDirectory,
+                                      WinePrefixFromEnvironment());
     form1_->ShowCentred();
 
     // 2. The delete confirmation, which disables the main window while it asks.
@@ -48,7 +49,7 @@ KorvelWindows::KorvelWindows(ErrorReporter& reporter, const std::string& startDi
     form3_ = std::make_unique<TForm3>();
 
     // 4. The About window: its creation shows the splash over the main window.
-    about_ = std::make_unique<TAbout_Form>(*form1_, splashTime);
+    about_ = std::make_unique<TAbout_Form>(*form1_, setUp.splashTime);
 
     // 5. The notice window, hidden.
     form5_ = std::make_unique<TForm5>();
@@ -83,8 +84,9 @@ int RunKorvel(int argc, char** argv) {
     QApplication app(argc, argv);
     PrepareApplication();
     MessageBoxReporter reporter;
+    QtPrintDialogRunner printDialog;
     // The only look at the process's working directory: nothing changes it.
-    KorvelWindows windows(reporter, CurrentDirectory());
+    KorvelWindows windows({reporter, CurrentDirectory(), printDialog});
     return QApplication::exec();
 }
 

@@ -8,6 +8,7 @@
 
 namespace korvel {
 
+class PrintDialogRunner;
 class TAbout_Form;
 class TForm1;
 class TForm2;
@@ -18,6 +19,19 @@ class TForm5;
 // title, the program's icon and the font substitutes. Needs a QApplication.
 void PrepareApplication();
 
+// What the program's windows are given from outside.
+struct WindowsSetUp {
+    // Where the errors of every command are shown.
+    ErrorReporter& reporter;
+    // The absolute path of the directory the program started in, where the
+    // settings file lives.
+    std::string startDirectory;
+    // The print dialog the Print command shows.
+    PrintDialogRunner& printDialog;
+    // How long the start-up splash stays.
+    std::chrono::milliseconds splashTime{3500};
+};
+
 // The program's windows, each created once, in a fixed order; the order is
 // also the order in which their creation handlers run. Creating the main
 // window reads the settings file and scans; it is then shown centred. Once
@@ -25,20 +39,10 @@ void PrepareApplication();
 // what the user asked for, the other windows answer.
 class KorvelWindows {
 public:
-    // `startDirectory` is the absolute path of the directory the program
-    // started in, where the settings file lives. `splashTime` is how long
-    // the start-up splash stays; only tests pass another value.
-    KorvelWindows(ErrorReporter& reporter, const std::string& startDirectory,
-                  std::chrono::milliseconds splashTime = std::chrono::milliseconds(3500));
+    explicit KorvelWindows(const WindowsSetUp& setUp);
     ~KorvelWindows();
     KorvelWindows(const KorvelWindows&) = delete;
     KorvelWindows& operator=(const KorvelWindows&) = delete;
-
-    TForm1& Form1() const { return *form1_; }
-    TForm2& Form2() const { return *form2_; }
-    TForm3& Form3() const { return *form3_; }
-    TAbout_Form& About_Form() const { return *about_; }
-    TForm5& Form5() const { return *form5_; }
 
 private:
     void ConnectWindows();
@@ -54,7 +58,8 @@ private:
 };
 
 // The program: sets up the application, takes the working directory it was
-// started in as the start directory, creates the windows and runs the event
+// started in as the start directory, creates the windows with the standard
+// error box and the platform's print dialog, and runs the event
 // loop until Exit or the closing of the main window. Returns the exit code
 // (0).
 int RunKorvel(int argc, char** argv);

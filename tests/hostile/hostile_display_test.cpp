@@ -9,7 +9,7 @@
 
 #include <QtTest>
 
-#include <optional>
+#include <functional>
 #include <string>
 
 #include "mailstore/errors.h"
@@ -54,7 +54,16 @@ std::string Words(std::size_t size) {
     return text;
 }
 
+// Writes a message file `name` into a mail directory.
+using WriteMessage = std::function<void(const MailFixture& mail, const std::string& name)>;
+
+WriteMessage Writes(std::string bytes) {
+    return [bytes](const MailFixture& mail, const std::string& name) { mail.Write(name, bytes); };
+}
+
 }  // namespace
+
+Q_DECLARE_METATYPE(WriteMessage)
 
 class HostileDisplayTest : public QObject {
     Q_OBJECT
@@ -65,22 +74,24 @@ private slots:
     // A message name that is no regular file cannot be shown: the error
     // names the file, nothing waits on a FIFO or reads a device.
     void specialEntry_data() {
-        QTest::addColumn<QString>("kind");
-        for (const char* kind :
-             {"directory", "dangling", "loop", "linkdir", "zero", "fifo", "socket"})
-            QTest::newRow(kind) << QString(kind);
+        QTest::addColumn<MakeEntry>("make");
+        QTest::newRow("directory") << MakeEntry(MakeDirectoryWithAMessage);
+        QTest::newRow("dangling") << LinkTo("nowhere.txt");
+        QTest::newRow("loop") << LinkLoopThrough("loop.txt");
+        QTest::newRow("linkdir") << LinkTo(".");
+        QTest::newRow("zero") << LinkTo("/dev/zero");
+        QTest::newRow("fifo") << MakeEntry(MakeFifo);
+        QTest::newRow("socket") << MakeEntry(MakeSocketFile);
     }
     void specialEntry() {
-        QFETCH(QString, kind);
+        QFETCH(MakeEntry, make);
         MailFixture mail;
         QVERIFY(mail.IsValid());
-        if (!MakeSpecialEntry(mail, "0009.msg", kind.toStdString()))
-            QSKIP("this kind of entry cannot be made here");
+        if (!make(mail.PathOf("0009.msg"))) QSKIP("this kind of entry cannot be made here");
         const DiskSnapshot before = TakeSnapshot(mail.Path());
-        std::optional<FifoWatchdog> watchdog;
-        if (kind == "fifo") watchdog.emplace(mail.PathOf("0009.msg"));
+        FifoWatchdog watchdog(mail.PathOf("0009.msg"));  // should the entry be a FIFO
         const Shown shown = Show(DirectoryHandle::Open(mail.Path()));
-        if (watchdog) QVERIFY2(!watchdog->Stop(), "showing the message blocked on the FIFO");
+        QVERIFY2(!watchdog.Stop(), "showing the message blocked on the entry");
         QCOMPARE(shown.error, QString(kCannotOpen));
         QCOMPARE(DescribeDifferences(before, TakeSnapshot(mail.Path())), std::string());
     }
@@ -140,59 +151,49 @@ private slots:
     void content_data() {
         QTest::addColumn<std::string>("name");
         QTest::addColumn<std::string>("asked");  // the file name the row gives
-        QTest::addColumn<QString>("content");
+        QTest::addColumn<WriteMessage>("write");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("error");
         const std::string plain = "0009.msg";
         const std::string n = plain;
-        QTest::newRow("200 MiB sparse") << plain << n << "sparse" << QString() << kTooLarge;
-        QTest::newRow("one 10 MiB line") << plain << n << "line10MiB" << QString() << kTooLarge;
-        QTest::newRow("1 MiB of words") << plain << n << "capacity"
-                                        << "words" << QString();
-        QTest::newRow("1 MiB and a byte") << plain << n << "capacity+1" << QString() << kTooLarge;
-        QTest::newRow("longest unbroken run") << plain << n << "run"
-                                              << "run" << QString();
+        const std::string words = Words(kMemoCapacityBytes);
+        const std::string run = "a " + std::string(kLongestUnbrokenRun, 'R') + " b";
+        QTest::newRow("200 MiB sparse")
+            << plain << n << WriteMessage([](const MailFixture& mail, const std::string& name) {
+                   mail.WriteSparse(name, Message("Sparse", "Holes"), 200LL << 20);
+               })
+            << QString() << kTooLarge;
+        QTest::newRow("one 10 MiB line")
+            << plain << n << Writes(std::string(10 << 20, 'L')) << QString() << kTooLarge;
+        QTest::newRow("1 MiB of words")
+            << plain << n << Writes(words) << QString::fromLatin1(words) << QString();
+        QTest::newRow("1 MiB and a byte")
+            << plain << n << Writes(Words(kMemoCapacityBytes + 1)) << QString() << kTooLarge;
+        QTest::newRow("longest unbroken run")
+            << plain << n << Writes(run) << QString::fromLatin1(run) << QString();
         QTest::newRow("unbroken run a byte longer")
-            << plain << n << "run+1" << QString() << kTooLarge;
-        QTest::newRow("0 bytes") << plain << n << "empty"
-                                 << "" << QString();
-        QTest::newRow("only 0x1A") << plain << n << "eof"
-                                   << "^Z^Z^Z" << QString();
-        QTest::newRow("only NUL") << plain << n << "nul"
-                                  << "" << QString();
-        QTest::newRow("only CR") << plain << n << "cr"
-                                 << "\n\n\n"
-                                 << QString();
-        QTest::newRow("upper-case name") << std::string("0009.MSG") << n << "hello"
-                                         << "Hello" << QString();
+            << plain << n << Writes("a " + std::string(kLongestUnbrokenRun + 1, 'R') + " b")
+            << QString() << kTooLarge;
+        QTest::newRow("0 bytes") << plain << n << Writes("") << "" << QString();
+        QTest::newRow("only 0x1A") << plain << n << Writes("\x1a\x1a\x1a") << "^Z^Z^Z" << QString();
+        QTest::newRow("only NUL") << plain << n << Writes(std::string(4096, '\0')) << ""
+                                  << QString();
+        QTest::newRow("only CR") << plain << n << Writes("\r\r\r") << "\n\n\n" << QString();
+        QTest::newRow("upper-case name")
+            << std::string("0009.MSG") << n << Writes("Hello") << "Hello" << QString();
         QTest::newRow("name of invalid UTF-8")
-            << std::string("\xff\xfe\xfd\xfc.msg") << std::string("\xff\xfe\xfd\xfc.msg") << "hello"
-            << "Hello" << QString();
+            << std::string("\xff\xfe\xfd\xfc.msg") << std::string("\xff\xfe\xfd\xfc.msg")
+            << Writes("Hello") << "Hello" << QString();
     }
     void content() {
         QFETCH(std::string, name);
         QFETCH(std::string, asked);
-        QFETCH(QString, content);
+        QFETCH(WriteMessage, write);
         QFETCH(QString, text);
         QFETCH(QString, error);
         MailFixture mail;
         QVERIFY(mail.IsValid());
-        std::string bytes;
-        if (content == "sparse") {
-            mail.WriteSparse(name, Message("Sparse", "Holes"), 200LL << 20);
-        } else {
-            if (content == "line10MiB") bytes = std::string(10 << 20, 'L');
-            if (content == "capacity") bytes = Words(kMemoCapacityBytes);
-            if (content == "capacity+1") bytes = Words(kMemoCapacityBytes + 1);
-            if (content == "run") bytes = "a " + std::string(kLongestUnbrokenRun, 'R') + " b";
-            if (content == "run+1") bytes = "a " + std::string(kLongestUnbrokenRun + 1, 'R') + " b";
-            if (content == "eof") bytes = "\x1a\x1a\x1a";
-            if (content == "nul") bytes = std::string(4096, '\0');
-            if (content == "cr") bytes = "\r\r\r";
-            if (content == "hello") bytes = "Hello";
-            mail.Write(name, bytes);
-        }
-        if (text == "words" || text == "run") text = QString::fromLatin1(bytes);
+        write(mail, name);
 
         const DiskSnapshot before = TakeSnapshot(mail.Path());
         const Shown shown = Show(DirectoryHandle::Open(mail.Path()), asked);

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -31,21 +32,15 @@ using namespace korvel;
 using namespace korvel::test;
 
 Q_DECLARE_METATYPE(std::string)
+Q_DECLARE_METATYPE(korvel::MessageHeader)
 
 namespace {
 
 constexpr char kBadName[] = "0009.msg";
+// The messages written before the bad entry: 0001.msg to 0006.msg.
+constexpr int kGoodMessages = 6;
 
 std::string Sender(int i) { return "Sender " + std::to_string(i); }
-
-// 0001.msg to 0006.msg, each with its own sender.
-void WriteGoodMessages(const MailFixture& mail) {
-    for (int i = 1; i <= 6; ++i) {
-        char name[16];
-        std::snprintf(name, sizeof name, "%04d.msg", i);
-        mail.Write(name, Message(Sender(i), "Subject " + std::to_string(i)));
-    }
-}
 
 // The rows a scan that stops at `badName` leaves: the good messages listed
 // before it, in number order, then one empty row.
@@ -63,12 +58,6 @@ std::vector<TMessageSummary> RowsBefore(const std::vector<std::string>& listed,
     });
     rows.emplace_back();
     return rows;
-}
-
-std::string Describe(const std::vector<TMessageSummary>& rows) {
-    std::string out;
-    for (const auto& r : rows) out += "[" + r.Number + "|" + r.From + "] ";
-    return out;
 }
 
 struct ScanResult {
@@ -132,7 +121,47 @@ void WriteNumberedMessages(const MailFixture& mail, int count) {
 // Enough messages that the scan reads them with several threads.
 constexpr int kManyMessages = 2000;
 
+// A way to spoil a message entry, and the error a scan meets there.
+struct Spoil {
+    // Done to the entry `name` at `path` before the scan; none: nothing.
+    std::function<bool(const std::string& path, const std::string& name)> before;
+    bool vanishes = false;  // removed once the listing has named it
+    bool byRights = false;  // unreadable by an ordinary user's rights only
+    std::string error;
+
+    static Spoil Vanishes() { return {nullptr, true, false, "File not found"}; }
+    static Spoil Directory() {
+        return {[](const std::string& path, const std::string&) {
+                    return ::unlink(path.c_str()) == 0 && ::mkdir(path.c_str(), 0755) == 0;
+                },
+                false, false, "File access denied"};
+    }
+    static Spoil LinkLoop() {
+        return {[](const std::string& path, const std::string& name) {
+                    return ::unlink(path.c_str()) == 0 &&
+                           ::symlink(name.c_str(), path.c_str()) == 0;
+                },
+                false, false, "I/O error 1921"};
+    }
+    static Spoil Unreadable() {
+        return {[](const std::string& path, const std::string&) {
+                    return ::chmod(path.c_str(), 0) == 0;
+                },
+                false, true, "File access denied"};
+    }
+};
+
+// Writes a message file `name` into a mail directory.
+using WriteMessage = std::function<void(const MailFixture& mail, const std::string& name)>;
+
+WriteMessage Writes(std::string bytes) {
+    return [bytes](const MailFixture& mail, const std::string& name) { mail.Write(name, bytes); };
+}
+
 }  // namespace
+
+Q_DECLARE_METATYPE(Spoil)
+Q_DECLARE_METATYPE(WriteMessage)
 
 class HostileScanTest : public QObject {
     Q_OBJECT
@@ -147,30 +176,31 @@ private slots:
     // error at once: nothing waits on a FIFO, follows a loop or reads a
     // device, and the rows read before it stay.
     void specialEntryStopsScan_data() {
-        QTest::addColumn<QString>("kind");
+        QTest::addColumn<MakeEntry>("make");
         QTest::addColumn<std::string>("error");
-        QTest::newRow("directory") << "directory" << std::string("File access denied");
-        QTest::newRow("dangling symlink") << "dangling" << std::string("File not found");
-        QTest::newRow("symlink loop") << "loop" << std::string("I/O error 1921");
-        QTest::newRow("symlink to a directory") << "linkdir" << std::string("File access denied");
-        QTest::newRow("symlink to /dev/zero") << "zero" << std::string("File access denied");
-        QTest::newRow("FIFO") << "fifo" << std::string("File access denied");
-        QTest::newRow("socket") << "socket" << std::string("File access denied");
+        QTest::newRow("directory")
+            << MakeEntry(MakeDirectoryWithAMessage) << std::string("File access denied");
+        QTest::newRow("dangling symlink") << LinkTo("nowhere.txt") << std::string("File not found");
+        QTest::newRow("symlink loop")
+            << LinkLoopThrough("loop.txt") << std::string("I/O error 1921");
+        QTest::newRow("symlink to a directory") << LinkTo(".") << std::string("File access denied");
+        QTest::newRow("symlink to /dev/zero")
+            << LinkTo("/dev/zero") << std::string("File access denied");
+        QTest::newRow("FIFO") << MakeEntry(MakeFifo) << std::string("File access denied");
+        QTest::newRow("socket") << MakeEntry(MakeSocketFile) << std::string("File access denied");
     }
     void specialEntryStopsScan() {
-        QFETCH(QString, kind);
+        QFETCH(MakeEntry, make);
         QFETCH(std::string, error);
         MailFixture mail;
         QVERIFY(mail.IsValid());
-        WriteGoodMessages(mail);
-        if (!MakeSpecialEntry(mail, kBadName, kind.toStdString()))
-            QSKIP("this kind of entry cannot be made here");
+        WriteNumberedMessages(mail, kGoodMessages);
+        if (!make(mail.PathOf(kBadName))) QSKIP("this kind of entry cannot be made here");
         const auto listed = ListedMessageNames(mail.Path());
         const DiskSnapshot before = TakeSnapshot(mail.Path());
-        std::optional<FifoWatchdog> watchdog;
-        if (kind == "fifo") watchdog.emplace(mail.PathOf(kBadName));
+        FifoWatchdog watchdog(mail.PathOf(kBadName));  // should the entry be a FIFO
         const ScanResult result = Scan(mail.Path());
-        if (watchdog) QVERIFY2(!watchdog->Stop(), "the scan blocked on the FIFO");
+        QVERIFY2(!watchdog.Stop(), "the scan blocked on the entry");
         CheckStoppedAt(mail, listed, result, error);
         QCOMPARE(DescribeDifferences(before, TakeSnapshot(mail.Path())), std::string());
     }
@@ -180,7 +210,7 @@ private slots:
     void deletedAfterListing() {
         MailFixture mail;
         QVERIFY(mail.IsValid());
-        WriteGoodMessages(mail);
+        WriteNumberedMessages(mail, kGoodMessages);
         mail.Write(kBadName, Message("Gone", "Soon"));
         const auto listed = ListedMessageNames(mail.Path());
         DiskSnapshot expected = TakeSnapshot(mail.Path());
@@ -202,7 +232,7 @@ private slots:
     void replacedByLinkAfterListing() {
         MailFixture mail;
         QVERIFY(mail.IsValid());
-        WriteGoodMessages(mail);
+        WriteNumberedMessages(mail, kGoodMessages);
         mail.Write(kBadName, Message("Swapped", "Out"));
         const auto listed = ListedMessageNames(mail.Path());
 
@@ -224,7 +254,7 @@ private slots:
         MailFixture mail;
         QVERIFY(mail.IsValid());
         QVERIFY(::chmod(mail.Path().c_str(), 0755) == 0);
-        WriteGoodMessages(mail);
+        WriteNumberedMessages(mail, kGoodMessages);
         mail.Write(kBadName, Message("Locked", "Away"));
         const auto listed = ListedMessageNames(mail.Path());
         DiskSnapshot expected = TakeSnapshot(mail.Path());
@@ -253,18 +283,26 @@ private slots:
     // and before any reader can take it (the scan lists everything first).
     // The result is what reading one entry after the other gives.
     void changedWhileManyAreRead_data() {
-        QTest::addColumn<QString>("change");
-        QTest::addColumn<std::string>("error");  // empty: the scan completes
-        QTest::newRow("vanishes") << "vanish" << std::string("File not found");
-        QTest::newRow("becomes a FIFO: read as empty") << "fifo" << std::string();
-        QTest::newRow("becomes a link to /dev/zero") << "zero" << std::string("File access denied");
+        QTest::addColumn<MakeEntry>("replacement");  // what takes the entry's place
+        QTest::addColumn<std::string>("error");      // empty: the scan completes
+        QTest::addColumn<MessageHeader>("readsAs");  // then: the entry's fields
+        const MessageHeader unused;                  // the scan stops there
+        QTest::newRow("vanishes") << MakeEntry(MakeNothing) << std::string("File not found")
+                                  << unused;
+        QTest::newRow("becomes a FIFO: read as empty")
+            << MakeEntry(MakeFifo) << std::string() << MessageHeader{"", "", ""};
+        QTest::newRow("becomes a link to /dev/zero")
+            << LinkTo("/dev/zero") << std::string("File access denied") << unused;
         QTest::newRow("becomes a link to a message: read through it")
-            << "message link" << std::string();
-        QTest::newRow("becomes a directory") << "directory" << std::string("File access denied");
+            << LinkTo("0001.msg") << std::string()
+            << MessageHeader{Sender(1), "Subject 1", "Dec 14, 2026 05:12"};
+        QTest::newRow("becomes a directory")
+            << MakeEntry(MakeEmptyDirectory) << std::string("File access denied") << unused;
     }
     void changedWhileManyAreRead() {
-        QFETCH(QString, change);
+        QFETCH(MakeEntry, replacement);
         QFETCH(std::string, error);
+        QFETCH(MessageHeader, readsAs);
         QVERIFY(HeaderReaderCount(kManyMessages) > 1);
         MailFixture mail;
         QVERIFY(mail.IsValid());
@@ -276,18 +314,12 @@ private slots:
         SetListedEntryHook([&](const std::string& name) {
             if (name != changed) return;
             const std::string path = mail.PathOf(changed);
-            if (::unlink(path.c_str()) != 0) return;
-            if (change == "vanish") done = true;
-            if (change == "fifo") done = ::mkfifo(path.c_str(), 0644) == 0;
-            if (change == "zero") done = ::symlink("/dev/zero", path.c_str()) == 0;
-            if (change == "message link") done = ::symlink("0001.msg", path.c_str()) == 0;
-            if (change == "directory") done = ::mkdir(path.c_str(), 0755) == 0;
+            done = ::unlink(path.c_str()) == 0 && replacement(path);
         });
-        std::optional<FifoWatchdog> watchdog;
-        if (change == "fifo") watchdog.emplace(mail.PathOf(changed));
+        FifoWatchdog watchdog(mail.PathOf(changed));  // should the replacement be a FIFO
         const ScanResult result = Scan(mail.Path());
         SetListedEntryHook(nullptr);
-        if (watchdog) QVERIFY2(!watchdog->Stop(), "the scan blocked on the FIFO");
+        QVERIFY2(!watchdog.Stop(), "the scan blocked on the entry");
         QVERIFY(done);
         if (!error.empty()) {
             CheckStoppedAt(mail, listed, result, error, changed);
@@ -298,9 +330,9 @@ private slots:
         expected.pop_back();  // no empty row: the scan completed
         for (TMessageSummary& row : expected) {
             if (row.FileName != changed) continue;
-            row.From = change == "fifo" ? "" : Sender(1);
-            row.Subject = change == "fifo" ? "" : "Subject 1";
-            if (change == "fifo") row.Date.clear();
+            row.From = readsAs.From;
+            row.Subject = readsAs.Subject;
+            row.Date = readsAs.Date;
         }
         QCOMPARE(result.error, std::string());
         QVERIFY2(result.rows == expected,
@@ -316,26 +348,26 @@ private slots:
     // permissions is so for every reader: they all read with the user's
     // rights, not the program's.
     void manyUnreadableFirstLate_data() {
-        QTest::addColumn<QString>("first");
-        QTest::addColumn<QString>("later");
-        QTest::newRow("first vanishes, later ones are directories") << "vanish"
-                                                                    << "directory";
-        QTest::newRow("first is a directory, later ones vanish") << "directory"
-                                                                 << "vanish";
-        QTest::newRow("first is a symlink loop, later ones unreadable") << "loop"
-                                                                        << "unreadable";
-        QTest::newRow("first unreadable, later ones vanish") << "unreadable"
-                                                             << "vanish";
+        QTest::addColumn<Spoil>("first");
+        QTest::addColumn<Spoil>("later");
+        QTest::newRow("first vanishes, later ones are directories")
+            << Spoil::Vanishes() << Spoil::Directory();
+        QTest::newRow("first is a directory, later ones vanish")
+            << Spoil::Directory() << Spoil::Vanishes();
+        QTest::newRow("first is a symlink loop, later ones unreadable")
+            << Spoil::LinkLoop() << Spoil::Unreadable();
+        QTest::newRow("first unreadable, later ones vanish")
+            << Spoil::Unreadable() << Spoil::Vanishes();
     }
     void manyUnreadableFirstLate() {
-        QFETCH(QString, first);
-        QFETCH(QString, later);
+        QFETCH(Spoil, first);
+        QFETCH(Spoil, later);
         QVERIFY(HeaderReaderCount(kManyMessages) > 1);
         MailFixture mail;
         QVERIFY(mail.IsValid());
         QVERIFY(::chmod(mail.Path().c_str(), 0755) == 0);
         WriteNumberedMessages(mail, kManyMessages);
-        const bool asUser = first == "unreadable" || later == "unreadable";
+        const bool asUser = first.byRights || later.byRights;
         if (asUser && !ActAsOrdinaryUser())
             QSKIP("running as root without the right to drop file access rights");
         ActAsSelf();
@@ -343,41 +375,26 @@ private slots:
         // The entries to spoil: one at 70 % of the listing, the 23 after it
         // (read at the same time as it) and every 13th after those.
         const auto original = ListedMessageNames(mail.Path());
-        std::map<std::string, QString> kinds;
+        std::map<std::string, const Spoil*> spoils;
         const std::size_t start = original.size() * 7 / 10;
         for (std::size_t i = start; i < original.size(); i += (i < start + 24 ? 1 : 13))
-            kinds[original[i]] = i == start ? first : later;
-        const auto errorOf = [](const QString& kind) {
-            if (kind == "vanish") return std::string("File not found");
-            if (kind == "loop") return std::string("I/O error 1921");
-            return std::string("File access denied");
-        };
-        for (const auto& [name, kind] : kinds) {
-            const std::string path = mail.PathOf(name);
-            if (kind == "directory") {
-                QVERIFY(::unlink(path.c_str()) == 0);
-                QVERIFY(::mkdir(path.c_str(), 0755) == 0);
-            } else if (kind == "loop") {
-                QVERIFY(::unlink(path.c_str()) == 0);
-                QVERIFY(::symlink(name.c_str(), path.c_str()) == 0);
-            } else if (kind == "unreadable") {
-                QVERIFY(::chmod(path.c_str(), 0) == 0);
-            }
-        }
+            spoils[original[i]] = i == start ? &first : &later;
+        for (const auto& [name, spoil] : spoils)
+            if (spoil->before) QVERIFY(spoil->before(mail.PathOf(name), name));
         // The listing as the scan will see it, and the first spoilt entry in it.
         const auto listed = ListedMessageNames(mail.Path());
         const auto firstBad = std::find_if(listed.begin(), listed.end(),
-                                           [&](const std::string& n) { return kinds.count(n); });
+                                           [&](const std::string& n) { return spoils.count(n); });
         QVERIFY(firstBad != listed.end());
         QVERIFY2(firstBad - listed.begin() >= static_cast<long>(listed.size() / 2),
                  "the first unreadable entry is not late in the listing");
         DiskSnapshot expected = TakeSnapshot(mail.Path());
-        for (const auto& [name, kind] : kinds)
-            if (kind == "vanish") expected.erase(name);
+        for (const auto& [name, spoil] : spoils)
+            if (spoil->vanishes) expected.erase(name);
 
         SetListedEntryHook([&](const std::string& name) {
-            const auto it = kinds.find(name);
-            if (it == kinds.end() || it->second != "vanish") return;
+            const auto it = spoils.find(name);
+            if (it == spoils.end() || !it->second->vanishes) return;
             ActAsSelf();
             QVERIFY(::unlink(mail.PathOf(name).c_str()) == 0);
             if (asUser) QVERIFY(ActAsOrdinaryUser());
@@ -386,7 +403,7 @@ private slots:
         const ScanResult result = Scan(mail.Path());
         SetListedEntryHook(nullptr);
         ActAsSelf();
-        CheckStoppedAt(mail, listed, result, errorOf(kinds[*firstBad]), *firstBad);
+        CheckStoppedAt(mail, listed, result, spoils[*firstBad]->error, *firstBad);
         QCOMPARE(DescribeDifferences(expected, TakeSnapshot(mail.Path())), std::string());
     }
 
@@ -395,60 +412,53 @@ private slots:
     // its bytes stand.
     void oddMessage_data() {
         QTest::addColumn<std::string>("name");
-        QTest::addColumn<QString>("content");
+        QTest::addColumn<WriteMessage>("write");
         QTest::addColumn<std::string>("from");
         QTest::addColumn<std::string>("subject");
         QTest::addColumn<std::string>("date");
         const std::string date = "Dec 14, 2026 05:12";
-        QTest::newRow("0 bytes") << std::string("0001.msg") << "empty" << std::string()
+        const std::string tenMiB(10 << 20, 'A');
+        const WriteMessage normal = Writes(Message("Normal", "Text"));
+        QTest::newRow("0 bytes") << std::string("0001.msg") << Writes("") << std::string()
                                  << std::string() << std::string();
-        QTest::newRow("only 0x1A")
-            << std::string("0001.msg") << "eof" << std::string() << std::string() << std::string();
-        QTest::newRow("only NUL") << std::string("0001.msg") << "nul" << std::string()
-                                  << std::string() << std::string();
-        QTest::newRow("only CR") << std::string("0001.msg") << "cr" << std::string()
-                                 << std::string() << std::string();
-        QTest::newRow("only LF") << std::string("0001.msg") << "lf" << std::string(50, '\n')
-                                 << std::string() << std::string();
-        QTest::newRow("one 10 MiB line") << std::string("0001.msg") << "longline"
+        QTest::newRow("only 0x1A") << std::string("0001.msg") << Writes(std::string(4096, '\x1a'))
+                                   << std::string() << std::string() << std::string();
+        QTest::newRow("only NUL") << std::string("0001.msg") << Writes(std::string(4096, '\0'))
+                                  << std::string() << std::string() << std::string();
+        QTest::newRow("only CR") << std::string("0001.msg") << Writes(std::string(4096, '\r'))
+                                 << std::string() << std::string() << std::string();
+        QTest::newRow("only LF") << std::string("0001.msg") << Writes(std::string(4096, '\n'))
+                                 << std::string(50, '\n') << std::string() << std::string();
+        QTest::newRow("one 10 MiB line") << std::string("0001.msg") << Writes("From: " + tenMiB)
                                          << std::string(50, 'A') << std::string() << std::string();
         QTest::newRow("10 MiB sender line, then header")
-            << std::string("0001.msg") << "longsender" << std::string(50, 'A') << std::string("Big")
-            << date;
+            << std::string("0001.msg") << Writes(Message(tenMiB, "Big")) << std::string(50, 'A')
+            << std::string("Big") << date;
         QTest::newRow("200 MiB sparse message")
-            << std::string("0001.msg") << "sparse" << std::string("Sparse Sender")
-            << std::string("Holes") << date;
+            << std::string("0001.msg")
+            << WriteMessage([](const MailFixture& mail, const std::string& name) {
+                   mail.WriteSparse(name, Message("Sparse Sender", "Holes"), 200LL << 20);
+               })
+            << std::string("Sparse Sender") << std::string("Holes") << date;
         QTest::newRow("name of invalid UTF-8")
-            << std::string("\xff\xfe\xfd\xfc.msg") << "normal" << std::string("Normal")
+            << std::string("\xff\xfe\xfd\xfc.msg") << normal << std::string("Normal")
             << std::string("Text") << date;
-        QTest::newRow("Latin-1 name") << std::string("\xe9t\xe9.MSG") << "normal"
+        QTest::newRow("Latin-1 name") << std::string("\xe9t\xe9.MSG") << normal
                                       << std::string("Normal") << std::string("Text") << date;
-        QTest::newRow("cut UTF-8 sequence") << std::string("ab\xc3.msg") << "normal"
+        QTest::newRow("cut UTF-8 sequence") << std::string("ab\xc3.msg") << normal
                                             << std::string("Normal") << std::string("Text") << date;
-        QTest::newRow("longest name")
-            << std::string(251, '\x80') + ".msg"
-            << "normal" << std::string("Normal") << std::string("Text") << date;
+        QTest::newRow("longest name") << std::string(251, '\x80') + ".msg" << normal
+                                      << std::string("Normal") << std::string("Text") << date;
     }
     void oddMessage() {
         QFETCH(std::string, name);
-        QFETCH(QString, content);
+        QFETCH(WriteMessage, write);
         QFETCH(std::string, from);
         QFETCH(std::string, subject);
         QFETCH(std::string, date);
         MailFixture mail;
         QVERIFY(mail.IsValid());
-        const std::string tenMiB(10 << 20, 'A');
-        if (content == "empty") mail.Write(name, "");
-        if (content == "eof") mail.Write(name, std::string(4096, '\x1a'));
-        if (content == "nul") mail.Write(name, std::string(4096, '\0'));
-        if (content == "cr") mail.Write(name, std::string(4096, '\r'));
-        if (content == "lf") mail.Write(name, std::string(4096, '\n'));
-        if (content == "longline") mail.Write(name, "From: " + tenMiB);
-        if (content == "longsender") mail.Write(name, Message(tenMiB, "Big"));
-        if (content == "sparse") {
-            mail.WriteSparse(name, Message("Sparse Sender", "Holes"), 200LL << 20);
-        }
-        if (content == "normal") mail.Write(name, Message("Normal", "Text"));
+        write(mail, name);
 
         const DiskSnapshot before = TakeSnapshot(mail.Path());
         const ScanResult result = Scan(mail.Path());

@@ -62,13 +62,10 @@ private slots:
         path.text = "E:\\" + std::string(static_cast<std::size_t>(pathLength), 'N');
 
         const DiskSnapshot before = TakeSnapshot(start.Path());
-        QString thrown;
-        try {
+        const QString thrown = ErrorText([&] {
             const WriteFault fault(failAt, err);
             mail.SaveMailDirectory();
-        } catch (const IoError& e) {
-            thrown = QString::fromStdString(e.what());
-        }
+        });
         QCOMPARE(thrown, error);
         QCOMPARE(DescribeDifferences(before, TakeSnapshot(start.Path())), std::string());
         if (hadSettings) QCOMPARE(ReadBytes(settings), kOldSettings);
@@ -106,13 +103,10 @@ private slots:
         path.text = "E:\\" + std::string(10000, 'N');
         if (!ActAsOrdinaryUser())
             QSKIP("running as root without the right to drop file access rights");
-        QString thrown;
-        try {
+        const QString thrown = ErrorText([&] {
             const WriteFault fault(2, ENOSPC);
             mail.SaveMailDirectory();
-        } catch (const IoError& e) {
-            thrown = QString::fromStdString(e.what());
-        }
+        });
         path.text = "D:\\NEW";
         mail.SaveMailDirectory();
         ActAsSelf();
@@ -130,13 +124,10 @@ private slots:
         MemoryPathText path;
         MemoryMessageList list;
         MailDirectory mail(path, list, start.Path());
-        QString thrown;
-        try {
+        const QString thrown = ErrorText([&] {
             const WriteFault fault(1, ENOSPC);
             mail.ReadStartupSettings();
-        } catch (const IoError& e) {
-            thrown = QString::fromStdString(e.what());
-        }
+        });
         QCOMPARE(thrown, QString("Disk full"));
         QCOMPARE(path.text, std::string());
         QVERIFY(list.rows.empty());

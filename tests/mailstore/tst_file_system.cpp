@@ -177,41 +177,36 @@ void TestFileSystem::keepLimitsHeldBytesButConsumesLine() {
 }
 
 void TestFileSystem::refusesWhatIsNotARegularFile_data() {
-    QTest::addColumn<QByteArray>("kind");
+    // What stands at x.msg, and the name asked for (a name that is not a bare
+    // entry name is refused as an invalid file name).
+    QTest::addColumn<MakeEntry>("make");
+    QTest::addColumn<QByteArray>("name");
     QTest::addColumn<int>("code");
-    QTest::newRow("directory") << B("directory") << 5;
-    QTest::newRow("fifo without writer") << B("fifo") << 5;
-    QTest::newRow("missing") << B("missing") << 2;
-    QTest::newRow("inside a file") << B("notdir") << 3;
-    QTest::newRow("NUL in the name") << B("nul") << 3;
+    const MakeEntry file = [](const std::string& path) {
+        WriteBytes(path, "x");
+        return true;
+    };
+    QTest::newRow("directory") << MakeEntry(MakeEmptyDirectory) << B("x.msg") << 5;
+    QTest::newRow("fifo without writer") << MakeEntry(MakeFifo) << B("x.msg") << 5;
+    QTest::newRow("missing") << MakeEntry(MakeNothing) << B("x.msg") << 2;
+    QTest::newRow("inside a file") << file << B("x.msg/y") << 3;
+    QTest::newRow("NUL in the name") << file << B("x.msg\0z") << 3;
 }
 
 void TestFileSystem::refusesWhatIsNotARegularFile() {
-    QFETCH(QByteArray, kind);
+    QFETCH(MakeEntry, make);
+    QFETCH(QByteArray, name);
     QFETCH(int, code);
-    std::string path = dir_ + "/x.msg";
-    if (kind == "directory") MakeDirectory(path);
-    if (kind == "fifo") QVERIFY(::mkfifo(path.c_str(), 0644) == 0);
-    if (kind == "notdir") {
-        WriteBytes(path, "x");
-        path += "/y";
-    }
-    if (kind == "nul") {
-        WriteBytes(path, "x");
-        path = path + std::string(1, '\0') + "z";
-    }
-    // The entry by its name in the open directory (a name that is not a bare
-    // entry name is refused as an invalid file name).
+    QVERIFY(make(dir_ + "/x.msg"));
     const DirectoryHandle dir = DirectoryHandle::Open(dir_);
-    const std::string name = path.substr(dir_.size() + 1);
     try {
-        TextReader reader(dir, name);
+        TextReader reader(dir, S(name));
         QFAIL("opened");
     } catch (const IoError& e) {
         QCOMPARE(e.Code(), code);
     }
     try {
-        ReadWholeFile(dir, name, 1000);
+        ReadWholeFile(dir, S(name), 1000);
         QFAIL("opened");
     } catch (const IoError& e) {
         QCOMPARE(e.Code(), code);
@@ -435,25 +430,20 @@ void TestFileSystem::writesThroughSymbolicLinks() {
 }
 
 void TestFileSystem::refusesToReplaceWhatIsNotAFile_data() {
-    QTest::addColumn<QByteArray>("kind");
+    QTest::addColumn<MakeEntry>("make");  // what stands at KORVEL.INI
     QTest::addColumn<int>("code");
-    QTest::newRow("directory") << B("directory") << 5;
-    QTest::newRow("fifo") << B("fifo") << 5;
-    QTest::newRow("link to a directory") << B("dirlink") << 5;
-    QTest::newRow("link loop") << B("loop") << 1921;
+    QTest::newRow("directory") << MakeEntry(MakeEmptyDirectory) << 5;
+    QTest::newRow("fifo") << MakeEntry(MakeFifo) << 5;
+    QTest::newRow("link to a directory") << MakeEntry([](const std::string& path) {
+        return MakeEmptyDirectory(path.substr(0, path.rfind('/')) + "/d") && LinkTo("d")(path);
+    }) << 5;
+    QTest::newRow("link loop") << MakeEntry(MakeLinkLoop) << 1921;
 }
 
 void TestFileSystem::refusesToReplaceWhatIsNotAFile() {
-    QFETCH(QByteArray, kind);
+    QFETCH(MakeEntry, make);
     QFETCH(int, code);
-    const std::string path = dir_ + "/KORVEL.INI";
-    if (kind == "directory") MakeDirectory(path);
-    if (kind == "fifo") QVERIFY(::mkfifo(path.c_str(), 0644) == 0);
-    if (kind == "dirlink") {
-        MakeDirectory(dir_ + "/d");
-        QVERIFY(::symlink("d", path.c_str()) == 0);
-    }
-    if (kind == "loop") QVERIFY(::symlink("KORVEL.INI", path.c_str()) == 0);
+    QVERIFY(make(dir_ + "/KORVEL.INI"));
     const QStringList before = EntryNames(dir_);
     try {
         WriteFileSafely(DirectoryHandle::Open(dir_), "KORVEL.INI", "new\r\n");

@@ -1,5 +1,6 @@
 // The scan and the settings commands, on small mail directories.
 
+#include <locale.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,8 +15,10 @@
 #include "mailstore/file_system.h"
 #include "mailstore/mail_directory.h"
 #include "mailstore/message_list.h"
+#include "support/disk_snapshot.h"
 #include "support/doubles.h"
 #include "support/fixture.h"
+#include "support/rows.h"
 #include "support/write_fault.h"
 
 using namespace korvel;
@@ -38,6 +41,15 @@ std::vector<std::string> ListedNames(const std::string& dir) {
 }
 
 const QByteArray kDefaultLine = B("C:\\MERIDIAN\\MAIL\\\r\n");
+
+// Whether the environment names a collation that can be set up, as the list
+// order looks for one; without, numbers are in code point order.
+bool UserCollationExists() {
+    const locale_t collation = ::newlocale(LC_COLLATE_MASK, "", locale_t{});
+    if (collation == locale_t{}) return false;
+    ::freelocale(collation);
+    return true;
+}
 
 }  // namespace
 
@@ -160,16 +172,16 @@ void TestMailDirectory::scanListsEveryMatchingEntry() {
 }
 
 void TestMailDirectory::scanStopsAtUnreadableEntry_data() {
-    QTest::addColumn<QByteArray>("kind");
+    QTest::addColumn<MakeEntry>("make");
     QTest::addColumn<int>("code");
     QTest::addColumn<QString>("text");
-    QTest::newRow("directory") << B("directory") << 5 << "File access denied";
-    QTest::newRow("dangling symlink") << B("dangling") << 2 << "File not found";
-    QTest::newRow("fifo") << B("fifo") << 5 << "File access denied";
+    QTest::newRow("directory") << MakeEntry(MakeEmptyDirectory) << 5 << "File access denied";
+    QTest::newRow("dangling symlink") << LinkTo("gone.msg") << 2 << "File not found";
+    QTest::newRow("fifo") << MakeEntry(MakeFifo) << 5 << "File access denied";
 }
 
 void TestMailDirectory::scanStopsAtUnreadableEntry() {
-    QFETCH(QByteArray, kind);
+    QFETCH(MakeEntry, make);
     QFETCH(int, code);
     QFETCH(QString, text);
     const std::string mail = Make("mail");
@@ -177,9 +189,7 @@ void TestMailDirectory::scanStopsAtUnreadableEntry() {
         WriteBytes(mail + "/" + n, Message("Sender", n));
     }
     const std::string bad = mail + "/0009.msg";
-    if (kind == "directory") MakeDirectory(bad);
-    if (kind == "dangling") QVERIFY(::symlink("gone.msg", bad.c_str()) == 0);
-    if (kind == "fifo") QVERIFY(::mkfifo(bad.c_str(), 0644) == 0);
+    QVERIFY(make(bad));
 
     // The rows the scan completes are those listed before the bad entry.
     QByteArrayList before;
@@ -423,19 +433,19 @@ void TestMailDirectory::scansTheSampleMailDirectory() {
 
 void TestMailDirectory::numberOrderIsCaseSensitiveAndAscending() {
     const NumberOrder order;
-    QVERIFY(order.Less("0001", "0002"));
-    QVERIFY(order.Less("0009", "0010"));
-    QVERIFY(order.Less("0999", "1000"));
-    QVERIFY(!order.Less("0002", "0001"));
-    QVERIFY(!order.Less("0001", "0001"));
-    QVERIFY(order.Key("abcd") != order.Key("ABCD"));
-    QVERIFY(order.Less("abcd", "ABCD") != order.Less("ABCD", "abcd"));
+    QVERIFY(Less(order, "0001", "0002"));
+    QVERIFY(Less(order, "0009", "0010"));
+    QVERIFY(Less(order, "0999", "1000"));
+    QVERIFY(!Less(order, "0002", "0001"));
+    QVERIFY(!Less(order, "0001", "0001"));
+    QVERIFY(SortKey(order, "abcd") != SortKey(order, "ABCD"));
+    QVERIFY(Less(order, "abcd", "ABCD") != Less(order, "ABCD", "abcd"));
 
     // Byte-wise order of the keys is the collation's order of the texts the
     // list shows for the numbers: names decoded as the file system's UTF-8
     // (QFile::decodeName, as the list's number column does), a byte that is
     // part of no valid sequence showing as U+FFFD.
-    const std::locale locale = order.UsesLocale() ? std::locale("") : std::locale::classic();
+    const std::locale locale = UserCollationExists() ? std::locale("") : std::locale::classic();
     const auto& collate = std::use_facet<std::collate<wchar_t>>(locale);
     const std::vector<QByteArray> numbers{"0001",
                                           "000a",
@@ -464,7 +474,7 @@ void TestMailDirectory::numberOrderIsCaseSensitiveAndAscending() {
             const int expected =
                 collate.compare(texts[i].data(), texts[i].data() + texts[i].size(), texts[j].data(),
                                 texts[j].data() + texts[j].size());
-            QCOMPARE(order.Less(S(numbers[i]), S(numbers[j])), expected < 0);
+            QCOMPARE(Less(order, S(numbers[i]), S(numbers[j])), expected < 0);
         }
     }
 }
@@ -473,26 +483,29 @@ void TestMailDirectory::numberOrderFallsBackToCodePointOrder() {
     const QByteArray saved = qgetenv("LC_ALL");
     qputenv("LC_ALL", "xx_NOWHERE.UTF-8");
     const NumberOrder order;
+    const bool collationNamed = UserCollationExists();
     if (saved.isNull()) {
         qunsetenv("LC_ALL");
     } else {
         qputenv("LC_ALL", saved);
     }
-    QVERIFY(!order.UsesLocale());
-    QVERIFY(order.Less("0001", "0002"));
-    QVERIFY(order.Less("ABCD", "abcd"));
-    QVERIFY(order.Less("zzzz",
-                       "\xc3\xa9"
-                       "aaa"));
+    QVERIFY(!collationNamed);  // the order has no collation to follow
+    QVERIFY(Less(order, "0001", "0002"));
+    QVERIFY(Less(order, "ABCD", "abcd"));
+    QVERIFY(Less(order, "zzzz",
+                 "\xc3\xa9"
+                 "aaa"));
     // The characters the list shows: a byte that is part of no valid UTF-8
     // sequence shows as U+FFFD, and sorts as it, after every other character
     // of the Basic Multilingual Plane and before the ones past it.
-    QCOMPARE(order.Key("\xe9"
-                       "001"),
-             order.Key("\xef\xbf\xbd"
-                       "001"));
-    QVERIFY(order.Less("\xef\xbf\xbc", "\xff"));
-    QVERIFY(order.Less("\xff", "\xf0\x9f\x93\xa7"));
+    QCOMPARE(SortKey(order,
+                     "\xe9"
+                     "001"),
+             SortKey(order,
+                     "\xef\xbf\xbd"
+                     "001"));
+    QVERIFY(Less(order, "\xef\xbf\xbc", "\xff"));
+    QVERIFY(Less(order, "\xff", "\xf0\x9f\x93\xa7"));
 }
 
 void TestMailDirectory::orderedWeightsCompareAsTheirValues() {
@@ -602,52 +615,45 @@ void TestMailDirectory::startupScanErrorWritesNothing() {
 }
 
 void TestMailDirectory::startupLeavesUnreadableSettingsAlone_data() {
-    QTest::addColumn<QByteArray>("kind");
+    QTest::addColumn<MakeEntry>("settings");  // made at KORVEL.INI in the start directory
+    QTest::addColumn<bool>("asUser");         // unreadable by an ordinary user's rights only
     QTest::addColumn<QString>("error");
-    QTest::newRow("directory") << B("directory") << "File access denied";
-    QTest::newRow("directory in lower case") << B("lower") << "File access denied";
-    QTest::newRow("fifo") << B("fifo") << "File access denied";
-    QTest::newRow("dangling symbolic link") << B("dangling") << "File not found";
-    QTest::newRow("symbolic link loop") << B("loop") << "I/O error 1921";
-    QTest::newRow("no read permission") << B("unreadable") << "File access denied";
+    QTest::newRow("directory") << MakeEntry(MakeEmptyDirectory) << false << "File access denied";
+    QTest::newRow("directory in lower case") << MakeEntry([](const std::string& settings) {
+        return MakeEmptyDirectory(settings.substr(0, settings.rfind('/')) + "/korvel.ini");
+    }) << false << "File access denied";
+    QTest::newRow("fifo") << MakeEntry(MakeFifo) << false << "File access denied";
+    QTest::newRow("dangling symbolic link")
+        << LinkTo("elsewhere/KORVEL.INI") << false << "File not found";
+    QTest::newRow("symbolic link loop") << MakeEntry(MakeLinkLoop) << false << "I/O error 1921";
+    QTest::newRow("no read permission")
+        << Unreadable("D:\\SAVED\\MAIL\r\n") << true << "File access denied";
 }
 
 void TestMailDirectory::startupLeavesUnreadableSettingsAlone() {
     // A settings file that is there but cannot be read may still hold the
     // saved path: it is never replaced by the default one.
-    QFETCH(QByteArray, kind);
+    QFETCH(MakeEntry, settings);
+    QFETCH(bool, asUser);
     QFETCH(QString, error);
     const std::string start = Make("start");
-    const std::string settings = start + "/KORVEL.INI";
-    if (kind == "directory") MakeDirectory(settings);
-    if (kind == "lower") MakeDirectory(start + "/korvel.ini");
-    if (kind == "fifo") QVERIFY(::mkfifo(settings.c_str(), 0644) == 0);
-    if (kind == "dangling") QVERIFY(::symlink("elsewhere/KORVEL.INI", settings.c_str()) == 0);
-    if (kind == "loop") QVERIFY(::symlink("KORVEL.INI", settings.c_str()) == 0);
-    if (kind == "unreadable") {
-        WriteBytes(settings, "D:\\SAVED\\MAIL\r\n");
-        QVERIFY(::chmod(settings.c_str(), 0) == 0);
-        QVERIFY(::chmod(root_.c_str(), 0755) == 0 && ::chmod(start.c_str(), 0777) == 0);
-    }
+    QVERIFY(settings(start + "/KORVEL.INI"));
+    if (asUser) QVERIFY(::chmod(root_.c_str(), 0755) == 0 && ::chmod(start.c_str(), 0777) == 0);
     WriteBytes(start + "/0001.msg", Message("Aldric", "Not to be listed"));
-    const QStringList before = EntryNames(start);
+    const DiskSnapshot before = TakeSnapshot(start);
 
     MailDirectory md(path_, list_, start);
     list_.rows.push_back({"9999", "", "", "", ""});  // no scan: the list is not touched
-    if (kind == "unreadable" && !ActAsOrdinaryUser())
+    if (asUser && !ActAsOrdinaryUser())
         QSKIP("running as root without the right to drop file access rights");
-    QString thrown;
-    try {
-        md.ReadStartupSettings();
-    } catch (const IoError& e) {
-        thrown = QString::fromUtf8(e.what());
-    }
+    const QString thrown = ErrorText([&] { md.ReadStartupSettings(); });
     ActAsSelf();
     QCOMPARE(thrown, error);
-    if (kind == "unreadable") QCOMPARE(Q(ReadBytes(settings)), B("D:\\SAVED\\MAIL\r\n"));
     QCOMPARE(Q(path_.Text()), B("C:\\MERIDIAN\\MAIL\\"));
     QCOMPARE(Numbers(list_), QByteArrayList{"9999"});
-    QCOMPARE(EntryNames(start), before);
+    // Everything in the start directory stays as it was, the unreadable
+    // settings file's bytes included (same size, never written).
+    QCOMPARE(DescribeDifferences(before, TakeSnapshot(start)), std::string());
     QVERIFY(!md.ListedDirectory().IsOpen());
     QCOMPARE(Q(ScanOfEmptyPath(md)), Q(start));
 }
@@ -682,51 +688,50 @@ void TestMailDirectory::saveWithEmptyPathFails() {
 }
 
 void TestMailDirectory::saveRespectsTheFileItReplaces_data() {
-    QTest::addColumn<QByteArray>("kind");
-    QTest::addColumn<QString>("error");  // empty: saved
-    QTest::newRow("symbolic link: written through") << B("link") << "";
+    QTest::addColumn<bool>("link");  // the settings file a link to a file elsewhere
+    QTest::addColumn<int>("fileMode");
+    QTest::addColumn<int>("directoryMode");  // the start directory's
+    QTest::addColumn<QString>("error");      // empty: saved
+    QTest::newRow("symbolic link: written through") << true << 0666 << 0777 << "";
     QTest::newRow("read-only file in a writable directory")
-        << B("readonly") << "File access denied";
-    QTest::newRow("writable file in a read-only directory") << B("readonlydir") << "";
+        << false << 0444 << 0777 << "File access denied";
+    QTest::newRow("writable file in a read-only directory") << false << 0666 << 0555 << "";
 }
 
 void TestMailDirectory::saveRespectsTheFileItReplaces() {
-    QFETCH(QByteArray, kind);
+    QFETCH(bool, link);
+    QFETCH(int, fileMode);
+    QFETCH(int, directoryMode);
     QFETCH(QString, error);
     const std::string start = Make("start");
     const std::string settings = start + "/KORVEL.INI";
     // Where the content lives: a file elsewhere for the link, the file itself
     // otherwise.
     std::string holder = settings;
-    if (kind == "link") {
+    if (link) {
         holder = Make("dotfiles") + "/korvel.ini";
         QVERIFY(::symlink(holder.c_str(), settings.c_str()) == 0);
     }
     WriteBytes(holder, "D:\\OLD\r\n");
-    QVERIFY(::chmod(holder.c_str(), kind == "readonly" ? 0444 : 0666) == 0);
+    QVERIFY(::chmod(holder.c_str(), mode_t(fileMode)) == 0);
     QVERIFY(::chmod(root_.c_str(), 0755) == 0);
-    QVERIFY(::chmod(start.c_str(), kind == "readonlydir" ? 0555 : 0777) == 0);
+    QVERIFY(::chmod(start.c_str(), mode_t(directoryMode)) == 0);
     const QStringList before = EntryNames(start);
 
     MailDirectory md(path_, list_, start);
     path_.SetText("D:\\NEW");
-    const bool ordinary = kind != "link";  // permissions count for an ordinary user
+    const bool ordinary = !link;  // permissions count for an ordinary user
     if (ordinary && !ActAsOrdinaryUser())
         QSKIP("running as root without the right to drop file access rights");
-    QString thrown;
-    try {
-        md.SaveMailDirectory();
-    } catch (const IoError& e) {
-        thrown = QString::fromUtf8(e.what());
-    }
+    const QString thrown = ErrorText([&] { md.SaveMailDirectory(); });
     ActAsSelf();
     QCOMPARE(thrown, error);
     QCOMPARE(Q(ReadBytes(holder)), error.isEmpty() ? B("D:\\NEW\r\n") : B("D:\\OLD\r\n"));
     QCOMPARE(EntryNames(start), before);  // the link stays a link, no file left beside it
-    QCOMPARE(QFileInfo(QString::fromStdString(settings)).isSymLink(), kind == "link");
+    QCOMPARE(QFileInfo(QString::fromStdString(settings)).isSymLink(), link);
     struct stat info {};
     QVERIFY(::stat(holder.c_str(), &info) == 0);
-    QCOMPARE(info.st_mode & 0777, kind == "readonly" ? 0444u : 0666u);
+    QCOMPARE(info.st_mode & 0777, unsigned(fileMode));
     QVERIFY(::chmod(start.c_str(), 0755) == 0);
 }
 

@@ -21,23 +21,12 @@
 #include "mailstore/message_scan.h"
 #include "mailstore/message_summary.h"
 #include "support/fixture.h"
+#include "support/rows.h"
 
 using namespace korvel;
 using namespace korvel::test;
 
 namespace {
-
-std::vector<TMessageSummary> Summaries(const MessageRows& rows) {
-    std::vector<TMessageSummary> out;
-    for (std::size_t i = 0; i < rows.Size(); ++i) out.push_back(rows.Row(i).ToSummary());
-    return out;
-}
-
-std::string Describe(const std::vector<TMessageSummary>& rows) {
-    std::string out;
-    for (const auto& r : rows) out += "[" + r.FileName + "|" + r.From + "] ";
-    return out;
-}
 
 // What one reader going through the listing in its order gives: the rows up
 // to the first entry that cannot be read, sorted stably by number, and that
@@ -64,7 +53,7 @@ Reference ReadOneByOne(const std::string& dir, const NumberOrder& order) {
     }
     std::stable_sort(reference.rows.begin(), reference.rows.end(),
                      [&](const TMessageSummary& a, const TMessageSummary& b) {
-                         return order.Less(a.Number, b.Number);
+                         return Less(order, a.Number, b.Number);
                      });
     return reference;
 }
@@ -76,19 +65,19 @@ class TestMessageRows : public QObject {
 
 private slots:
     // Every byte of every field comes back as it went in: NULs, bytes that
-    // are no UTF-8, a number that is not the start of the file name, the
-    // longest name, and rows with nothing in them.
+    // are no UTF-8, a number shorter than four bytes, the longest name, and
+    // rows with nothing in them.
     void tableKeepsRowsByteForByte() {
         const std::vector<TMessageSummary> summaries{
             {"0001", "Aldric", "Grain", "Dec 14, 2026 05:12", "0001.msg"},
-            {"0042", "", "", "", ""},
+            {"0042", "", "", "", "0042.msg"},
             {"\xff\xfe", std::string("a\0b", 3), std::string(50, 's'), std::string("\0\0", 2),
              "\xff\xfe\xfd.msg"},
             {std::string(255, 'n'), "x", "y", "z", std::string(255, 'n')},
             {"", "", "", "", ""},
-            {"0002", "Brisa", "Second", "Dec 15, 2026 09:00", "1002.msg"},
+            {"1002", "Brisa", "Second", "Dec 15, 2026 09:00", "1002.msg"},
         };
-        MessageRows rows = MessageRows::FromSummaries(summaries);
+        MessageRows rows = RowsOf(summaries);
         QCOMPARE(rows.Size(), summaries.size());
         QVERIFY(Summaries(rows) == summaries);
         QCOMPARE(rows.Row(0).Number.data(), rows.Row(0).FileName.data());  // no bytes of its own
@@ -96,12 +85,15 @@ private slots:
         MessageRows moved = std::move(rows);
         QVERIFY(Summaries(moved) == summaries);
         QVERIFY(rows.Empty());
-        rows.Add(summaries[0]);  // a table moved from takes rows again
+        rows = RowsOf({summaries[0]});  // a table moved from takes rows again
         QVERIFY(Summaries(rows) == std::vector<TMessageSummary>{summaries[0]});
         QVERIFY_THROWS_EXCEPTION(std::out_of_range, rows.Row(1));
     }
 
-    void tableRefusesOverlongFields_data() {
+    // A slot takes no file name longer than a directory entry's, and keeps
+    // every other field within its limit: the number within the name, the
+    // header fields cut to 50 bytes.
+    void slotsKeepFieldsWithinTheirLimits_data() {
         QTest::addColumn<int>("field");
         QTest::addColumn<int>("length");
         QTest::newRow("number of 256") << 0 << 256;
@@ -110,16 +102,29 @@ private slots:
         QTest::newRow("date of 51") << 3 << 51;
         QTest::newRow("file name of 256") << 4 << 256;
     }
-    void tableRefusesOverlongFields() {
+    void slotsKeepFieldsWithinTheirLimits() {
         QFETCH(int, field);
         QFETCH(int, length);
-        TMessageSummary summary{"0001", "From", "Subject", "Date", "0001.msg"};
-        std::string* fields[] = {&summary.Number, &summary.From, &summary.Subject, &summary.Date,
-                                 &summary.FileName};
-        *fields[field] = std::string(static_cast<std::size_t>(length), 'x');
-        MessageRows rows;
-        QVERIFY_THROWS_EXCEPTION(std::length_error, rows.Add(summary));
-        QVERIFY(rows.Empty());
+        const std::string name(field == 4 ? 256 : 255, 'n');
+        std::string fields[] = {"0001", "From", "Subject", "Date"};
+        if (field < 4) fields[field] = std::string(static_cast<std::size_t>(length), 'x');
+        const std::size_t numberLength = fields[0].size();
+        MessageRowSlots filling(1, name.size());
+        if (field == 4) {
+            QVERIFY_THROWS_EXCEPTION(
+                std::length_error,
+                filling.Put(0, name, numberLength, fields[1], fields[2], fields[3]));
+            return;
+        }
+        filling.Put(0, name, numberLength, fields[1], fields[2], fields[3]);
+        const MessageRows rows = filling.Take({0});
+        QCOMPARE(rows.Size(), std::size_t{1});
+        const TMessageSummary row = rows.Row(0).ToSummary();
+        QCOMPARE(row.FileName, name);
+        QCOMPARE(row.Number, name.substr(0, std::min(numberLength, name.size())));
+        QCOMPARE(row.From, fields[1].substr(0, 50));
+        QCOMPARE(row.Subject, fields[2].substr(0, 50));
+        QCOMPARE(row.Date, fields[3].substr(0, 50));
     }
 
     // Slots filled by several threads, in no particular order, come out in

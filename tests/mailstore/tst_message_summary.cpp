@@ -9,6 +9,7 @@
 #include "mailstore/file_system.h"
 #include "mailstore/message_summary.h"
 #include "support/fixture.h"
+#include "support/rows.h"
 
 using namespace korvel;
 using namespace korvel::test;
@@ -148,28 +149,29 @@ void TestMessageSummary::numberComesFromTheListedName() {
 }
 
 void TestMessageSummary::failuresAreIoErrors_data() {
-    QTest::addColumn<QByteArray>("kind");
+    QTest::addColumn<MakeEntry>("make");  // what stands at 0009.msg
+    QTest::addColumn<bool>("asUser");     // unreadable by an ordinary user's rights only
     QTest::addColumn<int>("code");
     QTest::addColumn<QString>("text");
-    QTest::newRow("missing") << B("missing") << 2 << "File not found";
-    QTest::newRow("directory") << B("directory") << 5 << "File access denied";
-    QTest::newRow("fifo") << B("fifo") << 5 << "File access denied";
-    QTest::newRow("dangling symlink") << B("dangling") << 2 << "File not found";
-    QTest::newRow("unreadable") << B("unreadable") << 5 << "File access denied";
+    QTest::newRow("missing") << MakeEntry(MakeNothing) << false << 2 << "File not found";
+    QTest::newRow("directory") << MakeEntry(MakeEmptyDirectory) << false << 5
+                               << "File access denied";
+    QTest::newRow("fifo") << MakeEntry(MakeFifo) << false << 5 << "File access denied";
+    QTest::newRow("dangling symlink") << LinkTo("nowhere.msg") << false << 2 << "File not found";
+    QTest::newRow("unreadable") << Unreadable("From: Ilse\r\n") << true << 5
+                                << "File access denied";
 }
 
 void TestMessageSummary::failuresAreIoErrors() {
-    QFETCH(QByteArray, kind);
+    QFETCH(MakeEntry, make);
+    QFETCH(bool, asUser);
     QFETCH(int, code);
     QFETCH(QString, text);
     const std::string dir = RealPath(dir_);
     const std::string path = dir + "/0009.msg";
-    if (kind == "directory") MakeDirectory(path);
-    if (kind == "fifo") QVERIFY(::mkfifo(path.c_str(), 0644) == 0);
-    if (kind == "dangling") QVERIFY(::symlink("nowhere.msg", path.c_str()) == 0);
-    if (kind == "unreadable") {
-        WriteBytes(path, "From: Ilse\r\n");
-        QVERIFY(::chmod(path.c_str(), 0) == 0 && ::chmod(dir.c_str(), 0755) == 0);
+    QVERIFY(make(path));
+    if (asUser) {
+        QVERIFY(::chmod(dir.c_str(), 0755) == 0);
         if (!ActAsOrdinaryUser())
             QSKIP("running as root without the right to drop file access rights");
     }

@@ -13,6 +13,7 @@
 #include "reading/message_text.h"
 #include "reading/print_buffer.h"
 #include "reading/text_wrap.h"
+#include "support/line_end_rows.h"
 
 using namespace korvel;
 
@@ -97,17 +98,9 @@ private slots:
         }
     }
 
-    // Only the one empty display line after a final line end is left out;
-    // empty lines before it are display lines like any other.
-    void finalEmptyLineDropped_data() {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<QStringList>("lines");
-        QTest::newRow("no line end") << "a" << QStringList{"a"};
-        QTest::newRow("one line end") << "a\n" << QStringList{"a"};
-        QTest::newRow("two line ends") << "a\n\n" << QStringList{"a", ""};
-        QTest::newRow("three line ends") << "a\n\n\n" << QStringList{"a", "", ""};
-        QTest::newRow("only a line end") << "\n" << QStringList{""};
-    }
+    // The reading layer's part of the final line end: DisplayLines of a
+    // laid-out text, and the buffer filled from it.
+    void finalEmptyLineDropped_data() { test::AddFinalLineEndRows(); }
 
     void finalEmptyLineDropped() {
         QFETCH(QString, text);
@@ -135,23 +128,12 @@ private slots:
         layout.width = 100000;  // one display line per paragraph
         TPrintBuffer buffer;
         FillFromLayout(buffer, layout);
-        QVERIFY(buffer.Count() > 2);
-        QCOMPARE(buffer.Line(0), "Header");
+        QVERIFY(buffer.Lines().size() > 2);
+        QCOMPARE(buffer.Lines().value(0), "Header");
         QCOMPARE(buffer.Lines().mid(1).join(QString()), paragraph);
         const QFontMetricsF metrics(BufferFont());
         for (const QString& line : buffer.Lines())
             QVERIFY(metrics.horizontalAdvance(line.trimmed()) <= BufferLineWidth());
-    }
-
-    void readingPastTheEnd() {
-        TPrintBuffer buffer;
-        QStringList lines;
-        for (int i = 0; i < 20; ++i) lines << QStringLiteral("line %1").arg(i);
-        buffer.ReplaceWith(lines);
-        QCOMPARE(buffer.Line(19), "line 19");
-        QCOMPARE(buffer.Line(20), QString());
-        QCOMPARE(buffer.Line(1000), QString());
-        QCOMPARE(buffer.Line(-1), QString());
     }
 };
 

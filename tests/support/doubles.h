@@ -11,6 +11,7 @@
 #include "mailstore/mail_directory.h"
 #include "mailstore/message_list.h"
 #include "mailstore/message_rows.h"
+#include "support/rows.h"
 
 namespace korvel::test {
 
@@ -26,9 +27,7 @@ class MemoryMessageList final : public MessageList {
 public:
     void Clear() override { rows.clear(); }
     void SetRows(MessageRows table, bool trailingEmptyRow) override {
-        rows.clear();
-        rows.reserve(table.Size() + 1);
-        for (std::size_t i = 0; i < table.Size(); ++i) rows.push_back(table.Row(i).ToSummary());
+        rows = Summaries(table);
         if (trailingEmptyRow) rows.emplace_back();
     }
     std::vector<TMessageSummary> rows;

@@ -3,9 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <ftw.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -83,34 +81,19 @@ std::vector<std::string> ListedMessageNames(const std::string& directory) {
     return names;
 }
 
-bool MakeSpecialEntry(const MailFixture& mail, const std::string& name, const std::string& kind) {
-    const std::string path = mail.PathOf(name);
-    if (kind == "directory") {
-        if (::mkdir(path.c_str(), 0755) != 0) return false;
-        mail.Write(name + "/inside.msg", Message("Inside", "A directory"));
-        return true;
-    }
-    if (kind == "dangling") return ::symlink("nowhere.txt", path.c_str()) == 0;
-    if (kind == "loop") {
-        return ::symlink("loop.txt", path.c_str()) == 0 &&
-               ::symlink(name.c_str(), mail.PathOf("loop.txt").c_str()) == 0;
-    }
-    if (kind == "linkdir") return ::symlink(".", path.c_str()) == 0;
-    if (kind == "zero") return ::symlink("/dev/zero", path.c_str()) == 0;
-    if (kind == "fifo") return ::mkfifo(path.c_str(), 0644) == 0;
-    if (kind == "socket") {
-        sockaddr_un address{};
-        if (path.size() >= sizeof address.sun_path) return false;
-        address.sun_family = AF_UNIX;
-        std::copy(path.begin(), path.end(), address.sun_path);
-        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        if (fd < 0) return false;
-        // The socket file stays after the socket is closed.
-        const bool bound = ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-        ::close(fd);
-        return bound;
-    }
-    return false;
+bool MakeDirectoryWithAMessage(const std::string& path) {
+    if (::mkdir(path.c_str(), 0755) != 0) return false;
+    WriteBytes(path + "/inside.msg", Message("Inside", "A directory"));
+    return true;
+}
+
+MakeEntry LinkLoopThrough(std::string via) {
+    return [via](const std::string& path) {
+        const std::string name = path.substr(path.rfind('/') + 1);
+        const std::string viaPath = path.substr(0, path.rfind('/') + 1) + via;
+        return ::symlink(via.c_str(), path.c_str()) == 0 &&
+               ::symlink(name.c_str(), viaPath.c_str()) == 0;
+    };
 }
 
 FifoWatchdog::FifoWatchdog(std::string path)

@@ -36,16 +36,17 @@ private:
 // file system lists them.
 std::vector<std::string> ListedMessageNames(const std::string& directory);
 
-// Makes an entry `name` in `mail` that is not a regular file, of the kind
-// "directory" (holding a message of its own), "dangling" (symbolic link to
-// nothing), "loop" (symbolic link that leads back to itself), "linkdir"
-// (symbolic link to the directory itself), "zero" (symbolic link to
-// /dev/zero), "fifo" or "socket". False when it cannot be made here.
-bool MakeSpecialEntry(const MailFixture& mail, const std::string& name, const std::string& kind);
+// A directory holding a message of its own, under a message's name.
+bool MakeDirectoryWithAMessage(const std::string& path);
+
+// A symbolic link that leads back to itself through a second link, `via`,
+// beside it.
+MakeEntry LinkLoopThrough(std::string via);
 
 // Frees a reader blocked on the FIFO at `path` should one still wait there
 // after a generous while, so that an operation that blocks on it fails the
-// test instead of hanging it.
+// test instead of hanging it. Harmless on any other entry: Stop() reports
+// only an operation still waiting after that while.
 class FifoWatchdog {
 public:
     explicit FifoWatchdog(std::string path);

@@ -1,10 +1,13 @@
 #pragma once
 
 // Stands in for the print dialog: confirms printing into a PDF file, or on a
-// printer, with a copy count, and counts how often it was shown.
+// printer, with a copy count, and counts how often it was shown. And the
+// platform's print dialog found on the screen, for tests that answer it.
 
 #include <functional>
 
+#include <QApplication>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QString>
 
@@ -35,5 +38,13 @@ public:
     int runs = 0;
     std::function<void()> whileOpen;  // what happens while the dialog is up
 };
+
+// The platform's print dialog shown on the screen; null when none is.
+inline QPrintDialog* ShownPrintDialog() {
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* shown = qobject_cast<QPrintDialog*>(window); shown && shown->isVisible())
+            return shown;
+    return nullptr;
+}
 
 }  // namespace korvel::test

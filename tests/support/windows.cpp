@@ -2,6 +2,8 @@
 
 #include <QAbstractItemModel>
 #include <QApplication>
+#include <QItemSelectionModel>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
@@ -14,6 +16,16 @@ void Activate(QWidget& window) {
     window.activateWindow();
     if (!QTest::qWaitFor([&] { return QApplication::activeWindow() == &window; }))
         throw std::runtime_error("not active");
+}
+
+bool IsAboutDialog(const QWidget& about) {
+    return !(about.windowFlags() & Qt::FramelessWindowHint) &&
+           Child<QPushButton>(about, "Done")->isVisibleTo(&about);
+}
+
+int SelectedRow(const QTreeView& list) {
+    const QModelIndexList rows = list.selectionModel()->selectedRows();
+    return rows.isEmpty() ? -1 : rows.first().row();
 }
 
 void ClickRow(QTreeView& list, int row) {

@@ -1,14 +1,15 @@
 #pragma once
 
 // Helpers shared by the window tests: an error reporter that records what
-// the error box would show, controls found by their object names, a window
-// brought to the keyboard, a row clicked, the list's numbers, and the event
-// loop run until the program ends.
+// the error box would show, windows and controls found by their object
+// names, a window brought to the keyboard, a row clicked, the list's numbers
+// and selection, and the event loop run until the program ends.
 
 #include <functional>
 #include <stdexcept>
 #include <string>
 
+#include <QApplication>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -45,6 +46,21 @@ T* Child(const QWidget& window, const char* name) {
     return child;
 }
 
+// The program's window named `name` ("Form1", "Form2", "Form3", "About_Form",
+// "Form5"), found among the application's windows.
+template <typename T>
+T& ProgramWindow(const char* name) {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (auto* found = qobject_cast<T*>(window); found && found->objectName() == name)
+            return *found;
+    }
+    throw std::runtime_error(std::string("no window ") + name);
+}
+
+// Whether the About window is the About command's dialog (framed, with its
+// Done button) rather than the frameless splash.
+bool IsAboutDialog(const QWidget& about);
+
 // Waits until `window` is shown and makes it the active window (the
 // offscreen platform activates every window it shows, a splash included;
 // a desktop leaves the keyboard with the main window). Throws when either
@@ -53,6 +69,9 @@ void Activate(QWidget& window);
 
 // A mouse click on the first cell of `row`.
 void ClickRow(QTreeView& list, int row);
+
+// The selected row of `list`, or -1.
+int SelectedRow(const QTreeView& list);
 
 // The texts of the first column, as the list shows them.
 QStringList Numbers(const QAbstractItemModel& model);

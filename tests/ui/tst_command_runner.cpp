@@ -1,6 +1,7 @@
 // Every command runs through the command runner: an error that escapes the
 // command reaches the error box as its message followed by a full stop.
 
+#include <functional>
 #include <stdexcept>
 
 #include <QTest>
@@ -10,39 +11,39 @@
 
 using namespace korvel;
 
+// Fails the way a command may fail: throws.
+using Failure = std::function<void()>;
+Q_DECLARE_METATYPE(Failure)
+
 class TestCommandRunner : public QObject {
     Q_OBJECT
 
 private slots:
     void errorsReachTheBox_data() {
-        QTest::addColumn<int>("kind");
+        QTest::addColumn<Failure>("fail");
         QTest::addColumn<QString>("text");
-        QTest::newRow("general error") << 0 << "Type the path that you would like saved.";
-        QTest::newRow("file not found") << 1 << "File not found.";
-        QTest::newRow("access denied") << 2 << "File access denied.";
-        QTest::newRow("other code") << 3 << "I/O error 32.";
-        QTest::newRow("any exception") << 4 << "Text exceeds memo capacity.";
+        QTest::newRow("general error")
+            << Failure([] { throw GeneralError("Type the path that you would like saved"); })
+            << "Type the path that you would like saved.";
+        QTest::newRow("file not found")
+            << Failure([] { throw IoError(io_code::FileNotFound); }) << "File not found.";
+        QTest::newRow("access denied")
+            << Failure([] { throw IoError(io_code::AccessDenied); }) << "File access denied.";
+        QTest::newRow("other code")
+            << Failure([] { throw IoError(io_code::SharingViolation); }) << "I/O error 32.";
+        QTest::newRow("any exception")
+            << Failure([] { throw std::runtime_error("Text exceeds memo capacity"); })
+            << "Text exceeds memo capacity.";
     }
     void errorsReachTheBox() {
-        QFETCH(int, kind);
+        QFETCH(Failure, fail);
         QFETCH(QString, text);
         test::RecordingReporter reporter;
         const CommandRunner runner(reporter);
         int stepsDone = 0;
         const bool ok = runner.Run([&] {
             ++stepsDone;
-            switch (kind) {
-                case 0:
-                    throw GeneralError("Type the path that you would like saved");
-                case 1:
-                    throw IoError(io_code::FileNotFound);
-                case 2:
-                    throw IoError(io_code::AccessDenied);
-                case 3:
-                    throw IoError(io_code::SharingViolation);
-                default:
-                    throw std::runtime_error("Text exceeds memo capacity");
-            }
+            fail();
             ++stepsDone;  // never reached: the error abandons the command
         });
         QVERIFY(!ok);

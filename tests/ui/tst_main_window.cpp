@@ -25,6 +25,7 @@
 
 #include "support/entry_hook.h"
 #include "support/fixture.h"
+#include "support/program.h"
 #include "support/windows.h"
 #include "ui/about_form.h"
 #include "ui/delete_form.h"
@@ -39,13 +40,14 @@ namespace {
 
 const char kDefaultIni[] = "C:\\MERIDIAN\\MAIL\\\r\n";
 
-QStringList Numbers(TForm1& form) { return korvel::test::Numbers(form.Messages()); }
-
 // The shape of the cursor set over all of the program's windows, or -1.
 int OverrideCursorShape() {
     const QCursor* cursor = QGuiApplication::overrideCursor();
     return cursor ? static_cast<int>(cursor->shape()) : -1;
 }
+
+// Holds a directory named 0009.msg, which a scan cannot read.
+std::string BrokenDirectory(const Program& program) { return program.Root() + "/broken"; }
 
 // An error box that notes the cursor it appeared under.
 class CursorNotingReporter final : public ErrorReporter {
@@ -63,19 +65,13 @@ public:
 class TestMainWindow : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> temp_;
-    std::string start_;   // the directory the program starts in
-    std::string mail_;    // three messages, written out of order
+    Program program_;
+    std::string start_;   // the directory the program starts in, no settings file
+    std::string mail_;    // three letters, written out of order
     std::string broken_;  // holds a directory named 0009.msg
-    RecordingReporter reporter_;
 
-    std::string SettingsFile() const { return start_ + "/KORVEL.INI"; }
-
-    std::unique_ptr<KorvelWindows> Start() {
-        auto windows = std::make_unique<KorvelWindows>(reporter_, start_);
-        Activate(windows->Form1());
-        return windows;
-    }
+    std::string SettingsFile() const { return program_.SettingsFile(); }
+    RecordingReporter& Reporter() { return program_.Reporter(); }
 
     // Runs the event loop until the program ends; gives up after five seconds.
     static int RunUntilExit(const std::function<void()>& action) {
@@ -86,25 +82,17 @@ private slots:
     void initTestCase() { PrepareApplication(); }
 
     void init() {
-        temp_ = std::make_unique<QTemporaryDir>();
-        QVERIFY(temp_->isValid());
-        const std::string root = RealPath(*temp_);
-        start_ = root + "/start";
-        mail_ = root + "/mail";
-        broken_ = root + "/broken";
-        for (const auto& dir : {start_, mail_, broken_}) MakeDirectory(dir);
-        WriteBytes(mail_ + "/0003.msg", Message("Brother Fennick", "Ledger"));
-        WriteBytes(mail_ + "/0001.msg", Message("S\xE9verine d'Aubrac", "It\x92s late"));
-        WriteBytes(mail_ + "/0002.msg", Message("Ysolde Marrow", "Re: Ledger"));
+        program_.Prepare();
+        start_ = program_.StartDirectory();
+        mail_ = program_.MailDirectory();
+        broken_ = BrokenDirectory(program_);
+        MakeDirectory(broken_);
         MakeDirectory(broken_ + "/0009.msg");
-        reporter_.boxes.clear();
     }
 
     void cleanup() {
         SetListedEntryHook(nullptr);
-        temp_.reset();
-        for (QWidget* w : QApplication::topLevelWidgets())
-            QVERIFY2(!w->isVisible(), qPrintable(w->objectName()));
+        program_.Finish();
     }
 
     void startUp_data() {
@@ -131,34 +119,49 @@ private slots:
         };
         if (!settings.isEmpty()) WriteBytes(SettingsFile(), expand(settings).toStdString());
 
-        const auto windows = Start();
-        TForm1& form = windows->Form1();
+        TForm1& form = program_.Start();
         QVERIFY(form.isVisible());
-        QCOMPARE(Numbers(form), numbers);
+        QCOMPARE(program_.Numbers(), numbers);
         QCOMPARE(Child<QLineEdit>(form, "Edit1")->text(), QString::fromUtf8(expand(path.toUtf8())));
-        QCOMPARE(reporter_.Texts(), errors);
-        for (const auto& box : reporter_.boxes) QCOMPARE(box.caption, "Korvel");
+        QCOMPARE(Reporter().Texts(), errors);
+        for (const auto& box : Reporter().boxes) QCOMPARE(box.caption, "Korvel");
         const std::string expectedIni =
             settings.isEmpty() ? std::string(kDefaultIni) : expand(settings).toStdString();
         QCOMPARE(ReadBytes(SettingsFile()), expectedIni);
         QVERIFY(!Exists(broken_ + "/KORVEL.INI"));
         QVERIFY(!Exists(mail_ + "/KORVEL.INI"));
         QCOMPARE(Child<QWidget>(form, "Edit1"), QApplication::focusWidget());
+        // The splash stays for the program's own time.
+        QCOMPARE(Child<QTimer>(program_.About(), "Timer1")->interval(), 3500);
     }
 
     // Every scan shows the wait cursor while it runs, at start-up as well,
     // and takes it away when it ends, before the error box of a failed scan.
     void waitCursorWhileScanning_data() {
-        QTest::addColumn<QString>("scan");
-        QTest::newRow("start-up") << "startup";
-        QTest::newRow("Scan") << "scan";
-        QTest::newRow("rescan after Delete") << "delete";
-        QTest::newRow("failed scan") << "failed";
-        QTest::newRow("failed scan at start-up") << "failed startup";
+        QTest::addColumn<bool>("brokenAtStart");  // the settings name the broken directory
+        QTest::addColumn<ProgramStep>("scan");    // the scan watched; none: start-up's
+        QTest::addColumn<bool>("fails");
+        const ProgramStep startUp;
+        QTest::newRow("start-up") << false << startUp << false;
+        QTest::newRow("Scan") << false << ProgramStep([](Program& program) {
+            Child<QPushButton>(program.Main(), "Button1")->click();
+        }) << false;
+        QTest::newRow("rescan after Delete") << false << ProgramStep([](Program& program) {
+            program.ClickRow(1);
+            Child<QPushButton>(program.Main(), "Button6")->click();
+            Child<QPushButton>(program.Question(), "YesButton")->click();
+            QCOMPARE(program.Numbers(), (QStringList{"0001", "0003"}));
+        }) << false;
+        QTest::newRow("failed scan") << false << ProgramStep([](Program& program) {
+            program.PathBox().setText(QString::fromStdString(BrokenDirectory(program)));
+            Child<QPushButton>(program.Main(), "Button1")->click();
+        }) << true;
+        QTest::newRow("failed scan at start-up") << true << startUp << true;
     }
     void waitCursorWhileScanning() {
-        QFETCH(QString, scan);
-        const bool brokenAtStart = scan == "failed startup";
+        QFETCH(bool, brokenAtStart);
+        QFETCH(ProgramStep, scan);
+        QFETCH(bool, fails);
         WriteBytes(SettingsFile(), (brokenAtStart ? broken_ : mail_) + "\r\n");
         // The cursor each time the scan lists a message.
         QList<int> whileListing;
@@ -166,23 +169,12 @@ private slots:
             if (name.size() == 8 && name.ends_with(".msg")) whileListing << OverrideCursorShape();
         });
         CursorNotingReporter reporter;
-        auto windows = std::make_unique<KorvelWindows>(reporter, start_);
-        TForm1& form = windows->Form1();
-        Activate(form);
-        if (!scan.contains("startup")) {
+        program_.Start(std::nullopt, &reporter);
+        if (scan) {
             QVERIFY(!whileListing.isEmpty());  // the start-up scan listed the messages
             whileListing.clear();
-        }
-        if (scan == "scan") Child<QPushButton>(form, "Button1")->click();
-        if (scan == "delete") {
-            ClickRow(*form.ListView1(), 1);
-            Child<QPushButton>(form, "Button6")->click();
-            windows->Form2().YesButton()->click();
-            QCOMPARE(Numbers(form), (QStringList{"0001", "0003"}));
-        }
-        if (scan == "failed") {
-            Child<QLineEdit>(form, "Edit1")->setText(QString::fromStdString(broken_));
-            Child<QPushButton>(form, "Button1")->click();
+            scan(program_);
+            if (QTest::currentTestFailed()) return;
         }
         SetListedEntryHook(nullptr);
 
@@ -190,40 +182,39 @@ private slots:
         QVERIFY(!whileListing.isEmpty());
         QCOMPARE(whileListing, QList<int>(whileListing.size(), wait));
         QCOMPARE(OverrideCursorShape(), -1);
-        const bool failed = scan.startsWith("failed");
-        QCOMPARE(reporter.texts, failed ? QStringList{"File access denied."} : QStringList());
-        QCOMPARE(reporter.shapes, failed ? QList<int>{-1} : QList<int>());
+        QCOMPARE(reporter.texts, fails ? QStringList{"File access denied."} : QStringList());
+        QCOMPARE(reporter.shapes, fails ? QList<int>{-1} : QList<int>());
+        program_.Stop();  // before the reporter goes
     }
 
     void windows1252TextsShown() {
+        WriteBytes(mail_ + "/0001.msg", Message("S\xE9verine d'Aubrac", "It\x92s late"));
         WriteBytes(SettingsFile(), mail_ + "\r\n");
-        const auto windows = Start();
-        const QAbstractItemModel* model = Child<QTreeView>(windows->Form1(), "ListView1")->model();
+        program_.Start();
+        const QAbstractItemModel* model = program_.List().model();
         QCOMPARE(model->index(0, 1).data().toString(), "Séverine d'Aubrac");
         QCOMPARE(model->index(0, 2).data().toString(), "It’s late");
     }
 
     void enterInPathBoxScans() {
-        const auto windows = Start();
-        TForm1& form = windows->Form1();
+        TForm1& form = program_.Start();
         auto* edit = Child<QLineEdit>(form, "Edit1");
         edit->clear();
         QTest::keyClicks(edit, QString::fromStdString(mail_ + "/"));
         QTest::keyClick(edit, Qt::Key_Return);
-        QCOMPARE(Numbers(form), (QStringList{"0001", "0002", "0003"}));
+        QCOMPARE(program_.Numbers(), (QStringList{"0001", "0002", "0003"}));
         QCOMPARE(edit->text(), QString::fromStdString(mail_));
-        QVERIFY(reporter_.boxes.isEmpty());
+        QVERIFY(Reporter().boxes.isEmpty());
     }
 
     void scanErrorKeepsEmptyRowAndTypedPath() {
         WriteBytes(broken_ + "/0001.msg", Message("Aldric", "Hello"));
-        const auto windows = Start();
-        TForm1& form = windows->Form1();
+        TForm1& form = program_.Start();
         auto* edit = Child<QLineEdit>(form, "Edit1");
         edit->setText(QString::fromStdString(broken_ + "/"));
         Child<QPushButton>(form, "Button1")->click();
-        QCOMPARE(reporter_.Texts(), QStringList{"File access denied."});
-        const QStringList numbers = Numbers(form);
+        QCOMPARE(Reporter().Texts(), QStringList{"File access denied."});
+        const QStringList numbers = program_.Numbers();
         QVERIFY(!numbers.isEmpty());
         QCOMPARE(numbers.last(), QString());  // the row of the unreadable entry
         QVERIFY(!numbers.first().isEmpty() || numbers.size() == 1);
@@ -249,8 +240,7 @@ private slots:
         QFETCH(QString, item);
         QFETCH(QString, button);
         QFETCH(QKeySequence, keys);
-        const auto windows = Start();
-        TForm1& form = windows->Form1();
+        TForm1& form = program_.Start();
         auto* action = Child<QAction>(form, item.toLatin1());
         QCOMPARE(action->shortcut(), keys);
         QSignalSpy clicks(Child<QPushButton>(form, button.toLatin1()), &QPushButton::clicked);
@@ -262,8 +252,7 @@ private slots:
 
     void scanSaveLoadCommands() {
         WriteBytes(SettingsFile(), mail_ + "\r\n");
-        const auto windows = Start();
-        TForm1& form = windows->Form1();
+        TForm1& form = program_.Start();
         auto* edit = Child<QLineEdit>(form, "Edit1");
 
         // Save writes the path box into the settings file of the start
@@ -276,55 +265,53 @@ private slots:
         WriteBytes(SettingsFile(), "/loaded\r\nsecond\r\n");
         QTest::keyClick(&form, Qt::Key_L, Qt::ControlModifier);
         QCOMPARE(edit->text(), "/loaded");
-        QCOMPARE(Numbers(form).size(), 3);
+        QCOMPARE(program_.Numbers().size(), 3);
 
         // Load stays in the start directory: a scan of a path that cannot be
         // changed to lists it, and the path box shows it.
         WriteBytes(start_ + "/0004.msg", Message("Harbour Watch", "In the start directory"));
         Child<QPushButton>(form, "Button1")->click();
-        QCOMPARE(Numbers(form), QStringList{"0004"});
+        QCOMPARE(program_.Numbers(), QStringList{"0004"});
         QCOMPARE(edit->text(), QString::fromStdString(start_));
 
         // Scan from the menu lists another directory.
-        const std::string other = RealPath(*temp_);
+        const std::string other = program_.Root();
         WriteBytes(other + "/0007.msg", Message("Harbour Watch", "Storm"));
         edit->setText(QString::fromStdString(other));
         Child<QAction>(form, "New1")->trigger();
-        QCOMPARE(Numbers(form), QStringList{"0007"});
-        QVERIFY(reporter_.boxes.isEmpty());
+        QCOMPARE(program_.Numbers(), QStringList{"0007"});
+        QVERIFY(Reporter().boxes.isEmpty());
 
         // Save with an empty path box is refused.
         edit->clear();
         QTest::keyClick(&form, Qt::Key_S, Qt::ControlModifier);
-        QCOMPARE(reporter_.boxes.size(), 1);
-        QCOMPARE(reporter_.boxes[0].caption, "Korvel");
-        QCOMPARE(reporter_.boxes[0].text, "Type the path that you would like saved.");
+        QCOMPARE(Reporter().boxes.size(), 1);
+        QCOMPARE(Reporter().boxes[0].caption, "Korvel");
+        QCOMPARE(Reporter().boxes[0].text, "Type the path that you would like saved.");
         QCOMPARE(ReadBytes(SettingsFile()), std::string("/loaded\r\nsecond\r\n"));
     }
 
     // A directory whose name is not valid UTF-8 shows with replacement
     // characters, yet scans again and saves as its own bytes.
     void pathBytesSurviveThePathBox() {
-        const std::string odd = RealPath(*temp_) + "/caf\xe9";
+        const std::string odd = program_.Root() + "/caf\xe9";
         QVERIFY(::mkdir(odd.c_str(), 0755) == 0);
         WriteBytes(odd + "/0005.msg", Message("Aldric", "Tides"));
         WriteBytes(SettingsFile(), odd + "\r\n");
-        const auto windows = Start();
-        TForm1& form = windows->Form1();
-        QCOMPARE(Numbers(form), QStringList{"0005"});
+        TForm1& form = program_.Start();
+        QCOMPARE(program_.Numbers(), QStringList{"0005"});
 
         QTest::keyClick(&form, Qt::Key_S, Qt::ControlModifier);
         QCOMPARE(ReadBytes(SettingsFile()), odd + "\r\n");
         Child<QPushButton>(form, "Button1")->click();
-        QCOMPARE(Numbers(form), QStringList{"0005"});
-        QVERIFY(reporter_.boxes.isEmpty());
+        QCOMPARE(program_.Numbers(), QStringList{"0005"});
+        QVERIFY(Reporter().boxes.isEmpty());
     }
 
     // The shortcuts serve the whole program while the main window takes
     // input, and do nothing while it is disabled.
     void shortcutsFromAnotherWindow() {
-        const auto windows = Start();
-        TForm1& form = windows->Form1();
+        TForm1& form = program_.Start();
         auto* edit = Child<QLineEdit>(form, "Edit1");
         edit->clear();
         QWidget other;
@@ -334,12 +321,12 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&other));
 
         QTest::keyClick(&other, Qt::Key_S, Qt::ControlModifier);
-        QCOMPARE(reporter_.Texts(), QStringList{"Type the path that you would like saved."});
+        QCOMPARE(Reporter().Texts(), QStringList{"Type the path that you would like saved."});
 
         form.setEnabled(false);
         QTest::keyClick(&other, Qt::Key_S, Qt::ControlModifier);
         QTest::keyClick(&other, Qt::Key_L, Qt::ControlModifier);
-        QCOMPARE(reporter_.boxes.size(), 1);
+        QCOMPARE(Reporter().boxes.size(), 1);
         QCOMPARE(edit->text(), QString());
 
         form.setEnabled(true);
@@ -349,24 +336,23 @@ private slots:
     }
 
     void exitEndsTheProgram_data() {
-        QTest::addColumn<QString>("route");
-        QTest::newRow("button") << "button";
-        QTest::newRow("menu") << "menu";
-        QTest::newRow("Alt+F4") << "key";
-        QTest::newRow("window closed") << "close";
+        QTest::addColumn<ProgramStep>("route");
+        QTest::newRow("button") << ProgramStep(
+            [](Program& program) { Child<QPushButton>(program.Main(), "Button2")->click(); });
+        QTest::newRow("menu") << ProgramStep(
+            [](Program& program) { Child<QAction>(program.Main(), "Exit1")->trigger(); });
+        QTest::newRow("Alt+F4") << ProgramStep([](Program& program) {
+            QTest::keyClick(&program.Main(), Qt::Key_F4, Qt::AltModifier);
+        });
+        QTest::newRow("window closed")
+            << ProgramStep([](Program& program) { program.Main().close(); });
     }
     void exitEndsTheProgram() {
-        QFETCH(QString, route);
+        QFETCH(ProgramStep, route);
         WriteBytes(SettingsFile(), mail_ + "\r\n");
-        const auto windows = Start();
-        TForm1& form = windows->Form1();
+        TForm1& form = program_.Start();
         Child<QLineEdit>(form, "Edit1")->setText("/typed/but/not/saved");
-        const int code = RunUntilExit([&] {
-            if (route == "button") Child<QPushButton>(form, "Button2")->click();
-            if (route == "menu") Child<QAction>(form, "Exit1")->trigger();
-            if (route == "key") QTest::keyClick(&form, Qt::Key_F4, Qt::AltModifier);
-            if (route == "close") form.close();
-        });
+        const int code = RunUntilExit([&] { route(program_); });
         QCOMPARE(code, 0);
         QCOMPARE(ReadBytes(SettingsFile()), mail_ + "\r\n");
         form.hide();
@@ -374,37 +360,38 @@ private slots:
 
     void headerClicksChangeNothing() {
         WriteBytes(SettingsFile(), mail_ + "\r\n");
-        const auto windows = Start();
-        TForm1& form = windows->Form1();
+        TForm1& form = program_.Start();
         QHeaderView* header = Child<QTreeView>(form, "ListView1")->header();
         for (int section : {1, 0, 0}) {
             const QPoint at(header->sectionViewportPosition(section) + 10, header->height() / 2);
             QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
         }
-        QCOMPARE(Numbers(form), (QStringList{"0001", "0002", "0003"}));
+        QCOMPARE(program_.Numbers(), (QStringList{"0001", "0002", "0003"}));
         QVERIFY(!header->isSortIndicatorShown());
-        QCOMPARE(form.SelectedRow(), -1);
+        QCOMPARE(program_.SelectedRow(), -1);
     }
 
     void rowClickSelectsOneRow() {
         WriteBytes(SettingsFile(), mail_ + "\r\n");
-        const auto windows = Start();
-        TForm1& form = windows->Form1();
+        TForm1& form = program_.Start();
         auto* list = Child<QTreeView>(form, "ListView1");
         for (int row : {2, 1}) {
             const QRect cell = list->visualRect(list->model()->index(row, 0));
             QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cell.center());
         }
-        QCOMPARE(form.SelectedRow(), 1);
-        QCOMPARE(form.SelectedMessage()->Number, "0002");
+        QCOMPARE(program_.SelectedRow(), 1);
+        QCOMPARE(program_.Numbers()[program_.SelectedRow()], "0002");
         QCOMPARE(list->selectionModel()->selectedRows().size(), 1);
-        form.SelectRow(-1);
-        QCOMPARE(form.SelectedMessage(), std::nullopt);
+
+        // With the selection gone no message is selected: Delete asks for one.
+        list->clearSelection();
+        Child<QPushButton>(form, "Button6")->click();
+        QCOMPARE(Reporter().Texts(), QStringList{"Select the message to delete."});
+        QVERIFY(!program_.Question().isVisible());
     }
 
     void layoutAndResize() {
-        const auto windows = Start();
-        TForm1& form = windows->Form1();
+        TForm1& form = program_.Start();
         QCOMPARE(form.windowTitle(), "Korvel");
         QCOMPARE(form.centralWidget()->size(), QSize(482, 472));
         // Centred by its outer frame, whatever frame the window system draws.
@@ -444,8 +431,7 @@ private slots:
     }
 
     void controlsAsDesigned() {
-        const auto windows = Start();
-        TForm1& form = windows->Form1();
+        TForm1& form = program_.Start();
         QCOMPARE(form.font().family(), "MS Sans Serif");
         QCOMPARE(form.font().pixelSize(), 11);
 
@@ -519,7 +505,7 @@ private slots:
     }
 
     void instructionsTextVerbatim() {
-        const auto windows = Start();
+        program_.Start();
         const QStringList lines{
             QString(63, ' ') + "INSTRUCTIONS",
             "Enter the path to your Meridian Mail directory in the box labeled \"Current Mail "
@@ -546,8 +532,7 @@ private slots:
             "",
             QString(13, ' ') + "************* PLEASE READ THE README.TXT FILE *************",
         };
-        QCOMPARE(Child<QPlainTextEdit>(windows->Form1(), "Memo1")->toPlainText().split('\n'),
-                 lines);
+        QCOMPARE(program_.ShownText().split('\n'), lines);
     }
 
     // While the delete question or the About dialog is open the main window
@@ -555,33 +540,33 @@ private slots:
     // exactly as it did before, when it was enabled but not active: the
     // letter shown stays readable, the logo and the buttons are not greyed.
     void disabledMainWindowKeepsItsLook_data() {
-        QTest::addColumn<QString>("window");
-        QTest::newRow("delete question") << "Form2";
-        QTest::newRow("About dialog") << "About_Form";
+        QTest::addColumn<OpenWindow>("open");
+        QTest::addColumn<ProgramStep>("close");
+        QTest::newRow("delete question") << OpenWindow([](Program& program) -> QWidget& {
+            Child<QPushButton>(program.Main(), "Button6")->click();
+            return program.Question();
+        }) << ProgramStep([](Program& program) { program.Question().Dismiss(); });
+        QTest::newRow("About dialog") << OpenWindow([](Program& program) -> QWidget& {
+            Child<QAction>(program.Main(), "About1")->trigger();
+            return program.About();
+        }) << ProgramStep([](Program& program) { program.About().DoneClick(); });
     }
     void disabledMainWindowKeepsItsLook() {
-        QFETCH(QString, window);
+        QFETCH(OpenWindow, open);
+        QFETCH(ProgramStep, close);
         WriteBytes(SettingsFile(), mail_ + "\r\n");
-        const auto windows = Start();
-        TForm1& form = windows->Form1();
-        ClickRow(*form.ListView1(), 1);                    // a letter shown, its row selected
+        TForm1& form = program_.Start();
+        program_.ClickRow(1);                              // a letter shown, its row selected
         QTest::mouseMove(Child<QWidget>(form, "Label1"));  // hovering over nothing
-        windows->Form5().ShowNotice();
-        QVERIFY(QTest::qWaitForWindowActive(&windows->Form5()));
+        program_.Notice().ShowNotice();
+        QVERIFY(QTest::qWaitForWindowActive(&program_.Notice()));
         const QImage enabled = form.grab().toImage();
-        windows->Form5().DoneClick();
+        program_.Notice().DoneClick();
 
-        QWidget* asking = nullptr;
-        if (window == "Form2") {
-            Child<QPushButton>(form, "Button6")->click();
-            asking = &windows->Form2();
-        } else {
-            Child<QAction>(form, "About1")->trigger();
-            asking = &windows->About_Form();
-        }
+        QWidget* asking = &open(program_);
         QVERIFY(QTest::qWaitForWindowActive(asking));
         QVERIFY(!form.isEnabled());
-        QVERIFY(QAccessible::queryAccessibleInterface(form.ListView1())->state().disabled);
+        QVERIFY(QAccessible::queryAccessibleInterface(&program_.List())->state().disabled);
 
         // Every control's colours while disabled are its colours while
         // enabled (named here; the picture below shows all the rest).
@@ -602,17 +587,13 @@ private slots:
         }
         QCOMPARE(form.grab().toImage(), enabled);
 
-        if (window == "Form2")
-            windows->Form2().Dismiss();
-        else
-            windows->About_Form().DoneClick();
+        close(program_);
         QVERIFY(form.isEnabled());
     }
 
     void readableBySceenReaders() {
         WriteBytes(SettingsFile(), mail_ + "\r\n");
-        const auto windows = Start();
-        TForm1& form = windows->Form1();
+        TForm1& form = program_.Start();
         for (const char* name : {"ListView1", "Edit1", "Memo1", "Image1", "Label1", "Button1",
                                  "Button2", "Button3", "Button4", "Button5", "Button6"}) {
             QAccessibleInterface* control =
@@ -632,7 +613,7 @@ private slots:
             QAccessible::queryAccessibleInterface(Child<QWidget>(form, "Button5"));
         QCOMPARE(save->role(), QAccessible::Button);
         save->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-        QTRY_COMPARE(reporter_.Texts(), QStringList{"Type the path that you would like saved."});
+        QTRY_COMPARE(Reporter().Texts(), QStringList{"Type the path that you would like saved."});
     }
 };
 

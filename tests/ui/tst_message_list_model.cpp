@@ -4,14 +4,18 @@
 #include <QAbstractItemModelTester>
 #include <QTest>
 
+#include "support/rows.h"
 #include "ui/message_list_model.h"
 
 using namespace korvel;
+using korvel::test::RowsOf;
 
 namespace {
 
-TMessageSummary Row(std::string number, std::string from, std::string subject, std::string date) {
-    return {std::move(number), std::move(from), std::move(subject), std::move(date), {}};
+// A row as the scan gives it, of the message file <number>.msg.
+TMessageSummary Row(const std::string& number, std::string from, std::string subject,
+                    std::string date) {
+    return {number, std::move(from), std::move(subject), std::move(date), number + ".msg"};
 }
 
 QString Cell(const MessageListModel& model, int row, int column) {
@@ -34,10 +38,9 @@ private slots:
         for (int c = 0; c < 4; ++c)
             QCOMPARE(model.headerData(c, Qt::Horizontal).toString(), headers[c]);
 
-        model.SetRows(
-            MessageRows::FromSummaries({Row("0001", "Aldric", "Hello", "Dec 14, 2026 05:12"),
-                                        Row("0002", "Ysolde", "Re: Hello", "Dec 15, 2026 09:40")}),
-            false);
+        model.SetRows(RowsOf({Row("0001", "Aldric", "Hello", "Dec 14, 2026 05:12"),
+                              Row("0002", "Ysolde", "Re: Hello", "Dec 15, 2026 09:40")}),
+                      false);
         QCOMPARE(model.rowCount(), 2);
         QCOMPARE(Cell(model, 1, 0), "0002");
         QCOMPARE(Cell(model, 1, 2), "Re: Hello");
@@ -45,8 +48,7 @@ private slots:
         QVERIFY(model.flags(model.index(0, 3)) & Qt::ItemIsSelectable);
 
         // The row of an entry that could not be read stays at the end, empty.
-        model.SetRows(MessageRows::FromSummaries({Row("0003", "Brother Fennick", "Ledger", "")}),
-                      true);
+        model.SetRows(RowsOf({Row("0003", "Brother Fennick", "Ledger", "")}), true);
         QCOMPARE(model.rowCount(), 2);
         for (int c = 0; c < 4; ++c) QCOMPARE(Cell(model, 1, c), QString());
         QCOMPARE(model.Summary(0).From, "Brother Fennick");
@@ -75,7 +77,7 @@ private slots:
         std::string* fields[] = {&summary.Number, &summary.From, &summary.Subject, &summary.Date};
         *fields[column] = bytes.toStdString();
         MessageListModel model;
-        model.SetRows(MessageRows::FromSummaries({summary}), false);
+        model.SetRows(RowsOf({summary}), false);
         QCOMPARE(Cell(model, 0, column), shown);
         QCOMPARE(model.Summary(0), summary);  // the bytes themselves stay as read
     }
@@ -85,7 +87,7 @@ private slots:
         for (int i = 0; i < 100000; ++i)
             rows.push_back(Row(std::to_string(i), "Sender", "Subject line", "Dec 14, 2026 05:12"));
         MessageListModel model;
-        model.SetRows(MessageRows::FromSummaries(rows), false);
+        model.SetRows(RowsOf(rows), false);
         QCOMPARE(model.rowCount(), 100000);
         QCOMPARE(Cell(model, 99999, 0), "99999");
     }

@@ -8,6 +8,7 @@
 #include <QTextBlock>
 
 #include "reading/print_buffer.h"
+#include "support/line_end_rows.h"
 #include "ui/message_pane.h"
 #include "ui/print_buffer_form.h"
 
@@ -80,17 +81,10 @@ private slots:
         QCOMPARE(wide, OwnLayoutLines(pane.edit).mid(0, wide.size()));
     }
 
-    // Only the one empty display line after a final line end is left out;
-    // empty lines before it are display lines like any other.
-    void finalEmptyLineDropped_data() {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<QStringList>("lines");
-        QTest::newRow("no line end") << "a" << QStringList{"a"};
-        QTest::newRow("one line end") << "a\n" << QStringList{"a"};
-        QTest::newRow("two line ends") << "a\n\n" << QStringList{"a", ""};
-        QTest::newRow("three line ends") << "a\n\n\n" << QStringList{"a", "", ""};
-        QTest::newRow("only a line end") << "\n" << QStringList{""};
-    }
+    // The pane's part of the final line end: its captured layout keeps every
+    // empty paragraph, so that its display lines, and the buffer filled from
+    // them, drop only the one after the final line end.
+    void finalEmptyLineDropped_data() { test::AddFinalLineEndRows(); }
 
     void finalEmptyLineDropped() {
         QFETCH(QString, text);
@@ -123,8 +117,8 @@ private slots:
         // Widened, the pane's long lines no longer fit the buffer.
         pane.edit.setPlainText("Header\n" + paragraph);
         form3.Fill(CapturePaneLayout(pane.edit));
-        QVERIFY(form3.Memo1().Count() > PaneDisplayLines(pane.edit).size());
-        QCOMPARE(form3.Memo1().Line(0), "Header");
+        QVERIFY(form3.Memo1().Lines().size() > PaneDisplayLines(pane.edit).size());
+        QCOMPARE(form3.Memo1().Lines().value(0), "Header");
         QCOMPARE(form3.Memo1().Lines().mid(1).join(QString()), paragraph);
     }
 
@@ -149,7 +143,7 @@ private slots:
         };
         TForm3 form3;
         const TPrintBuffer& buffer = form3.Memo1();
-        QVERIFY(buffer.Count() >= 10);
+        QVERIFY(buffer.Lines().size() >= 10);
         QCOMPARE(buffer.Lines().join(QString()), instructions.join(QString()));
         QCOMPARE(buffer.Lines().count(QString()), 2);
         const QFontMetricsF metrics(BufferFont());

@@ -30,8 +30,10 @@
 
 #include "mailstore/errors.h"
 #include "reading/print_buffer.h"
+#include "support/fixture.h"
 #include "support/pdf_text.h"
 #include "support/print_dialog.h"
+#include "support/print_lines.h"
 #include "ui/printing.h"
 
 using namespace korvel;
@@ -77,12 +79,6 @@ private:
     struct sigaction oldAction_ {};
 };
 
-QStringList Numbered(int count) {
-    QStringList lines;
-    for (int i = 1; i <= count; ++i) lines << QStringLiteral("Line%1").arg(i, 4, 10, QChar('0'));
-    return lines;
-}
-
 // Geometry of the printer font and printable area in points, as a printer
 // set up like the device's sees it.
 struct Geometry {
@@ -103,7 +99,13 @@ struct Geometry {
     }
 };
 
+// Puts what a scratch `folder` holds before a job that prints into `pdf`;
+// false when it cannot.
+using PrepareFolder = std::function<bool(const QString& folder, const QString& pdf)>;
+
 }  // namespace
+
+Q_DECLARE_METATYPE(PrepareFolder)
 
 class TestPrinting : public QObject {
     Q_OBJECT
@@ -111,7 +113,7 @@ class TestPrinting : public QObject {
     QTemporaryDir dir_;
     QString Pdf(const QString& name) { return dir_.filePath(name + ".pdf"); }
 
-    void PrintToPdf(const QStringList& lines, int copies, const QString& pdf) {
+    static void PrintToPdf(const QStringList& lines, int copies, const QString& pdf) {
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(pdf);
@@ -120,12 +122,7 @@ class TestPrinting : public QObject {
 
     // The error PrintCopies throws, empty when it throws none.
     static QString PrintError(const QStringList& lines, int copies, QPrinter& printer) {
-        try {
-            PrintCopies(lines, copies, printer);
-        } catch (const GeneralError& error) {
-            return QString::fromStdString(error.what());
-        }
-        return QString();
+        return ErrorText<GeneralError>([&] { PrintCopies(lines, copies, printer); });
     }
 
     // The pages of a whole print of 300 numbered lines.
@@ -135,7 +132,7 @@ private slots:
     void initTestCase() {
         QVERIFY(dir_.isValid());
         if (!HavePdfTools()) QSKIP("poppler-utils (pdftotext, pdfinfo) are not installed");
-        PrintToPdf(Numbered(300), 1, Pdf("all"));
+        PrintToPdf(NumberedLines(300), 1, Pdf("all"));
         longPages_ = PdfPageTexts(Pdf("all"));
         QVERIFY(longPages_.size() >= 5);
     }
@@ -164,41 +161,44 @@ private slots:
     // of that name included; no partial file stays. Once the cause is gone
     // the same print succeeds.
     void failedJobs_data() {
-        QTest::addColumn<QString>("output");  // in a scratch folder, unless absolute
-        QTest::addColumn<QString>("setUp");   // what the scratch folder holds: "file" afile,
-                                              // "folder" a folder named like the PDF, "older"
-                                              // an older PDF of that name
+        QTest::addColumn<QString>("output");       // in a scratch folder, unless absolute
+        QTest::addColumn<PrepareFolder>("setUp");  // what the scratch folder holds
         QTest::addColumn<int>("lineCount");
         QTest::addColumn<int>("sizeLimit");  // bytes a file may reach during the job; 0: any
         QTest::addColumn<QString>("error");  // %1: the output as given
-        QTest::newRow("PDF in a missing folder") << "missing/out.pdf"
-                                                 << "" << 3 << 0 << "Cannot create the file %1";
+        const PrepareFolder empty = [](const QString&, const QString&) { return true; };
+        const PrepareFolder file = [](const QString& folder, const QString&) {
+            return QFile(folder + "/afile").open(QIODevice::WriteOnly);
+        };
+        const PrepareFolder folderNamedLikeThePdf = [](const QString& folder, const QString&) {
+            return QDir(folder).mkdir("out.pdf");
+        };
+        const PrepareFolder olderPdf = [](const QString&, const QString& pdf) {
+            PrintToPdf({"The older print"}, 1, pdf);
+            return true;
+        };
+        QTest::newRow("PDF in a missing folder")
+            << "missing/out.pdf" << empty << 3 << 0 << "Cannot create the file %1";
         QTest::newRow("PDF in a folder that is a file")
-            << "afile/out.pdf"
-            << "file" << 3 << 0 << "Cannot create the file %1";
+            << "afile/out.pdf" << file << 3 << 0 << "Cannot create the file %1";
         QTest::newRow("PDF named like a folder")
-            << "out.pdf"
-            << "folder" << 3 << 0 << "Cannot create the file %1";
+            << "out.pdf" << folderNamedLikeThePdf << 3 << 0 << "Cannot create the file %1";
         QTest::newRow("disk full part-way, new PDF")
-            << "out.pdf"
-            << "" << 300 << 4096 << "Cannot write the file %1";
+            << "out.pdf" << empty << 300 << 4096 << "Cannot write the file %1";
         QTest::newRow("disk full part-way over an older PDF")
-            << "out.pdf"
-            << "older" << 300 << 4096 << "Cannot write the file %1";
+            << "out.pdf" << olderPdf << 300 << 4096 << "Cannot write the file %1";
         QTest::newRow("disk full at the end, a short PDF")
-            << "out.pdf"
-            << "older" << 3 << 200 << "Cannot write the file %1";
-        QTest::newRow("full device, many pages") << "/dev/full"
-                                                 << "" << 300 << 0 << "Cannot write the file %1";
-        QTest::newRow("full device, one page") << "/dev/full"
-                                               << "" << 3 << 0 << "Cannot write the file %1";
+            << "out.pdf" << olderPdf << 3 << 200 << "Cannot write the file %1";
+        QTest::newRow("full device, many pages")
+            << "/dev/full" << empty << 300 << 0 << "Cannot write the file %1";
+        QTest::newRow("full device, one page")
+            << "/dev/full" << empty << 3 << 0 << "Cannot write the file %1";
         QTest::newRow("PDF printer without a file")
-            << ""
-            << "" << 3 << 0 << "Printer selected is not valid";
+            << "" << empty << 3 << 0 << "Printer selected is not valid";
     }
     void failedJobs() {
         QFETCH(QString, output);
-        QFETCH(QString, setUp);
+        QFETCH(PrepareFolder, setUp);
         QFETCH(int, lineCount);
         QFETCH(int, sizeLimit);
         QFETCH(QString, error);
@@ -207,9 +207,7 @@ private slots:
         QVERIFY(folder.isValid());
         const QString pdf =
             output.isEmpty() || QDir::isAbsolutePath(output) ? output : folder.filePath(output);
-        if (setUp == "file") QVERIFY(QFile(folder.filePath("afile")).open(QIODevice::WriteOnly));
-        if (setUp == "folder") QVERIFY(QDir(folder.path()).mkdir("out.pdf"));
-        if (setUp == "older") PrintToPdf({"The older print"}, 1, pdf);
+        QVERIFY(setUp(folder.path(), pdf));
         const QMap<QString, QByteArray> before = Contents(folder.path());
 
         QPrinter printer(QPrinter::HighResolution);
@@ -220,15 +218,15 @@ private slots:
         {
             std::unique_ptr<FileSizeLimit> limit;
             if (sizeLimit > 0) limit = std::make_unique<FileSizeLimit>(sizeLimit);
-            thrown = PrintError(Numbered(lineCount), 2, printer);
+            thrown = PrintError(NumberedLines(lineCount), 2, printer);
         }
         QCOMPARE(thrown, error.contains("%1") ? error.arg(pdf) : error);
         QCOMPARE(Contents(folder.path()), before);
 
         if (sizeLimit > 0) {
             const QString reference = Pdf("reference");
-            PrintToPdf(Numbered(lineCount), 2, reference);
-            PrintToPdf(Numbered(lineCount), 2, pdf);
+            PrintToPdf(NumberedLines(lineCount), 2, reference);
+            PrintToPdf(NumberedLines(lineCount), 2, pdf);
             QCOMPARE(Contents(folder.path()).keys(), QStringList{"out.pdf"});
             QCOMPARE(PdfPageTexts(pdf), PdfPageTexts(reference));
         }
@@ -273,7 +271,7 @@ private slots:
 
     // A long buffer fills page after page, losing no line.
     void pagesOfALongBuffer() {
-        const QStringList lines = Numbered(300);
+        const QStringList lines = NumberedLines(300);
         const QString pdf = Pdf("long");
         PrintToPdf(lines, 1, pdf);
         const int pages = PdfPageCount(pdf);
@@ -299,6 +297,20 @@ private slots:
         QCOMPARE(printed, lines);
     }
 
+    // A buffer without lines prints its first line all the same, an empty
+    // one read past its end: a page with nothing on it, and no error.
+    void emptyBufferPrintsAnEmptyPage() {
+        const QString pdf = Pdf("empty");
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        QCOMPARE(PrintError({}, 1, printer), QString());
+        QCOMPARE(PdfPageCount(pdf), 1);
+        const QStringList pages = PdfPageTexts(pdf);
+        QCOMPARE(pages.size(), 1);
+        QCOMPARE(pages[0].trimmed(), QString());
+    }
+
     // Empty lines at the end of the buffer print as its end does: ten empty
     // lines close the copy, so the longest message that fits on one page
     // takes no page more for the empty lines after it.
@@ -306,9 +318,9 @@ private slots:
         const QString alone = Pdf("alone");
         int textLines = int(longPages_[0].count("Line")) + 1;
         do {
-            PrintToPdf(Numbered(--textLines), 1, alone);
+            PrintToPdf(NumberedLines(--textLines), 1, alone);
         } while (PdfPageCount(alone) > 1);
-        QStringList lines = Numbered(textLines);
+        QStringList lines = NumberedLines(textLines);
         for (int i = 0; i < 60; ++i) lines << QString();
         const QString withEmpty = Pdf("with-empty");
         PrintToPdf(lines, 1, withEmpty);
@@ -319,7 +331,7 @@ private slots:
     // Copies into one file follow one another, each from a new page; a
     // message shown while the dialog is open does not reach the print.
     void copiesIntoOneFile() {
-        const QStringList lines = Numbered(70);
+        const QStringList lines = NumberedLines(70);
         const QString single = Pdf("single");
         PrintToPdf(lines, 1, single);
         const int pagesPerCopy = PdfPageCount(single);
@@ -379,7 +391,7 @@ private slots:
         printer.setOutputFileName(pdf);
         printer.setFromTo(from, to);
         printer.setPrintRange(QPrinter::PrintRange(range));
-        const QString thrown = PrintError(Numbered(300), copies, printer);
+        const QString thrown = PrintError(NumberedLines(300), copies, printer);
         if (!error.isEmpty()) {
             QCOMPARE(thrown, error.contains("%1") ? error.arg(longPages_.size()) : error);
             QVERIFY(!QFileInfo::exists(pdf));
@@ -399,16 +411,13 @@ private slots:
     // it is what prints.
     void realDialog() {
         TPrintBuffer buffer;
-        buffer.ReplaceWith(Numbered(300));
+        buffer.ReplaceWith(NumberedLines(300));
         const QString pdf = Pdf("dialog");
         QtPrintDialogRunner runner;
         QStringList offered;  // the dialog's controls the user can reach
         QStringList missing;  // the controls this test looked for and did not find
         QTimer::singleShot(0, [&] {
-            QPrintDialog* dialog = nullptr;
-            for (QWidget* window : QApplication::topLevelWidgets())
-                if (auto* shown = qobject_cast<QPrintDialog*>(window); shown && shown->isVisible())
-                    dialog = shown;
+            QPrintDialog* dialog = ShownPrintDialog();
             if (!dialog) {
                 missing << "dialog";
                 return;

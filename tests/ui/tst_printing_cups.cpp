@@ -23,7 +23,10 @@
 #include "mailstore/errors.h"
 #include "reading/print_buffer.h"
 #include "reading/print_job.h"
+#include "support/fixture.h"
 #include "support/pdf_text.h"
+#include "support/print_dialog.h"
+#include "support/print_lines.h"
 #include "support/print_scheduler.h"
 #include "ui/printing.h"
 
@@ -31,12 +34,6 @@ using namespace korvel;
 using namespace korvel::test;
 
 namespace {
-
-QStringList Numbered(int count) {
-    QStringList lines;
-    for (int i = 1; i <= count; ++i) lines << QStringLiteral("Line%1").arg(i, 4, 10, QChar('0'));
-    return lines;
-}
 
 // What the user picks in the real print dialog.
 struct Choice {
@@ -52,10 +49,7 @@ struct Choice {
 // what it could not do.
 void AnswerPrintDialog(const Choice& choice, QStringList& problems) {
     QTimer::singleShot(0, [choice, &problems] {
-        QPrintDialog* dialog = nullptr;
-        for (QWidget* window : QApplication::topLevelWidgets())
-            if (auto* shown = qobject_cast<QPrintDialog*>(window); shown && shown->isVisible())
-                dialog = shown;
+        QPrintDialog* dialog = ShownPrintDialog();
         if (!dialog) {
             problems << "no print dialog";
             return;
@@ -101,12 +95,7 @@ private:
 
 // The error the Print command ends with, empty when none.
 QString PrintError(const TPrintBuffer& buffer, PrintDialogRunner& dialog) {
-    try {
-        PrintMessage(true, buffer, dialog, nullptr);
-    } catch (const GeneralError& error) {
-        return QString::fromStdString(error.what());
-    }
-    return {};
+    return ErrorText<GeneralError>([&] { PrintMessage(true, buffer, dialog, nullptr); });
 }
 
 // The pages of one copy of `lines` as printed on `queue`, laid out as Print
@@ -126,7 +115,18 @@ QStringList ReferencePages(const QStringList& lines, const QString& queue) {
     return PdfPageTexts(file.fileName());
 }
 
+// What happens to the scheduler's queue Office: the scheduler's refusal of
+// the change, empty when it made it.
+using QueueChange = std::function<QString(PrintScheduler&)>;
+
+// When the queue changes: before the print dialog opens, while it is open,
+// or between the dialog and the print.
+enum class When { BeforeDialog, DuringDialog, AfterDialog };
+
 }  // namespace
+
+Q_DECLARE_METATYPE(QueueChange)
+Q_DECLARE_METATYPE(When)
 
 class TestPrintingCups : public QObject {
     Q_OBJECT
@@ -180,7 +180,7 @@ private slots:
         QCOMPARE(scheduler.SetDefault("Office"), QString());
         QCOMPARE(QPrinter().printerName(), "Office");
 
-        const QStringList lines = Numbered(150);
+        const QStringList lines = NumberedLines(150);
         TPrintBuffer buffer;
         buffer.ReplaceWith(lines, source);
         QtPrintDialogRunner dialog;
@@ -213,60 +213,58 @@ private slots:
     // refuses them, is deleted, or a scheduler that has gone ends the command
     // with an error, every copy taken before staying in the queue.
     void refusedJobs_data() {
-        QTest::addColumn<QString>("what");  // reject, pause, limit (paused, two jobs
-                                            // at most), delete, stop
-        QTest::addColumn<QString>("when");  // before the dialog, during it, after it
+        QTest::addColumn<int>("maxJobs");  // active jobs a queue may hold; 0: any
+        QTest::addColumn<QueueChange>("change");
+        QTest::addColumn<When>("when");
         QTest::addColumn<int>("copies");
         QTest::addColumn<QString>("error");  // %1: the scheduler's socket
         QTest::addColumn<int>("kept");       // jobs in the queue afterwards (not cancelled);
                                              // -1: unknown
-        QTest::newRow("a paused queue takes the jobs") << "pause"
-                                                       << "before" << 2 << "" << 2;
+        const QueueChange pause = [](PrintScheduler& s) { return s.Pause("Office"); };
+        const QueueChange reject = [](PrintScheduler& s) { return s.Reject("Office"); };
+        const QueueChange remove = [](PrintScheduler& s) { return s.Delete("Office"); };
+        const QueueChange stop = [](PrintScheduler& s) {
+            s.Stop();
+            return QString();
+        };
+        QTest::newRow("a paused queue takes the jobs")
+            << 0 << pause << When::BeforeDialog << 2 << "" << 2;
         QTest::newRow("a queue not accepting jobs")
-            << "reject"
-            << "before" << 2
+            << 0 << reject << When::BeforeDialog << 2
             << "Printer Office refused the job: Destination \"Office\" is not accepting jobs" << 0;
         QTest::newRow("the third of three copies refused")
-            << "limit"
-            << "before" << 3
+            << 2 << pause << When::BeforeDialog << 3
             << "Only 2 of 3 copies were sent: Printer Office refused the job: Quota limit reached"
             << 2;
         QTest::newRow("the queue deleted while the dialog is open")
-            << "delete"
-            << "during" << 1 << "Printer selected is not valid" << 0;
+            << 0 << remove << When::DuringDialog << 1 << "Printer selected is not valid" << 0;
         QTest::newRow("the queue deleted between the dialog and the print")
-            << "delete"
-            << "after" << 2 << "Printer selected is not valid" << 0;
+            << 0 << remove << When::AfterDialog << 2 << "Printer selected is not valid" << 0;
         QTest::newRow("the scheduler gone after the dialog")
-            << "stop"
-            << "after" << 1 << "Cannot reach the print scheduler at %1" << -1;
+            << 0 << stop << When::AfterDialog << 1 << "Cannot reach the print scheduler at %1"
+            << -1;
     }
     void refusedJobs() {
-        QFETCH(QString, what);
-        QFETCH(QString, when);
+        QFETCH(int, maxJobs);
+        QFETCH(QueueChange, change);
+        QFETCH(When, when);
         QFETCH(int, copies);
         QFETCH(QString, error);
         QFETCH(int, kept);
-        PrintScheduler::Options options;
-        if (what == "limit") options.maxJobsPerQueue = 2;
-        PrintScheduler scheduler(options);
+        PrintScheduler scheduler({.maxJobsPerQueue = maxJobs});
         QVERIFY2(scheduler.Error().isEmpty(), qPrintable(scheduler.Error()));
         QCOMPARE(scheduler.AddQueue("Office"), QString());
         QCOMPARE(scheduler.AddQueue("Other"), QString());
 
         QString refusal;
-        const std::function<void()> act = [&] {
-            if (what == "reject") refusal = scheduler.Reject("Office");
-            if (what == "pause" || what == "limit") refusal = scheduler.Pause("Office");
-            if (what == "delete") refusal = scheduler.Delete("Office");
-            if (what == "stop") scheduler.Stop();
-        };
-        if (when == "before") act();
+        const std::function<void()> act = [&] { refusal = change(scheduler); };
+        if (when == When::BeforeDialog) act();
         TPrintBuffer buffer;
-        buffer.ReplaceWith(Numbered(10), "0010.msg");
-        DialogThen dialog(when == "after" ? act : nullptr);
+        buffer.ReplaceWith(NumberedLines(10), "0010.msg");
+        DialogThen dialog(when == When::AfterDialog ? act : nullptr);
         QStringList problems;
-        AnswerPrintDialog({"Office", copies, 0, 0, when == "during" ? act : nullptr}, problems);
+        AnswerPrintDialog({"Office", copies, 0, 0, when == When::DuringDialog ? act : nullptr},
+                          problems);
         const QString thrown = PrintError(buffer, dialog);
         QCOMPARE(problems, QStringList());
         QCOMPARE(refusal, QString());
@@ -315,12 +313,9 @@ private slots:
             });
         QElapsedTimer clock;
         clock.start();
-        QString thrown;
-        try {
-            PrintCopies(Numbered(10), 2, printer, "Korvel - 0010.msg", {1000, 2});
-        } catch (const GeneralError& e) {
-            thrown = QString::fromStdString(e.what());
-        }
+        const QString thrown = ErrorText<GeneralError>([&] {
+            PrintCopies(NumberedLines(10), 2, printer, "Korvel - 0010.msg", {1000, 2});
+        });
         const qint64 waited = clock.elapsed();
         if (thaw.joinable()) thaw.join();
         scheduler.Thaw();

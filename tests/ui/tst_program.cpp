@@ -27,30 +27,23 @@
 #include "support/pdf_text.h"
 #include "support/print_dialog.h"
 #include "support/print_scheduler.h"
+#include "support/program.h"
 #include "support/windows.h"
 #include "ui/about_form.h"
 #include "ui/delete_form.h"
-#include "ui/texts.h"
 #include "ui/main_window.h"
+#include "ui/message_list_model.h"
 #include "ui/notice_form.h"
 #include "ui/print_buffer_form.h"
 #include "ui/printing.h"
 #include "ui/startup.h"
+#include "ui/texts.h"
 
 using namespace korvel;
 using namespace korvel::test;
 using namespace std::chrono_literals;
 
 namespace {
-
-// A line of each message's body that no other message holds.
-QString Marker(const std::string& number) {
-    return QString("Body line of message %1 only.").arg(QString::fromStdString(number));
-}
-
-std::string MessageBytes(const std::string& number, const std::string& from) {
-    return Message(from, "About " + number) + Marker(number).toStdString() + "\r\n";
-}
 
 // The pane's text of a message file: its lines, each line end a newline.
 QString PaneText(const std::string& bytes) {
@@ -63,6 +56,16 @@ QStringList BufferLines(const std::string& bytes) {
     QStringList lines = PaneText(bytes).split('\n');
     if (lines.last().isEmpty()) lines.removeLast();
     return lines;
+}
+
+// Where a letter's text is kept when its name in the mail directory is a
+// symbolic link.
+std::string KeptElsewhere(const Program& program) { return program.Root() + "/kept-elsewhere.msg"; }
+
+// Scan again, which leaves no row selected.
+void Rescan(Program& program) {
+    Child<QPushButton>(program.Main(), "Button1")->click();
+    QCOMPARE(program.SelectedRow(), -1);
 }
 
 // An error box that notes whether the delete question was open and the main
@@ -83,72 +86,30 @@ public:
 class TestProgram : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> temp_;
+    Program program_;
     std::string root_;   // parent of the start and the mail directory
     std::string start_;  // the directory the program starts in, with KORVEL.INI
     std::string mail_;   // 0001.msg to 0003.msg
-    RecordingReporter reporter_;
-    std::unique_ptr<KorvelWindows> windows_;
-    FakePrintDialog* dialog_ = nullptr;
 
-    QString PdfFile() const { return QString::fromStdString(root_ + "/printed.pdf"); }
-    std::string Bytes(const std::string& number) const {
-        return MessageBytes(number, number == "0002" ? "Ysolde Marrow" : "Brother Fennick");
-    }
+    RecordingReporter& Reporter() { return program_.Reporter(); }
+    FakePrintDialog& Dialog() { return program_.PrintDialog(); }
 
-    // Starts the program with a short splash and the fake print dialog, and
-    // waits until the main window has the keyboard.
-    TForm1& Start(std::chrono::milliseconds splash = 100ms) {
-        windows_ = std::make_unique<KorvelWindows>(reporter_, start_, splash);
-        auto dialog = std::make_unique<FakePrintDialog>(PdfFile());
-        dialog_ = dialog.get();
-        windows_->Form1().SetPrintDialog(std::move(dialog));
-        Activate(windows_->Form1());
-        return windows_->Form1();
-    }
-
-    // A mouse click on the number of `row`.
-    static void ClickRow(TForm1& form, int row) { test::ClickRow(*form.ListView1(), row); }
-    static QStringList Numbers(TForm1& form) { return test::Numbers(form.Messages()); }
-
-    QString Pane() const { return windows_->Form1().Memo1()->toPlainText(); }
-    QStringList Buffer() const { return windows_->Form3().Memo1().Lines(); }
+    // Starts the program with a short splash, and waits until the main
+    // window has the keyboard.
+    TForm1& Start(std::chrono::milliseconds splash = 100ms) { return program_.Start(splash); }
 
 private slots:
     void initTestCase() { PrepareApplication(); }
 
     void init() {
-        temp_ = std::make_unique<QTemporaryDir>();
-        QVERIFY(temp_->isValid());
-        root_ = RealPath(*temp_);
-        start_ = root_ + "/start";
-        mail_ = root_ + "/mail";
-        MakeDirectory(start_);
-        MakeDirectory(mail_);
-        for (const std::string number : {"0003", "0001", "0002"})
-            WriteBytes(mail_ + "/" + number + ".msg", Bytes(number));
-        WriteBytes(start_ + "/KORVEL.INI", mail_ + "\r\n");
-        reporter_.boxes.clear();
+        program_.Prepare();
+        root_ = program_.Root();
+        start_ = program_.StartDirectory();
+        mail_ = program_.MailDirectory();
+        WriteBytes(program_.SettingsFile(), mail_ + "\r\n");
     }
 
-    void cleanup() {
-        // Nothing but the program's own windows was left on the screen, and
-        // the print buffer's holder was never shown.
-        if (windows_) {
-            const QList<const QWidget*> own{&windows_->Form1(), &windows_->Form2(),
-                                            &windows_->About_Form(), &windows_->Form5()};
-            for (QWidget* w : QApplication::topLevelWidgets()) {
-                if (w->isVisible() && !own.contains(w))
-                    QFAIL(qPrintable("stray window " + w->objectName() + " " + w->windowTitle()));
-            }
-            QVERIFY(!windows_->Form3().isVisible());
-        }
-        windows_.reset();
-        dialog_ = nullptr;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            QVERIFY2(!w->isVisible(), qPrintable(w->objectName()));
-        temp_.reset();
-    }
+    void cleanup() { program_.Finish(); }
 
     // A mouse click shows the whole file and fills the print buffer; the
     // arrow keys move the selection only, and Print prints the message last
@@ -162,23 +123,23 @@ private slots:
         QFETCH(int, copies);
         if (!HavePdfTools()) QSKIP("poppler-utils (pdftotext, pdfinfo) are not installed");
         TForm1& form = Start();
-        QCOMPARE(Numbers(form), (QStringList{"0001", "0002", "0003"}));
+        QCOMPARE(program_.Numbers(), (QStringList{"0001", "0002", "0003"}));
 
-        ClickRow(form, 1);
-        QCOMPARE(form.SelectedRow(), 1);
-        QCOMPARE(Pane(), PaneText(Bytes("0002")));
-        QCOMPARE(Buffer(), BufferLines(Bytes("0002")));
+        program_.ClickRow(1);
+        QCOMPARE(program_.SelectedRow(), 1);
+        QCOMPARE(program_.ShownText(), PaneText(Letter("0002")));
+        QCOMPARE(program_.PrintBuffer(), BufferLines(Letter("0002")));
 
-        QTest::keyClick(form.ListView1(), Qt::Key_Down);
-        QCOMPARE(form.SelectedRow(), 2);
-        QCOMPARE(Pane(), PaneText(Bytes("0002")));
-        QCOMPARE(Buffer(), BufferLines(Bytes("0002")));
+        QTest::keyClick(&program_.List(), Qt::Key_Down);
+        QCOMPARE(program_.SelectedRow(), 2);
+        QCOMPARE(program_.ShownText(), PaneText(Letter("0002")));
+        QCOMPARE(program_.PrintBuffer(), BufferLines(Letter("0002")));
 
-        dialog_->copies = copies;
+        Dialog().copies = copies;
         Child<QPushButton>(form, "Button4")->click();
-        QCOMPARE(dialog_->runs, 1);
-        QVERIFY(reporter_.boxes.isEmpty());
-        const QStringList pages = PdfPageTexts(PdfFile());
+        QCOMPARE(Dialog().runs, 1);
+        QVERIFY(Reporter().boxes.isEmpty());
+        const QStringList pages = PdfPageTexts(program_.PdfFile());
         QCOMPARE(pages.size(), copies);  // a short message, each copy on a page of its own
         for (const QString& page : pages) {
             QCOMPARE(page.count(Marker("0002")), 1);
@@ -207,12 +168,12 @@ private slots:
         QCOMPARE(scheduler.AddQueue("Office"), QString());
         if (refusing) QCOMPARE(scheduler.Reject("Office"), QString());
         TForm1& form = Start();
-        dialog_->printer = "Office";
-        ClickRow(form, 1);
-        QTest::keyClick(form.ListView1(), Qt::Key_Down);
+        Dialog().printer = "Office";
+        program_.ClickRow(1);
+        QTest::keyClick(&program_.List(), Qt::Key_Down);
         Child<QPushButton>(form, "Button4")->click();
 
-        QCOMPARE(reporter_.Texts(), error.isEmpty() ? QStringList() : QStringList{error});
+        QCOMPARE(Reporter().Texts(), error.isEmpty() ? QStringList() : QStringList{error});
         const QList<PrintScheduler::Job> jobs = scheduler.Jobs("Office");
         QCOMPARE(jobs.size(), refusing ? 0 : 1);
         if (refusing) return;
@@ -226,47 +187,48 @@ private slots:
     // buffer; nothing is printed, and no question is asked but the print
     // dialog before a print that fails.
     void errorsKeepPaneAndBuffer_data() {
-        QTest::addColumn<QString>("action");
-        QTest::addColumn<QString>("error");  // %1: the mail directory's parent
-        QTest::newRow("show: file removed by another program") << "vanished"
-                                                               << "Cannot open file 0002.msg.";
-        QTest::newRow("print: no row selected") << "print"
-                                                << "Select a message to print.";
-        QTest::newRow("print: PDF in a missing folder")
-            << "print into a missing folder"
-            << "Cannot create the file %1/missing/printed.pdf.";
-        QTest::newRow("delete: no row selected") << "delete"
-                                                 << "Select the message to delete.";
+        QTest::addColumn<ProgramStep>("action");  // after the first letter was shown
+        QTest::addColumn<QString>("error");       // %1: the mail directory's parent
+        QTest::addColumn<int>("dialogRuns");
+        QTest::newRow("show: file removed by another program") << ProgramStep([](Program& program) {
+            QVERIFY(::unlink((program.MailDirectory() + "/0002.msg").c_str()) == 0);
+            program.ClickRow(1);
+        }) << "Cannot open file 0002.msg." << 0;
+        QTest::newRow("print: no row selected") << ProgramStep([](Program& program) {
+            Rescan(program);
+            Child<QPushButton>(program.Main(), "Button4")->click();
+        }) << "Select a message to print." << 0;
+        QTest::newRow("print: PDF in a missing folder") << ProgramStep([](Program& program) {
+            const std::string missing = program.Root() + "/missing";
+            program.PrintDialog().file = QString::fromStdString(missing + "/printed.pdf");
+            Child<QPushButton>(program.Main(), "Button4")->click();
+            QVERIFY(!Exists(missing));
+        }) << "Cannot create the file %1/missing/printed.pdf."
+                                                        << 1;
+        QTest::newRow("delete: no row selected") << ProgramStep([](Program& program) {
+            Rescan(program);
+            Child<QPushButton>(program.Main(), "Button6")->click();
+        }) << "Select the message to delete." << 0;
     }
     void errorsKeepPaneAndBuffer() {
-        QFETCH(QString, action);
+        QFETCH(ProgramStep, action);
         QFETCH(QString, error);
+        QFETCH(int, dialogRuns);
         error.replace("%1", QString::fromStdString(root_));
         TForm1& form = Start();
-        ClickRow(form, 0);
-        const QString pane = Pane();
-        const QStringList buffer = Buffer();
-        QCOMPARE(buffer, BufferLines(Bytes("0001")));
+        program_.ClickRow(0);
+        const QString pane = program_.ShownText();
+        const QStringList buffer = program_.PrintBuffer();
+        QCOMPARE(buffer, BufferLines(Letter("0001")));
 
-        const bool printsIntoMissingFolder = action == "print into a missing folder";
-        if (action == "vanished") {
-            QVERIFY(::unlink((mail_ + "/0002.msg").c_str()) == 0);
-            ClickRow(form, 1);
-        } else if (printsIntoMissingFolder) {
-            dialog_->file = QString::fromStdString(root_ + "/missing/printed.pdf");
-            Child<QPushButton>(form, "Button4")->click();
-            QVERIFY(!Exists(root_ + "/missing"));
-        } else {
-            form.Button1()->click();  // a rescan clears the selection only
-            QCOMPARE(form.SelectedRow(), -1);
-            Child<QPushButton>(form, action == "print" ? "Button4" : "Button6")->click();
-        }
-        QCOMPARE(reporter_.Texts(), QStringList{error});
-        QCOMPARE(reporter_.boxes[0].caption, "Korvel");
-        QCOMPARE(Pane(), pane);
-        QCOMPARE(Buffer(), buffer);
-        QCOMPARE(dialog_->runs, printsIntoMissingFolder ? 1 : 0);
-        QVERIFY(!windows_->Form2().isVisible());
+        action(program_);
+        if (QTest::currentTestFailed()) return;
+        QCOMPARE(Reporter().Texts(), QStringList{error});
+        QCOMPARE(Reporter().boxes[0].caption, "Korvel");
+        QCOMPARE(program_.ShownText(), pane);
+        QCOMPARE(program_.PrintBuffer(), buffer);
+        QCOMPARE(Dialog().runs, dialogRuns);
+        QVERIFY(!program_.Question().isVisible());
         QVERIFY(form.isEnabled());
     }
 
@@ -274,68 +236,91 @@ private slots:
     // disabled; each answer leaves the list, the file, the selection and the
     // main window as it should.
     void deleteEndToEnd_data() {
-        QTest::addColumn<QString>("answer");
+        QTest::addColumn<ProgramStep>("before");     // done to 0002.msg before the start
+        QTest::addColumn<ProgramStep>("meanwhile");  // done to it while the question is open
+        QTest::addColumn<ProgramStep>("answer");
         QTest::addColumn<QStringList>("numbers");
         QTest::addColumn<bool>("fileKept");
         QTest::addColumn<QString>("error");  // empty: none
         QTest::addColumn<int>("selected");
         const QStringList all{"0001", "0002", "0003"};
-        QTest::newRow("Yes") << "yes" << QStringList{"0001", "0003"} << false << "" << -1;
-        QTest::newRow("No") << "no" << all << true << "" << 1;
-        QTest::newRow("Alt+F4 answers No") << "close" << all << true << "" << 1;
+        const ProgramStep nothing;
+        const ProgramStep yes = [](Program& program) {
+            Child<QPushButton>(program.Question(), "YesButton")->click();
+        };
+        const ProgramStep no = [](Program& program) {
+            Child<QPushButton>(program.Question(), "NoButton")->click();
+        };
+        // What the system's Alt+F4 does.
+        const ProgramStep close = [](Program& program) { program.Question().close(); };
+        const auto file = [](const Program& program) {
+            return program.MailDirectory() + "/0002.msg";
+        };
+        // The letter's text elsewhere, its name in the mail directory a link.
+        const ProgramStep link = [file](Program& program) {
+            QVERIFY(::rename(file(program).c_str(), KeptElsewhere(program).c_str()) == 0);
+            QVERIFY(::symlink(KeptElsewhere(program).c_str(), file(program).c_str()) == 0);
+        };
+        const ProgramStep remove = [file](Program& program) {
+            QVERIFY(::unlink(file(program).c_str()) == 0);  // by another program
+        };
+        const ProgramStep makeReadOnly = [file](Program& program) {
+            QVERIFY(::chmod(file(program).c_str(), 0444) == 0);
+        };
+        QTest::newRow("Yes") << nothing << nothing << yes << QStringList{"0001", "0003"} << false
+                             << "" << -1;
+        QTest::newRow("No") << nothing << nothing << no << all << true << "" << 1;
+        QTest::newRow("Alt+F4 answers No") << nothing << nothing << close << all << true << "" << 1;
         QTest::newRow("Yes after another program removed the file")
-            << "vanished" << all << false << "File not Found." << 1;
+            << nothing << remove << yes << all << false << "File not Found." << 1;
         QTest::newRow("Yes on a read-only letter")
-            << "read-only" << all << true << "File access denied." << 1;
+            << nothing << makeReadOnly << yes << all << true << "File access denied." << 1;
         QTest::newRow("Yes on a letter that is a symbolic link")
-            << "link" << QStringList{"0001", "0003"} << false << "" << -1;
+            << link << nothing << yes << QStringList{"0001", "0003"} << false << "" << -1;
     }
     void deleteEndToEnd() {
-        QFETCH(QString, answer);
+        QFETCH(ProgramStep, before);
+        QFETCH(ProgramStep, meanwhile);
+        QFETCH(ProgramStep, answer);
         QFETCH(QStringList, numbers);
         QFETCH(bool, fileKept);
         QFETCH(QString, error);
         QFETCH(int, selected);
         const std::string file = mail_ + "/0002.msg";
-        // The letter's text elsewhere, its name in the mail directory a link.
-        const std::string target = root_ + "/kept-elsewhere.msg";
-        if (answer == "link") {
-            QVERIFY(::rename(file.c_str(), target.c_str()) == 0);
-            QVERIFY(::symlink(target.c_str(), file.c_str()) == 0);
-        }
+        if (before) before(program_);
+        if (QTest::currentTestFailed()) return;
         TForm1& form = Start();
-        TForm2& form2 = windows_->Form2();
-        ClickRow(form, 1);
+        TForm2& form2 = program_.Question();
+        program_.ClickRow(1);
 
         Child<QPushButton>(form, "Button6")->click();
         QVERIFY(form2.isVisible());
-        QCOMPARE(form2.Label1()->text(), "Delete 0002.msg?");
+        QCOMPARE(Child<QLabel>(form2, "Label1")->text(), "Delete 0002.msg?");
         QVERIFY(!form.isEnabled());
-        QVERIFY(reporter_.boxes.isEmpty());
+        QVERIFY(Reporter().boxes.isEmpty());
 
-        if (answer == "vanished") QVERIFY(::unlink(file.c_str()) == 0);
-        if (answer == "read-only") QVERIFY(::chmod(file.c_str(), 0444) == 0);
-        if (answer != "no" && answer != "close") form2.YesButton()->click();
-        if (answer == "no") form2.NoButton()->click();
-        if (answer == "close") form2.close();  // what the system's Alt+F4 does
+        if (meanwhile) meanwhile(program_);
+        answer(program_);
+        if (QTest::currentTestFailed()) return;
 
         const bool stillAsking = !error.isEmpty();
-        QCOMPARE(reporter_.Texts(), error.isEmpty() ? QStringList() : QStringList{error});
+        QCOMPARE(Reporter().Texts(), error.isEmpty() ? QStringList() : QStringList{error});
         QCOMPARE(form2.isVisible(), stillAsking);
         QCOMPARE(form.isEnabled(), !stillAsking);
         QCOMPARE(Exists(file), fileKept);
-        if (answer == "link") QCOMPARE(ReadBytes(target), Bytes("0002"));  // only the link went
-        QCOMPARE(Numbers(form), numbers);
-        QCOMPARE(form.SelectedRow(), selected);
+        if (Exists(KeptElsewhere(program_)))  // only the link went
+            QCOMPARE(ReadBytes(KeptElsewhere(program_)), Letter("0002"));
+        QCOMPARE(program_.Numbers(), numbers);
+        QCOMPARE(program_.SelectedRow(), selected);
         // The pane and the buffer keep the shown message, deleted or not.
-        QCOMPARE(Pane(), PaneText(Bytes("0002")));
-        QCOMPARE(Buffer(), BufferLines(Bytes("0002")));
+        QCOMPARE(program_.ShownText(), PaneText(Letter("0002")));
+        QCOMPARE(program_.PrintBuffer(), BufferLines(Letter("0002")));
 
         if (stillAsking) {  // the user may still answer No
-            form2.NoButton()->click();
+            Child<QPushButton>(form2, "NoButton")->click();
             QVERIFY(!form2.isVisible());
             QVERIFY(form.isEnabled());
-            QCOMPARE(form.SelectedRow(), 1);
+            QCOMPARE(program_.SelectedRow(), 1);
         }
     }
 
@@ -354,25 +339,25 @@ private slots:
         QFETCH(bool, deletable);
         QFETCH(QStringList, boxes);
         QuestionNotingReporter reporter;
-        windows_ = std::make_unique<KorvelWindows>(reporter, start_, 100ms);
-        TForm1& form = windows_->Form1();
-        TForm2& form2 = windows_->Form2();
+        program_.Launch(100ms, &reporter);
+        TForm1& form = program_.Main();
+        TForm2& form2 = program_.Question();
         reporter.question = &form2;
         reporter.main = &form;
         Activate(form);
-        ClickRow(form, 1);
+        program_.ClickRow(1);
         Child<QPushButton>(form, "Button6")->click();
 
         MakeDirectory(mail_ + "/0009.msg");  // the next scan cannot read it
         if (!deletable) QVERIFY(::unlink((mail_ + "/0002.msg").c_str()) == 0);
-        form2.YesButton()->click();
+        Child<QPushButton>(form2, "YesButton")->click();
         QCOMPARE(reporter.boxes, boxes);
         // Rescanned after the deletion only: the failed scan lists the rows
         // read before it failed, never the deleted one.
-        QCOMPARE(Numbers(form).contains("0002"), !deletable);
-        if (!deletable) form2.NoButton()->click();
+        QCOMPARE(program_.Numbers().contains("0002"), !deletable);
+        if (!deletable) Child<QPushButton>(form2, "NoButton")->click();
         QVERIFY(!form2.isVisible());
-        windows_.reset();  // before the reporter goes
+        program_.Stop();  // before the reporter goes
     }
 
     // Yes removes the listed file and nothing else: not a file of the same
@@ -390,16 +375,16 @@ private slots:
         WriteBytes(root_ + "/0002.msg", decoy);
         TForm1& form = Start();
         if (load) QTest::keyClick(&form, Qt::Key_L, Qt::ControlModifier);
-        ClickRow(form, 1);  // shows the listed message, not a namesake
-        QCOMPARE(Pane(), PaneText(Bytes("0002")));
+        program_.ClickRow(1);  // shows the listed message, not a namesake
+        QCOMPARE(program_.ShownText(), PaneText(Letter("0002")));
 
         Child<QPushButton>(form, "Button6")->click();
-        windows_->Form2().YesButton()->click();
-        QVERIFY(reporter_.boxes.isEmpty());
+        Child<QPushButton>(program_.Question(), "YesButton")->click();
+        QVERIFY(Reporter().boxes.isEmpty());
         QCOMPARE(EntryNames(mail_), (QStringList{"0001.msg", "0003.msg"}));
         QCOMPARE(ReadBytes(start_ + "/0002.msg"), decoy);
         QCOMPARE(ReadBytes(root_ + "/0002.msg"), decoy);
-        QCOMPARE(Numbers(form), (QStringList{"0001", "0003"}));
+        QCOMPARE(program_.Numbers(), (QStringList{"0001", "0003"}));
         QVERIFY(form.isEnabled());
         if (load) {
             // Load makes the start directory the current one, where the
@@ -409,8 +394,8 @@ private slots:
             edit->clear();
             Child<QPushButton>(form, "Button1")->click();
             QCOMPARE(edit->text(), QString::fromStdString(start_));
-            QCOMPARE(Numbers(form), QStringList{"0002"});
-            QVERIFY(reporter_.boxes.isEmpty());
+            QCOMPARE(program_.Numbers(), QStringList{"0002"});
+            QVERIFY(Reporter().boxes.isEmpty());
         }
     }
 
@@ -422,29 +407,30 @@ private slots:
         MakeDirectory(mail_ + "/0009.msg");
         WriteBytes(mail_ + "/.msg", "a hidden file the empty row must not name\r\n");
         TForm1& form = Start();
-        QCOMPARE(reporter_.Texts(), QStringList{"File access denied."});  // from the scan
-        reporter_.boxes.clear();
-        const int emptyRow = form.Messages().rowCount() - 1;
-        QCOMPARE(form.Messages().index(emptyRow, 0).data().toString(), QString());
+        QCOMPARE(Reporter().Texts(), QStringList{"File access denied."});  // from the scan
+        Reporter().boxes.clear();
+        const QAbstractItemModel& list = *program_.List().model();
+        const int emptyRow = list.rowCount() - 1;
+        QCOMPARE(list.index(emptyRow, 0).data().toString(), QString());
         const QStringList entries = EntryNames(mail_);
 
-        ClickRow(form, emptyRow);
-        QCOMPARE(reporter_.Texts(), QStringList{"Cannot open file .msg."});
-        QCOMPARE(Pane(), InstructionsText());
+        program_.ClickRow(emptyRow);
+        QCOMPARE(Reporter().Texts(), QStringList{"Cannot open file .msg."});
+        QCOMPARE(program_.ShownText(), InstructionsText());
 
         Child<QPushButton>(form, "Button6")->click();
-        TForm2& form2 = windows_->Form2();
+        TForm2& form2 = program_.Question();
         QVERIFY(form2.isVisible());
-        QCOMPARE(form2.Label1()->text(), "Delete .msg?");
-        form2.YesButton()->click();
-        QCOMPARE(reporter_.Texts(), (QStringList{"Cannot open file .msg.", "File not Found."}));
+        QCOMPARE(Child<QLabel>(form2, "Label1")->text(), "Delete .msg?");
+        Child<QPushButton>(form2, "YesButton")->click();
+        QCOMPARE(Reporter().Texts(), (QStringList{"Cannot open file .msg.", "File not Found."}));
         QVERIFY(form2.isVisible());
         QVERIFY(!form.isEnabled());
         QCOMPARE(EntryNames(mail_), entries);
 
-        form2.NoButton()->click();
+        Child<QPushButton>(form2, "NoButton")->click();
         QVERIFY(form.isEnabled());
-        QCOMPARE(form.SelectedRow(), emptyRow);
+        QCOMPARE(program_.SelectedRow(), emptyRow);
     }
 
     // A row keeps its own file: a letter numbered past 9999 shows, asks and
@@ -456,18 +442,20 @@ private slots:
         WriteBytes(mail_ + "/10000.msg", tenThousand);
         WriteBytes(mail_ + "/1000.msg", thousand);
         TForm1& form = Start();
+        const auto* list = qobject_cast<const MessageListModel*>(program_.List().model());
+        QVERIFY(list);
         int row = -1;
-        for (int r = 0; r < form.Messages().rowCount(); ++r)
-            if (form.Messages().Summary(r).FileName == "10000.msg") row = r;
+        for (int r = 0; r < list->rowCount(); ++r)
+            if (list->Summary(r).FileName == "10000.msg") row = r;
         QVERIFY(row >= 0);
-        QCOMPARE(form.Messages().index(row, 0).data().toString(), "1000");
+        QCOMPARE(list->index(row, 0).data().toString(), "1000");
 
-        ClickRow(form, row);
-        QCOMPARE(Pane(), PaneText(tenThousand));
+        program_.ClickRow(row);
+        QCOMPARE(program_.ShownText(), PaneText(tenThousand));
         Child<QPushButton>(form, "Button6")->click();
-        QCOMPARE(windows_->Form2().Label1()->text(), "Delete 10000.msg?");
-        windows_->Form2().YesButton()->click();
-        QVERIFY(reporter_.boxes.isEmpty());
+        QCOMPARE(Child<QLabel>(program_.Question(), "Label1")->text(), "Delete 10000.msg?");
+        Child<QPushButton>(program_.Question(), "YesButton")->click();
+        QVERIFY(Reporter().boxes.isEmpty());
         QCOMPARE(EntryNames(mail_), (QStringList{"0001.msg", "0002.msg", "0003.msg", "1000.msg"}));
         QCOMPARE(ReadBytes(mail_ + "/1000.msg"), thousand);
     }
@@ -483,11 +471,11 @@ private slots:
         const std::string newcomer = Message("Newcomer", "Under the old name");
         WriteBytes(mail_ + "/0002.msg", newcomer);
 
-        ClickRow(form, 1);
-        QCOMPARE(Pane(), PaneText(Bytes("0002")));
+        program_.ClickRow(1);
+        QCOMPARE(program_.ShownText(), PaneText(Letter("0002")));
         Child<QPushButton>(form, "Button6")->click();
-        windows_->Form2().YesButton()->click();
-        QVERIFY(reporter_.boxes.isEmpty());
+        Child<QPushButton>(program_.Question(), "YesButton")->click();
+        QVERIFY(Reporter().boxes.isEmpty());
         QCOMPARE(EntryNames(moved), (QStringList{"0001.msg", "0003.msg"}));
         QCOMPARE(ReadBytes(mail_ + "/0002.msg"), newcomer);
     }
@@ -502,31 +490,31 @@ private slots:
             MakeDirectory(wine + dir);
         QVERIFY(::symlink("../drive_c", (wine + "/dosdevices/c:").c_str()) == 0);
         const std::string gameMail = wine + "/drive_c/Meridian/Mail";
-        WriteBytes(gameMail + "/0007.msg", Bytes("0007"));
+        WriteBytes(gameMail + "/0007.msg", Letter("0007"));
         WriteBytes(start_ + "/KORVEL.INI", "C:\\MERIDIAN\\MAIL\\\r\n");
         const QByteArray saved = qgetenv("WINEPREFIX");
         qputenv("WINEPREFIX", QByteArray::fromStdString(wine));
         TForm1& form = Start();
         qputenv("WINEPREFIX", saved);
-        QCOMPARE(Numbers(form), QStringList{"0007"});
+        QCOMPARE(program_.Numbers(), QStringList{"0007"});
         QCOMPARE(Child<QLineEdit>(form, "Edit1")->text(), QString::fromStdString(gameMail));
-        ClickRow(form, 0);
-        QCOMPARE(Pane(), PaneText(Bytes("0007")));
-        QVERIFY(reporter_.boxes.isEmpty());
+        program_.ClickRow(0);
+        QCOMPARE(program_.ShownText(), PaneText(Letter("0007")));
+        QVERIFY(Reporter().boxes.isEmpty());
     }
 
     // The splash stands over the working main window and goes by itself.
     void splashHidesItself() {
-        windows_ = std::make_unique<KorvelWindows>(reporter_, start_, 300ms);
-        TAbout_Form& about = windows_->About_Form();
+        program_.Launch(300ms);
+        TAbout_Form& about = program_.About();
         QVERIFY(about.isVisible());
         QVERIFY(about.windowFlags() & Qt::FramelessWindowHint);
-        QVERIFY(!about.Done()->isVisible());
-        QVERIFY(windows_->Form1().isEnabled());
+        QVERIFY(!Child<QPushButton>(about, "Done")->isVisible());
+        QVERIFY(program_.Main().isEnabled());
         QTRY_VERIFY_WITH_TIMEOUT(!about.isVisible(), 5000);
-        QVERIFY(windows_->Form1().isVisible());
-        QVERIFY(windows_->Form1().isEnabled());
-        QVERIFY(reporter_.boxes.isEmpty());
+        QVERIFY(program_.Main().isVisible());
+        QVERIFY(program_.Main().isEnabled());
+        QVERIFY(Reporter().boxes.isEmpty());
     }
 
     // About from the Help menu disables the main window until Done (or the
@@ -540,44 +528,44 @@ private slots:
     void aboutDisablesMainUntilDismissed() {
         QFETCH(bool, byDone);
         TForm1& form = Start();
-        TAbout_Form& about = windows_->About_Form();
+        TAbout_Form& about = program_.About();
         QTRY_VERIFY_WITH_TIMEOUT(!about.isVisible(), 5000);  // the splash has gone
-        ClickRow(form, 1);
+        program_.ClickRow(1);
         auto* edit = Child<QLineEdit>(form, "Edit1");
         edit->clear();  // Save would complain, Load would fill it
 
         Child<QAction>(form, "About1")->trigger();
         QVERIFY(about.isVisible());
-        QVERIFY(about.IsDialog());
-        QVERIFY(about.Done()->isVisible());
+        QVERIFY(IsAboutDialog(about));
+        QVERIFY(Child<QPushButton>(about, "Done")->isVisible());
         QVERIFY(!form.isEnabled());
 
         const int code = RunEventLoop(
             [&] {
                 QTest::mouseClick(
-                    form.ListView1()->viewport(), Qt::LeftButton, {},
-                    form.ListView1()->visualRect(form.Messages().index(0, 0)).center());
+                    program_.List().viewport(), Qt::LeftButton, {},
+                    program_.List().visualRect(program_.List().model()->index(0, 0)).center());
                 for (const char* keys : {"Ctrl+P", "Ctrl+S", "Ctrl+L", "Ctrl+R", "Alt+F4"})
                     QTest::keySequence(&about, QKeySequence(keys));
             },
             300);
         QCOMPARE(code, -1);  // Alt+F4 did not end the program
-        QCOMPARE(dialog_->runs, 0);
-        QVERIFY(reporter_.boxes.isEmpty());
+        QCOMPARE(Dialog().runs, 0);
+        QVERIFY(Reporter().boxes.isEmpty());
         QCOMPARE(edit->text(), QString());
-        QVERIFY(!windows_->Form5().isVisible());
-        QCOMPARE(Pane(), PaneText(Bytes("0002")));
+        QVERIFY(!program_.Notice().isVisible());
+        QCOMPARE(program_.ShownText(), PaneText(Letter("0002")));
         QVERIFY(about.isVisible());
 
         if (byDone)
-            about.Done()->click();
+            Child<QPushButton>(about, "Done")->click();
         else
             about.close();
         QVERIFY(!about.isVisible());
         QVERIFY(form.isEnabled());
         QVERIFY(form.isVisible());
-        ClickRow(form, 0);  // the main window takes the mouse again
-        QCOMPARE(Pane(), PaneText(Bytes("0001")));
+        program_.ClickRow(0);  // the main window takes the mouse again
+        QCOMPARE(program_.ShownText(), PaneText(Letter("0001")));
     }
 
     // The delete question and the About window, as splash and as dialog, are
@@ -595,12 +583,12 @@ private slots:
             return window.windowHandle()->transientParent() == main &&
                    window.windowHandle()->type() == Qt::Dialog;
         };
-        TAbout_Form& about = windows_->About_Form();
-        TForm2& form2 = windows_->Form2();
+        TAbout_Form& about = program_.About();
+        TForm2& form2 = program_.Question();
         QVERIFY(about.isVisible());
         QVERIFY(belongsToMain(about));
 
-        ClickRow(form, 1);
+        program_.ClickRow(1);
         for (const bool yes : {false, true}) {
             Child<QPushButton>(form, "Button6")->click();
             QVERIFY(QTest::qWaitForWindowExposed(&form2));
@@ -610,32 +598,33 @@ private slots:
             QVERIFY(about.isVisible());
             QVERIFY(about.isEnabled());
             if (yes) {
-                QTest::mouseClick(form2.YesButton(), Qt::LeftButton);
+                QTest::mouseClick(Child<QPushButton>(form2, "YesButton"), Qt::LeftButton);
             } else {
-                QCOMPARE(form2.focusWidget(), form2.NoButton());  // first showing
+                QCOMPARE(form2.focusWidget(),
+                         Child<QPushButton>(form2, "NoButton"));  // first showing
                 QTest::keyClick(&form2, Qt::Key_Return);
             }
             QVERIFY(!form2.isVisible());
             QVERIFY(form.isEnabled());
         }
-        QCOMPARE(Numbers(form), (QStringList{"0001", "0003"}));
+        QCOMPARE(program_.Numbers(), (QStringList{"0001", "0003"}));
 
         Child<QAction>(form, "About1")->trigger();
-        QVERIFY(about.IsDialog());
+        QVERIFY(IsAboutDialog(about));
         QVERIFY(QTest::qWaitForWindowExposed(&about));
         QVERIFY(belongsToMain(about));
         QVERIFY(!form.isEnabled());
-        QTest::mouseClick(about.Done(), Qt::LeftButton);
+        QTest::mouseClick(Child<QPushButton>(about, "Done"), Qt::LeftButton);
         QVERIFY(!about.isVisible());
         QVERIFY(form.isEnabled());
 
         QTest::keyClick(&form, Qt::Key_R, Qt::ControlModifier);
-        TForm5& notice = windows_->Form5();
+        TForm5& notice = program_.Notice();
         QVERIFY(QTest::qWaitForWindowExposed(&notice));
         QCOMPARE(notice.windowHandle()->transientParent(), nullptr);
         QCOMPARE(notice.windowHandle()->type(), Qt::Window);
         notice.DoneClick();
-        QVERIFY(reporter_.boxes.isEmpty());
+        QVERIFY(Reporter().boxes.isEmpty());
     }
 
     // The notice window stays open beside a usable main window; while it is
@@ -643,24 +632,24 @@ private slots:
     void noticeWindowBesideTheMainWindow() {
         if (!HavePdfTools()) QSKIP("poppler-utils (pdftotext, pdfinfo) are not installed");
         TForm1& form = Start();
-        TForm5& notice = windows_->Form5();
+        TForm5& notice = program_.Notice();
         QTest::keyClick(&form, Qt::Key_R, Qt::ControlModifier);
         QVERIFY(notice.isVisible());
         QVERIFY(QTest::qWaitForWindowActive(&notice));
         QVERIFY(form.isEnabled());
 
-        ClickRow(form, 1);
-        QCOMPARE(Pane(), PaneText(Bytes("0002")));
+        program_.ClickRow(1);
+        QCOMPARE(program_.ShownText(), PaneText(Letter("0002")));
         QVERIFY(notice.isVisible());
 
         notice.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&notice));
         QTest::keyClick(&notice, Qt::Key_P, Qt::ControlModifier);
-        QCOMPARE(dialog_->runs, 1);
-        const QStringList pages = PdfPageTexts(PdfFile());
+        QCOMPARE(Dialog().runs, 1);
+        const QStringList pages = PdfPageTexts(program_.PdfFile());
         QCOMPARE(pages.size(), 1);
         QVERIFY(pages[0].contains(Marker("0002")));
-        QVERIFY(reporter_.boxes.isEmpty());
+        QVERIFY(Reporter().boxes.isEmpty());
 
         const int code =
             RunEventLoop([&] { QTest::keyClick(&notice, Qt::Key_F4, Qt::AltModifier); }, 5000);

@@ -20,42 +20,43 @@
 #include <QTextBlock>
 #include <QTextEdit>
 
+#include "support/program.h"
+#include "support/windows.h"
 #include "ui/about_form.h"
 #include "ui/delete_form.h"
 #include "ui/main_window.h"
 #include "ui/notice_form.h"
 #include "ui/startup.h"
-#include "support/fixture.h"
-#include "support/windows.h"
 
 using namespace korvel;
 using namespace korvel::test;
 using namespace std::chrono_literals;
 
+namespace {
+
+// The windows a test row looks at, each opened as its command opens it;
+// cleanup() closes it again, so that the main window is enabled in its own
+// row.
+QWidget& MainWindow(Program& program) { return program.Main(); }
+QWidget& AboutDialog(Program& program) {
+    program.About().ShowAsDialog();
+    return program.About();
+}
+QWidget& DeleteConfirmation(Program& program) {
+    program.Question().Ask("10000.msg");  // the longest number
+    return program.Question();
+}
+QWidget& NoticeWindow(Program& program) {
+    program.Notice().ShowNotice();
+    return program.Notice();
+}
+
+}  // namespace
+
 class TestScaledWindows : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> temp_;
-    RecordingReporter reporter_;
-    std::unique_ptr<KorvelWindows> windows_;
-
-    // Opens the window named in a test row as its command does; cleanup()
-    // closes it again, so that the main window is enabled in its own row.
-    QWidget& Open(const QString& name) {
-        if (name == "about") {
-            windows_->About_Form().ShowAsDialog();
-            return windows_->About_Form();
-        }
-        if (name == "confirmation") {
-            windows_->Form2().Ask("10000.msg");  // the longest number
-            return windows_->Form2();
-        }
-        if (name == "notice") {
-            windows_->Form5().ShowNotice();
-            return windows_->Form5();
-        }
-        return windows_->Form1();
-    }
+    Program program_;
 
 private slots:
     void initTestCase();
@@ -74,48 +75,44 @@ private slots:
 void TestScaledWindows::initTestCase() {
     PrepareApplication();
     QVERIFY2(qApp->devicePixelRatio() > 1.0, "run with QT_SCALE_FACTOR set (see CMakeLists.txt)");
-    // The main window starts in an empty directory, where it writes its
-    // settings file.
-    temp_ = std::make_unique<QTemporaryDir>();
-    QVERIFY(temp_->isValid());
-    windows_ = std::make_unique<KorvelWindows>(reporter_, RealPath(*temp_), 10ms);
-    QVERIFY(QTest::qWaitForWindowExposed(&windows_->Form1()));
-    QTRY_VERIFY(!windows_->About_Form().isVisible());  // the splash is over
+    // The main window starts in a directory without a settings file, where
+    // it writes one.
+    program_.Prepare();
+    program_.Launch(10ms);
+    QVERIFY(QTest::qWaitForWindowExposed(&program_.Main()));
+    QTRY_VERIFY(!program_.About().isVisible());  // the splash is over
 }
 
 void TestScaledWindows::cleanup() {
-    if (windows_->About_Form().isVisible()) windows_->About_Form().DoneClick();
-    if (windows_->Form2().isVisible()) windows_->Form2().Dismiss();
-    windows_->Form5().DoneClick();
-    QVERIFY(windows_->Form1().isEnabled());
+    if (program_.About().isVisible()) program_.About().DoneClick();
+    if (program_.Question().isVisible()) program_.Question().Dismiss();
+    program_.Notice().DoneClick();
+    QVERIFY(program_.Main().isEnabled());
 }
 
-void TestScaledWindows::cleanupTestCase() {
-    windows_.reset();
-    temp_.reset();
-}
+void TestScaledWindows::cleanupTestCase() { program_.Finish(); }
 
 void TestScaledWindows::picturesFromTwiceSizeFiles_data() {
-    QTest::addColumn<QString>("window");
+    QTest::addColumn<OpenWindow>("open");
     QTest::addColumn<QString>("label");
     QTest::addColumn<QSize>("box");      // the label, in logical pixels
     QTest::addColumn<QSize>("picture");  // the picture's size at 100 %
-    QTest::newRow("main window logo (cut off)") << "main"
-                                                << "Image1" << QSize(146, 53) << QSize(149, 55);
-    QTest::newRow("About picture") << "about"
-                                   << "Image1" << QSize(107, 92) << QSize(103, 83);
-    QTest::newRow("About logo") << "about"
-                                << "Image2" << QSize(149, 59) << QSize(149, 55);
-    QTest::newRow("delete question picture") << "confirmation"
-                                             << "Image1" << QSize(49, 49) << QSize(44, 42);
+    QTest::newRow("main window logo (cut off)")
+        << OpenWindow(MainWindow) << "Image1" << QSize(146, 53) << QSize(149, 55);
+    QTest::newRow("About picture")
+        << OpenWindow(AboutDialog) << "Image1" << QSize(107, 92) << QSize(103, 83);
+    QTest::newRow("About logo") << OpenWindow(AboutDialog) << "Image2" << QSize(149, 59)
+                                << QSize(149, 55);
+    QTest::newRow("delete question picture")
+        << OpenWindow(DeleteConfirmation) << "Image1" << QSize(49, 49) << QSize(44, 42);
 }
 
 void TestScaledWindows::picturesFromTwiceSizeFiles() {
-    QFETCH(QString, window);
+    QFETCH(OpenWindow, open);
     QFETCH(QString, label);
     QFETCH(QSize, box);
     QFETCH(QSize, picture);
-    auto* image = Child<QLabel>(Open(window), label.toLatin1().constData());
+    auto* image = Child<QLabel>(open(program_), label.toLatin1().constData());
     QCOMPARE(image->size(), box);
     const QPixmap pixmap = image->pixmap();
     QCOMPARE(pixmap.devicePixelRatio(), 2.0);
@@ -133,16 +130,18 @@ void TestScaledWindows::picturesFromTwiceSizeFiles() {
 }
 
 void TestScaledWindows::textsFit_data() {
-    QTest::addColumn<QString>("window");
-    for (const char* window : {"main", "about", "confirmation", "notice"})
-        QTest::newRow(window) << window;
+    QTest::addColumn<OpenWindow>("open");
+    QTest::newRow("main") << OpenWindow(MainWindow);
+    QTest::newRow("about") << OpenWindow(AboutDialog);
+    QTest::newRow("confirmation") << OpenWindow(DeleteConfirmation);
+    QTest::newRow("notice") << OpenWindow(NoticeWindow);
 }
 
 void TestScaledWindows::textsFit() {
     // Labels sized to their texts stay inside their window and inside the
     // panels they are laid on; button texts fit their buttons.
-    QFETCH(QString, window);
-    QWidget& w = Open(window);
+    QFETCH(OpenWindow, open);
+    QWidget& w = open(program_);
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     for (QLabel* label : w.findChildren<QLabel*>()) {
         if (label->text().isEmpty() || !label->isVisible()) continue;
@@ -173,9 +172,9 @@ void TestScaledWindows::textsFit() {
 
 void TestScaledWindows::noticeTextFitsWithoutScrollBars() {
     // The notice's lines, 18 logical pixels apart, all fit its text box.
-    QTextEdit* memo = windows_->Form5().Memo1();
-    Open("notice");
-    QVERIFY(QTest::qWaitForWindowExposed(&windows_->Form5()));
+    QTextEdit* memo = Child<QTextEdit>(program_.Notice(), "Memo1");
+    QWidget& notice = NoticeWindow(program_);
+    QVERIFY(QTest::qWaitForWindowExposed(&notice));
     for (QTextBlock b = memo->document()->begin(); b.isValid(); b = b.next())
         QVERIFY2(b.layout()->lineCount() == 1, qPrintable(b.text()));
     QTextCursor end(memo->document());
@@ -185,8 +184,11 @@ void TestScaledWindows::noticeTextFitsWithoutScrollBars() {
 }
 
 void TestScaledWindows::centredWindowsStayOnTheScreen_data() {
-    QTest::addColumn<QString>("window");
-    for (const char* window : {"main", "about", "notice"}) QTest::newRow(window) << window;
+    QTest::addColumn<OpenWindow>("open");
+    QTest::addColumn<bool>("centred");  // the About dialog keeps the splash's corner
+    QTest::newRow("main") << OpenWindow(MainWindow) << true;
+    QTest::newRow("about") << OpenWindow(AboutDialog) << false;
+    QTest::newRow("notice") << OpenWindow(NoticeWindow) << true;
 }
 
 void TestScaledWindows::centredWindowsStayOnTheScreen() {
@@ -195,11 +197,12 @@ void TestScaledWindows::centredWindowsStayOnTheScreen() {
     // edge. The windows centred on the screen (the About dialog keeps the
     // splash's corner) have the top-left corner of their frame on the
     // screen's available area, and stay centred along a side they fit.
-    QFETCH(QString, window);
+    QFETCH(OpenWindow, open);
+    QFETCH(bool, centred);
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
-    QVERIFY2(area.height() < windows_->Form1().frameGeometry().height(),
+    QVERIFY2(area.height() < program_.Main().frameGeometry().height(),
              "the screen is meant to be lower than the main window");
-    QWidget& w = Open(window);
+    QWidget& w = open(program_);
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QTRY_VERIFY2(area.contains(w.frameGeometry().topLeft()),
                  qPrintable(QString("frame at %1,%2 on %3,%4 %5x%6")
@@ -209,7 +212,7 @@ void TestScaledWindows::centredWindowsStayOnTheScreen() {
                                 .arg(area.top())
                                 .arg(area.width())
                                 .arg(area.height())));
-    if (window != "about" && w.frameGeometry().width() <= area.width())
+    if (centred && w.frameGeometry().width() <= area.width())
         QVERIFY(qAbs(w.frameGeometry().center().x() - area.center().x()) <= 1);
 }
 

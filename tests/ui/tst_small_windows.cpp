@@ -14,6 +14,8 @@
 #include <QTimer>
 
 #include "mailstore/errors.h"
+#include "support/rows.h"
+#include "support/windows.h"
 #include "ui/about_form.h"
 #include "ui/delete_form.h"
 #include "ui/message_list_model.h"
@@ -22,6 +24,7 @@
 #include "ui/texts.h"
 
 using namespace korvel;
+using namespace korvel::test;
 using namespace std::chrono_literals;
 
 namespace {
@@ -33,27 +36,39 @@ bool HasFrameButtons(const QWidget& w) {
 
 QPoint ScreenCentre() { return QGuiApplication::primaryScreen()->availableGeometry().center(); }
 
-// The main window's part: a plain widget that the confirmation disables, and
-// the answers it was told, in order.
-struct Owner {
+// The delete question over a plain widget standing in for the main window,
+// which the question disables, and the answers the main window was told, in
+// order.
+struct Question {
     QWidget main;
+    TForm2 form{main};  // a window of main's: goes before it
     QStringList answers;
 
-    void Listen(TForm2& form) {
-        QObject::connect(&form, &TForm2::DeleteConfirmed, [this] { answers << Enabled("yes"); });
-        QObject::connect(&form, &TForm2::DeleteDeclined, [this] { answers << Enabled("no"); });
+    Question() {
+        QObject::connect(&form, &TForm2::DeleteConfirmed, [this] { answers << Told("yes"); });
+        QObject::connect(&form, &TForm2::DeleteDeclined, [this] { answers << Told("no"); });
     }
-    // Records whether the main window was enabled when an answer came.
-    QString Enabled(const QString& answer) const {
+    // The answer, and whether the main window was enabled when it came.
+    QString Told(const QString& answer) const {
         return answer + (main.isEnabled() ? " (main enabled)" : " (main disabled)");
     }
+    // Whether the question is shown and takes input, and whether the main
+    // window does: kAsking while the question is open.
+    QString State() const {
+        return QString(form.isVisible() ? "shown" : "hidden") +
+               (form.isEnabled() ? ", enabled" : ", disabled") +
+               (main.isEnabled() ? ", main enabled" : ", main disabled");
+    }
+    static constexpr char kAsking[] = "shown, enabled, main disabled";
 };
 
 using Action = std::function<void(TForm2&)>;
+using Dismiss = std::function<void(TAbout_Form&)>;
 
 }  // namespace
 
 Q_DECLARE_METATYPE(Action)
+Q_DECLARE_METATYPE(Dismiss)
 
 class TestSmallWindows : public QObject {
     Q_OBJECT
@@ -81,54 +96,53 @@ private slots:
 // --- Delete confirmation -------------------------------------------------------
 
 void TestSmallWindows::confirmationLooksAsDesigned() {
-    Owner owner;
-    TForm2 form(owner.main);
-    owner.Listen(form);
+    Question question;
+    TForm2& form = question.form;
     QCOMPARE(form.objectName(), QString("Form2"));
     QCOMPARE(form.windowTitle(), QString("Delete Confirmation"));
-    QCOMPARE(form.Label1()->text(), QString("Delete"));
+    QCOMPARE(Child<QLabel>(form, "Label1")->text(), QString("Delete"));
     QVERIFY(!HasFrameButtons(form));
     QVERIFY(form.windowFlags() & Qt::WindowTitleHint);
 
-    owner.main.show();
+    question.main.show();
     form.Ask("0042.msg");
     QCOMPARE(form.frameGeometry(), QRect(263, 244, 236, 133));
 
     QCOMPARE(form.font().family(), QString("MS Sans Serif"));
     QCOMPARE(form.font().pixelSize(), 11);
-    QCOMPARE(form.Label1()->pos(), QPoint(56, 24));
-    QCOMPARE(form.Label1()->font().family(), QString("Arial"));
-    QCOMPARE(form.Label1()->font().pixelSize(), 16);
-    QCOMPARE(form.Label1()->size(), form.Label1()->sizeHint());  // sized to its text
+    QCOMPARE(Child<QLabel>(form, "Label1")->pos(), QPoint(56, 24));
+    QCOMPARE(Child<QLabel>(form, "Label1")->font().family(), QString("Arial"));
+    QCOMPARE(Child<QLabel>(form, "Label1")->font().pixelSize(), 16);
+    QCOMPARE(Child<QLabel>(form, "Label1")->size(),
+             Child<QLabel>(form, "Label1")->sizeHint());  // sized to its text
     auto* image = form.findChild<QLabel*>("Image1");
     QVERIFY(image);
     QCOMPARE(image->geometry(), QRect(0, 16, 49, 49));
     QCOMPARE(image->pixmap().size(), QSize(44, 42));
     QCOMPARE(image->alignment(), Qt::AlignLeft | Qt::AlignTop);
-    QCOMPARE(form.YesButton()->geometry(), QRect(24, 64, 75, 25));
-    QCOMPARE(form.NoButton()->geometry(), QRect(128, 64, 75, 25));
-    QCOMPARE(form.YesButton()->text(), QString("&Yes"));
-    QCOMPARE(form.NoButton()->text(), QString("&No"));
-    for (QPushButton* b : {form.YesButton(), form.NoButton()}) {
+    QCOMPARE(Child<QPushButton>(form, "YesButton")->geometry(), QRect(24, 64, 75, 25));
+    QCOMPARE(Child<QPushButton>(form, "NoButton")->geometry(), QRect(128, 64, 75, 25));
+    QCOMPARE(Child<QPushButton>(form, "YesButton")->text(), QString("&Yes"));
+    QCOMPARE(Child<QPushButton>(form, "NoButton")->text(), QString("&No"));
+    for (QPushButton* b :
+         {Child<QPushButton>(form, "YesButton"), Child<QPushButton>(form, "NoButton")}) {
         QVERIFY(!b->isDefault());
         QVERIFY(!b->autoDefault());
     }
     // No first in tab order and focused at the first showing.
-    QCOMPARE(form.focusWidget(), form.NoButton());
-    QCOMPARE(form.NoButton()->nextInFocusChain(), form.YesButton());
+    QCOMPARE(form.focusWidget(), Child<QPushButton>(form, "NoButton"));
+    QCOMPARE(Child<QPushButton>(form, "NoButton")->nextInFocusChain(),
+             Child<QPushButton>(form, "YesButton"));
 }
 
 void TestSmallWindows::askShowsQuestionAndDisablesMain() {
-    Owner owner;
-    TForm2 form(owner.main);
-    owner.Listen(form);
-    owner.main.show();
+    Question question;
+    TForm2& form = question.form;
+    question.main.show();
 
     form.Ask("0042.msg");
-    QCOMPARE(form.Label1()->text(), QString("Delete 0042.msg?"));
-    QVERIFY(form.isVisible());
-    QVERIFY(form.isEnabled());
-    QVERIFY(!owner.main.isEnabled());
+    QCOMPARE(Child<QLabel>(form, "Label1")->text(), QString("Delete 0042.msg?"));
+    QCOMPARE(question.State(), Question::kAsking);
 
     // The question names the row's own file, in the file system's encoding
     // as the list's number column shows names, five digits and all.
@@ -136,15 +150,14 @@ void TestSmallWindows::askShowsQuestionAndDisablesMain() {
         "0\xC3\xA9"
         "42.msg";
     MessageListModel list;
-    list.SetRows(MessageRows::FromSummaries(
-                     {{MessageNumber(fileName), "From", "Subject", "Date", fileName}}),
-                 false);
+    list.SetRows(RowsOf({{MessageNumber(fileName), "From", "Subject", "Date", fileName}}), false);
     form.Ask(fileName);
-    QCOMPARE(form.Label1()->text(), "Delete " + list.index(0, 0).data().toString() + ".msg?");
-    QCOMPARE(form.Label1()->text(), QString::fromUtf8("Delete 0\u00E942.msg?"));
+    QCOMPARE(Child<QLabel>(form, "Label1")->text(),
+             "Delete " + list.index(0, 0).data().toString() + ".msg?");
+    QCOMPARE(Child<QLabel>(form, "Label1")->text(), QString::fromUtf8("Delete 0\u00E942.msg?"));
     form.Ask("10000.msg");
-    QCOMPARE(form.Label1()->text(), QString("Delete 10000.msg?"));
-    QVERIFY(owner.answers.isEmpty());
+    QCOMPARE(Child<QLabel>(form, "Label1")->text(), QString("Delete 10000.msg?"));
+    QVERIFY(question.answers.isEmpty());
 }
 
 void TestSmallWindows::answers_data() {
@@ -152,17 +165,17 @@ void TestSmallWindows::answers_data() {
     QTest::addColumn<QString>("told");
 
     QTest::newRow("Yes clicked") << Action([](TForm2& f) {
-        QTest::mouseClick(f.YesButton(), Qt::LeftButton);
+        QTest::mouseClick(Child<QPushButton>(f, "YesButton"), Qt::LeftButton);
     }) << "yes";
     QTest::newRow("Enter on Yes") << Action([](TForm2& f) {
-        f.YesButton()->setFocus();
-        QTest::keyClick(f.YesButton(), Qt::Key_Return);
+        Child<QPushButton>(f, "YesButton")->setFocus();
+        QTest::keyClick(Child<QPushButton>(f, "YesButton"), Qt::Key_Return);
     }) << "yes";
     QTest::newRow("No clicked") << Action([](TForm2& f) {
-        QTest::mouseClick(f.NoButton(), Qt::LeftButton);
+        QTest::mouseClick(Child<QPushButton>(f, "NoButton"), Qt::LeftButton);
     }) << "no";
     QTest::newRow("Enter on No") << Action([](TForm2& f) {
-        QTest::keyClick(f.NoButton(), Qt::Key_Enter, Qt::KeypadModifier);
+        QTest::keyClick(Child<QPushButton>(f, "NoButton"), Qt::Key_Enter, Qt::KeypadModifier);
     }) << "no";
     QTest::newRow("Alt+F4 (close)") << Action([](TForm2& f) { f.close(); }) << "no";
 }
@@ -172,39 +185,34 @@ void TestSmallWindows::answers() {
     // the question stays until the main window dismisses it.
     QFETCH(Action, answer);
     QFETCH(QString, told);
-    Owner owner;
-    TForm2 form(owner.main);
-    owner.Listen(form);
-    owner.main.show();
+    Question question;
+    TForm2& form = question.form;
+    question.main.show();
     form.Ask("0042.msg");
 
     answer(form);
 
-    QCOMPARE(owner.answers, QStringList{told + " (main disabled)"});
+    QCOMPARE(question.answers, QStringList{told + " (main disabled)"});
     QVERIFY(form.isVisible());
     form.Dismiss();
     QVERIFY(!form.isVisible());
-    QVERIFY(owner.main.isEnabled());
+    QVERIFY(question.main.isEnabled());
 
     // It can be asked again.
     form.Ask("0043.msg");
-    QVERIFY(form.isVisible());
-    QVERIFY(form.isEnabled());
-    QVERIFY(!owner.main.isEnabled());
+    QCOMPARE(question.State(), Question::kAsking);
 }
 
 void TestSmallWindows::escapeDoesNothing() {
-    Owner owner;
-    TForm2 form(owner.main);
-    owner.Listen(form);
-    owner.main.show();
+    Question question;
+    TForm2& form = question.form;
+    question.main.show();
     form.Ask("0042.msg");
 
-    QTest::keyClick(form.NoButton(), Qt::Key_Escape);
+    QTest::keyClick(Child<QPushButton>(form, "NoButton"), Qt::Key_Escape);
     QTest::keyClick(&form, Qt::Key_Escape);
-    QVERIFY(form.isVisible());
-    QVERIFY(!owner.main.isEnabled());
-    QVERIFY(owner.answers.isEmpty());
+    QCOMPARE(question.State(), Question::kAsking);
+    QVERIFY(question.answers.isEmpty());
 }
 
 // --- About window --------------------------------------------------------------
@@ -220,29 +228,29 @@ void TestSmallWindows::splashHidesItselfAfterTimer() {
     QCOMPARE(about.frameGeometry().size(), QSize(319, 177));
     QVERIFY(qAbs(about.frameGeometry().center().x() - ScreenCentre().x()) <= 1);
     QVERIFY(qAbs(about.frameGeometry().center().y() - ScreenCentre().y()) <= 1);
-    QVERIFY(!about.Done()->isVisible());
+    QVERIFY(!Child<QPushButton>(about, "Done")->isVisible());
     QVERIFY(about.findChild<QLabel*>("Label2")->isVisible());
     QVERIFY(main.isEnabled());
-    QVERIFY(about.Timer1()->isActive());
+    QVERIFY(Child<QTimer>(about, "Timer1")->isActive());
 
     QTRY_VERIFY_WITH_TIMEOUT(!about.isVisible(), 2000);
-    QVERIFY(!about.Timer1()->isActive());  // the splash is over: the timer with it
+    QVERIFY(!Child<QTimer>(about, "Timer1")->isActive());  // the splash is over: the timer with it
     QVERIFY(main.isEnabled());
-
-    // The program's own interval.
-    TAbout_Form real(main);
-    QCOMPARE(real.Timer1()->interval(), 3500);
 }
 
 void TestSmallWindows::aboutCommandShowsDialogUntilDone_data() {
-    QTest::addColumn<QString>("dismiss");
-    QTest::newRow("Done") << "click";
-    QTest::newRow("Enter on Done") << "enter";
-    QTest::newRow("Alt+F4 (close)") << "close";
+    QTest::addColumn<Dismiss>("dismiss");
+    QTest::newRow("Done") << Dismiss([](TAbout_Form& about) {
+        QTest::mouseClick(Child<QPushButton>(about, "Done"), Qt::LeftButton);
+    });
+    QTest::newRow("Enter on Done") << Dismiss([](TAbout_Form& about) {
+        QTest::keyClick(Child<QPushButton>(about, "Done"), Qt::Key_Return);
+    });
+    QTest::newRow("Alt+F4 (close)") << Dismiss([](TAbout_Form& about) { about.close(); });
 }
 
 void TestSmallWindows::aboutCommandShowsDialogUntilDone() {
-    QFETCH(QString, dismiss);
+    QFETCH(Dismiss, dismiss);
     QWidget main;
     main.show();
     TAbout_Form about(main, 30ms);
@@ -256,17 +264,15 @@ void TestSmallWindows::aboutCommandShowsDialogUntilDone() {
         QVERIFY(!(about.windowFlags() & Qt::FramelessWindowHint));
         QVERIFY(about.windowFlags() & Qt::WindowTitleHint);
         QVERIFY(!HasFrameButtons(about));
-        QVERIFY(about.Done()->isVisible());
-        QCOMPARE(about.Done()->geometry(), QRect(11, 144, 299, 25));
+        QVERIFY(Child<QPushButton>(about, "Done")->isVisible());
+        QCOMPARE(Child<QPushButton>(about, "Done")->geometry(), QRect(11, 144, 299, 25));
         QCOMPARE(about.frameGeometry().size(), QSize(327, 204));
-        QVERIFY(!about.Timer1()->isActive());
+        QVERIFY(!Child<QTimer>(about, "Timer1")->isActive());
 
         QTest::qWait(100);  // several splash intervals: the timer stays stopped
         QVERIFY(about.isVisible());
 
-        if (dismiss == "close") about.close();
-        if (dismiss == "click") QTest::mouseClick(about.Done(), Qt::LeftButton);
-        if (dismiss == "enter") QTest::keyClick(about.Done(), Qt::Key_Return);
+        dismiss(about);
         QVERIFY(!about.isVisible());
         QVERIFY(main.isEnabled());
         QVERIFY(main.isVisible());
@@ -280,12 +286,12 @@ void TestSmallWindows::aboutWhileSplashIsUpTurnsIntoDialog() {
     const QPoint corner = about.frameGeometry().topLeft();
 
     about.ShowAsDialog();
-    QVERIFY(about.IsDialog());
+    QVERIFY(IsAboutDialog(about));
     QCOMPARE(about.frameGeometry().topLeft(), corner);  // not centred again
     QTest::qWait(250);
     QVERIFY(about.isVisible());
     QVERIFY(!main.isEnabled());
-    QTest::mouseClick(about.Done(), Qt::LeftButton);
+    QTest::mouseClick(Child<QPushButton>(about, "Done"), Qt::LeftButton);
     QVERIFY(main.isEnabled());
 }
 
@@ -303,10 +309,10 @@ void TestSmallWindows::noticeLeavesMainUsableAndReappearsWhereItWas() {
     QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
     QCOMPARE(notice.size(), QSize(447, 372));
     QCOMPARE(notice.minimumSize(), notice.maximumSize());
-    QCOMPARE(notice.Memo1()->geometry(), QRect(0, 0, 447, 337));
-    QCOMPARE(notice.Done()->geometry(), QRect(8, 343, 432, 25));
-    QVERIFY(!(notice.Memo1()->focusPolicy() & Qt::TabFocus));
-    QVERIFY(!notice.Memo1()->isReadOnly());
+    QCOMPARE(Child<QTextEdit>(notice, "Memo1")->geometry(), QRect(0, 0, 447, 337));
+    QCOMPARE(Child<QPushButton>(notice, "Done")->geometry(), QRect(8, 343, 432, 25));
+    QVERIFY(!(Child<QTextEdit>(notice, "Memo1")->focusPolicy() & Qt::TabFocus));
+    QVERIFY(!Child<QTextEdit>(notice, "Memo1")->isReadOnly());
 
     notice.ShowNotice();
     QVERIFY(notice.isVisible());
@@ -315,22 +321,22 @@ void TestSmallWindows::noticeLeavesMainUsableAndReappearsWhereItWas() {
     QVERIFY(qAbs(notice.frameGeometry().center().y() - ScreenCentre().y()) <= 1);
 
     // Edits stay while the program runs.
-    notice.Memo1()->append("edited");
+    Child<QTextEdit>(notice, "Memo1")->append("edited");
     notice.move(40, 50);
     const QPoint moved = notice.pos();
-    QTest::mouseClick(notice.Done(), Qt::LeftButton);
+    QTest::mouseClick(Child<QPushButton>(notice, "Done"), Qt::LeftButton);
     QVERIFY(!notice.isVisible());
 
     notice.ShowNotice();
     QCOMPARE(notice.pos(), moved);
-    QVERIFY(notice.Memo1()->toPlainText().endsWith("edited"));
+    QVERIFY(Child<QTextEdit>(notice, "Memo1")->toPlainText().endsWith("edited"));
 
     notice.close();  // the close button hides it as well
     QVERIFY(!notice.isVisible());
     QVERIFY(main.isEnabled());
 
     notice.ShowNotice();  // and so does Enter on the focused Done
-    QTest::keyClick(notice.Done(), Qt::Key_Return);
+    QTest::keyClick(Child<QPushButton>(notice, "Done"), Qt::Key_Return);
     QVERIFY(!notice.isVisible());
 }
 
@@ -346,7 +352,7 @@ void TestSmallWindows::noticeTextFitsWithoutScrollBars() {
 
     TForm5 notice;
     notice.ShowNotice();
-    QTextEdit* memo = notice.Memo1();
+    QTextEdit* memo = Child<QTextEdit>(notice, "Memo1");
     QCOMPARE(memo->document()->blockCount(), 18);
     // Every line fits the width (none wraps) and all of them fit the height.
     for (QTextBlock b = memo->document()->begin(); b.isValid(); b = b.next()) {
