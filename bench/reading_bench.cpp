@@ -30,8 +30,8 @@
 #include "reading/message_loader.h"
 #include "reading/message_text.h"
 #include "reading/print_buffer.h"
-#include "ui/printing.h"
 #include "ui/message_pane.h"
+#include "ui/printing.h"
 
 namespace {
 
@@ -98,7 +98,7 @@ struct Fixture {
     std::unique_ptr<QPlainTextEdit> pane;
     std::unique_ptr<QPlainTextEdit> bare;
     korvel::TPrintBuffer buffer;
-    std::map<int, QStringList> printBuffers;
+    std::map<int, korvel::TPrintBuffer> printBuffers;
 };
 
 Fixture& Fix() {
@@ -203,7 +203,7 @@ int main(int argc, char** argv) {
     f.pane = MakePane(true);
     f.bare = MakePane(false);
     QCoreApplication::processEvents();
-    for (int n : {10000, 100000}) f.printBuffers[n] = BufferLines(n);
+    for (int n : {10000, 100000}) f.printBuffers[n].ReplaceWith(BufferLines(n));
 
     for (auto* b : {benchmark::RegisterBenchmark("bare 1MiB", BM_BareLoad),
                     benchmark::RegisterBenchmark("show 1MiB", BM_ShowMessage)})

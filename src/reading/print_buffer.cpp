@@ -18,6 +18,11 @@ void TPrintBuffer::ReplaceWithDeferred(std::function<QStringList()> produce, QSt
     source_ = std::move(source);
 }
 
+QString TPrintBuffer::Line(qsizetype index) const {
+    const QStringList& lines = Content();
+    return index >= 0 && index < lines.size() ? lines.at(index) : QString();
+}
+
 const QStringList& TPrintBuffer::Content() const {
     if (pending_) {
         auto produce = std::move(pending_);

@@ -14,6 +14,11 @@ namespace korvel {
 
 class TPrintBuffer {
 public:
+    // The line at `index` (from 0); an empty line at or past the end, or for
+    // a negative index. Never an error: the print layout reads on past the
+    // last line until it meets ten empty ones.
+    QString Line(qsizetype index) const;
+
     // Makes `lines` the whole content; `source` is the file name of the
     // message they come from (none for other text).
     void ReplaceWith(QStringList lines, QString source = {});

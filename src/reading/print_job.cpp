@@ -22,26 +22,25 @@ namespace {
 // Writes the laid-out lines of the buffer on the device.
 class DeviceSink : public PrintSink {
 public:
-    DeviceSink(const QStringList& lines, PrinterTextDevice& device)
-        : lines_(lines), device_(device) {}
+    DeviceSink(const TPrintBuffer& buffer, PrinterTextDevice& device)
+        : buffer_(buffer), device_(device) {}
     void MarginLine() override { device_.WriteLine(QStringLiteral("\t")); }
     void TextLine(std::size_t index) override {
-        const auto i = static_cast<qsizetype>(index);
-        device_.WriteLine(QLatin1Char('\t') + (i < lines_.size() ? lines_.at(i) : QString()));
+        device_.WriteLine(QLatin1Char('\t') + buffer_.Line(static_cast<qsizetype>(index)));
     }
     void EmptyLine() override { device_.WriteLine(QString()); }
 
 private:
-    const QStringList& lines_;
+    const TPrintBuffer& buffer_;
     PrinterTextDevice& device_;
 };
 
 // Lays out one copy; throws when none of its pages was printed.
-void WriteCopy(const QStringList& lines, PrinterTextDevice& device) {
-    const LayoutSource source{static_cast<std::size_t>(lines.size()), [&lines](std::size_t i) {
-                                  return lines.at(static_cast<qsizetype>(i)).isEmpty();
-                              }};
-    DeviceSink sink(lines, device);
+void WriteCopy(const TPrintBuffer& buffer, PrinterTextDevice& device) {
+    const LayoutSource source{
+        static_cast<std::size_t>(buffer.Lines().size()),
+        [&buffer](std::size_t i) { return buffer.Line(static_cast<qsizetype>(i)).isEmpty(); }};
+    DeviceSink sink(buffer, device);
     LayOutCopy(source, sink);
     if (!device.Printed()) throw GeneralError(MessageHasOnlyPages(device.Pages()));
 }
@@ -85,9 +84,9 @@ private:
 
 namespace {
 
-// Prints `copies` copies of `lines` as a PDF onto `output` (open for
+// Prints `copies` copies of `buffer` as a PDF onto `output` (open for
 // writing); `check` judges every report of the PDF writer.
-void WritePdf(const QStringList& lines, int copies, const QPageRanges& pages, const PdfFile& pdf,
+void WritePdf(const TPrintBuffer& buffer, int copies, const QPageRanges& pages, const PdfFile& pdf,
               QIODevice& output, const PrinterTextDevice::Check& check) {
     QPdfWriter writer(&output);
     writer.setPdfVersion(pdf.version);
@@ -101,36 +100,36 @@ void WritePdf(const QStringList& lines, int copies, const QPageRanges& pages, co
     device.Open();
     for (int copy = 0; copy < copies; ++copy) {
         device.StartCopy();
-        WriteCopy(lines, device);
+        WriteCopy(buffer, device);
     }
     device.Close();
 }
 
 }  // namespace
 
-void PrintIntoPdf(const QStringList& lines, int copies, const QPageRanges& pages,
+void PrintIntoPdf(const TPrintBuffer& buffer, int copies, const QPageRanges& pages,
                   const PdfFile& pdf) {
     const std::string shownName = PathToBytes(pdf.name);
     OutputFile file(pdf.name);
     if (!file.Open()) throw GeneralError(CannotCreateFile(shownName));
-    WritePdf(lines, copies, pages, pdf, *file.Device(), [&file, &shownName](bool ok) {
+    WritePdf(buffer, copies, pages, pdf, *file.Device(), [&file, &shownName](bool ok) {
         if (!ok || file.Failed()) throw GeneralError(CannotWriteFile(shownName));
     });
     if (!file.Commit()) throw GeneralError(CannotWriteFile(shownName));
 }
 
-QByteArray PrintIntoPdfData(const QStringList& lines, const QPageRanges& pages,
+QByteArray PrintIntoPdfData(const TPrintBuffer& buffer, const QPageRanges& pages,
                             const PdfFile& pdf) {
     QByteArray data;
-    QBuffer buffer(&data);
+    QBuffer memory(&data);
     const auto failed = [] { throw GeneralError(kCannotLayOutPrintJob); };
-    if (!buffer.open(QIODevice::WriteOnly)) failed();
+    if (!memory.open(QIODevice::WriteOnly)) failed();
     // A write into memory fails only when the document outgrows a byte
     // array; the writer then reports it like a full disk.
-    WritePdf(lines, 1, pages, pdf, buffer, [&failed](bool ok) {
+    WritePdf(buffer, 1, pages, pdf, memory, [&failed](bool ok) {
         if (!ok) failed();
     });
-    buffer.close();
+    memory.close();
     return data;
 }
 

@@ -11,6 +11,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "reading/print_buffer.h"
+
 namespace korvel {
 
 // A PDF file to print into, laid out on a printer's page and resolution.
@@ -23,7 +25,7 @@ struct PdfFile {
     QString creator;
 };
 
-// Prints `copies` copies of `lines` into one PDF, each copy starting on a
+// Prints `copies` copies of `buffer` into one PDF, each copy starting on a
 // new page and holding the pages of `pages` (empty: all; numbered from 1 in
 // each copy). A regular file, or a new one, takes its name only once it is
 // complete: a failed job leaves no partial file, and an older file of that
@@ -32,14 +34,14 @@ struct PdfFile {
 // created (nothing is written), "Cannot write the file <name>" when writing
 // fails, and "The message has only <n> pages" when `pages` holds none of the
 // message's pages.
-void PrintIntoPdf(const QStringList& lines, int copies, const QPageRanges& pages,
+void PrintIntoPdf(const TPrintBuffer& buffer, int copies, const QPageRanges& pages,
                   const PdfFile& pdf);
 
-// One copy of `lines` as a PDF in memory, laid out as PrintIntoPdf lays out
+// One copy of `buffer` as a PDF in memory, laid out as PrintIntoPdf lays out
 // each copy (`pdf.name` is not used): what a print scheduler is sent. Throws
 // GeneralError "The message has only <n> pages" as above, and "Cannot lay out
 // the print job" should the document outgrow memory.
-QByteArray PrintIntoPdfData(const QStringList& lines, const QPageRanges& pages,
+QByteArray PrintIntoPdfData(const TPrintBuffer& buffer, const QPageRanges& pages,
                             const PdfFile& pdf);
 
 }  // namespace korvel

@@ -35,7 +35,7 @@ QPageRanges PagesAsked(const QPrinter& printer) {
 // printer's page and resolution. Qt's own PDF output reports no failed write
 // (a full disk leaves a cut-off file and a job that claims success), so the
 // PDF is written by PrintIntoPdf, which checks every write.
-void PrintIntoFile(const QStringList& lines, int copies, const QPrinter& printer,
+void PrintIntoFile(const TPrintBuffer& buffer, int copies, const QPrinter& printer,
                    const QPageRanges& pages) {
     if (printer.outputFileName().isEmpty()) throw GeneralError(kInvalidPrinter);
     PdfFile pdf;
@@ -45,13 +45,13 @@ void PrintIntoFile(const QStringList& lines, int copies, const QPrinter& printer
     pdf.version = printer.pdfVersion();
     pdf.title = printer.docName();
     pdf.creator = printer.creator();
-    PrintIntoPdf(lines, copies, pages, pdf);
+    PrintIntoPdf(buffer, copies, pages, pdf);
 }
 
 // One single-copy job per copy on a printer proper: the copy is laid out
 // once, as a PDF on the printer's page and resolution, and each job sends it
 // to the print scheduler, which must take it.
-void PrintOnPrinter(const QStringList& lines, int copies, QPrinter& printer,
+void PrintOnPrinter(const TPrintBuffer& buffer, int copies, QPrinter& printer,
                     const QPageRanges& pages, const QString& jobName, const SchedulerWaits& waits) {
     if (printer.printerName().isEmpty()) throw GeneralError(kNoDefaultPrinter);
     printer.setFullPage(false);
@@ -61,7 +61,7 @@ void PrintOnPrinter(const QStringList& lines, int copies, QPrinter& printer,
     pdf.resolution = printer.resolution();
     pdf.title = jobName;
     pdf.creator = printer.creator();
-    const QByteArray document = PrintIntoPdfData(lines, pages, pdf);
+    const QByteArray document = PrintIntoPdfData(buffer, pages, pdf);
     SubmitToScheduler(printer.printerName(), document, jobName, copies, waits);
 }
 
@@ -82,27 +82,28 @@ bool QtPrintDialogRunner::Run(QPrinter& printer, QWidget* parent) {
     return true;
 }
 
-void PrintCopies(const QStringList& lines, int copies, QPrinter& printer, const QString& jobName,
+void PrintCopies(const TPrintBuffer& buffer, int copies, QPrinter& printer, const QString& jobName,
                  const SchedulerWaits& waits) {
     const QPageRanges pages = PagesAsked(printer);
     printer.setCopyCount(1);
     if (WritesToFile(printer))
-        PrintIntoFile(lines, copies, printer, pages);
+        PrintIntoFile(buffer, copies, printer, pages);
     else
-        PrintOnPrinter(lines, copies, printer, pages, jobName, waits);
+        PrintOnPrinter(buffer, copies, printer, pages, jobName, waits);
 }
 
 void PrintMessage(bool rowSelected, const TPrintBuffer& buffer, PrintDialogRunner& dialog,
                   QWidget* parent) {
     if (!rowSelected) throw GeneralError(kSelectMessageToPrint);
-    // Nothing shown meanwhile reaches this print.
-    const QStringList lines = buffer.Lines();
-    const QString jobName = PrintJobName(buffer.Source());
+    // A snapshot: nothing shown meanwhile reaches this print.
+    TPrintBuffer snapshot;
+    snapshot.ReplaceWith(buffer.Lines(), buffer.Source());
+    const QString jobName = PrintJobName(snapshot.Source());
     QPrinter printer(QPrinter::HighResolution);
     if (!dialog.Run(printer, parent)) return;
     const int copies = printer.copyCount();
     if (copies <= 0) return;
-    PrintCopies(lines, copies, printer, jobName);
+    PrintCopies(snapshot, copies, printer, jobName);
 }
 
 }  // namespace korvel

@@ -35,7 +35,7 @@ private:
     QString outputFileName_;
 };
 
-// Prints `copies` copies of `lines` as `printer` is set up: a printer proper
+// Prints `copies` copies of `buffer` as `printer` is set up: a printer proper
 // gets one single-copy job per copy, named `jobName`, each sent to the print
 // scheduler, which must take it before the next is sent (see
 // SubmitToScheduler; `waits` bounds the waits for it); a printer that writes
@@ -54,7 +54,7 @@ private:
 //   message's pages (nothing is printed);
 // - "Print all pages or a range of pages" for any other print range (the
 //   current page, the selection), which printing does not honour.
-void PrintCopies(const QStringList& lines, int copies, QPrinter& printer,
+void PrintCopies(const TPrintBuffer& buffer, int copies, QPrinter& printer,
                  const QString& jobName = PrintJobName({}), const SchedulerWaits& waits = {});
 
 // The Print command. Throws GeneralError "Select a message to print" when no

@@ -81,8 +81,10 @@ private slots:
                  qsizetype(kMemoCapacityBytes / 5 * 5));
         QCOMPARE(LoadMessageForPane(listed, "0011.msg").size(), qsizetype(kLongestUnbrokenRun + 2));
         const QList<std::pair<std::string, std::string>> failures = {
-            {"0007.msg", "Cannot open file 0007.msg"},  {"0008.msg", "Cannot open file 0008.msg"},
-            {"../0.msg", "Cannot open file ../0.msg"},  {"0009.msg", "Text exceeds memo capacity"},
+            {"0007.msg", "Cannot open file 0007.msg"},
+            {"0008.msg", "Cannot open file 0008.msg"},
+            {"../0.msg", "Cannot open file ../0.msg"},
+            {"0009.msg", "Text exceeds memo capacity"},
             {"0012.msg", "Text exceeds memo capacity"},
             // The empty row of an unreadable entry has no file: its text
             // names what its empty number makes, and ".msg" stays unopened.
@@ -134,6 +136,19 @@ private slots:
         const QFontMetricsF metrics(BufferFont());
         for (const QString& line : buffer.Lines())
             QVERIFY(metrics.horizontalAdvance(line.trimmed()) <= BufferLineWidth());
+    }
+
+    // The print layout reads on past the buffer's last line: what it finds
+    // there is empty, never an error.
+    void readingPastTheEnd() {
+        TPrintBuffer buffer;
+        QStringList lines;
+        for (int i = 0; i < 20; ++i) lines << QStringLiteral("line %1").arg(i);
+        buffer.ReplaceWith(lines);
+        QCOMPARE(buffer.Line(19), "line 19");
+        QCOMPARE(buffer.Line(20), QString());
+        QCOMPARE(buffer.Line(1000), QString());
+        QCOMPARE(buffer.Line(-1), QString());
     }
 };
 

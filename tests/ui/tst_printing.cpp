@@ -117,12 +117,12 @@ class TestPrinting : public QObject {
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(pdf);
-        PrintCopies(lines, copies, printer);
+        PrintCopies(BufferOf(lines), copies, printer);
     }
 
     // The error PrintCopies throws, empty when it throws none.
     static QString PrintError(const QStringList& lines, int copies, QPrinter& printer) {
-        return ErrorText<GeneralError>([&] { PrintCopies(lines, copies, printer); });
+        return ErrorText<GeneralError>([&] { PrintCopies(BufferOf(lines), copies, printer); });
     }
 
     // The pages of a whole print of 300 numbered lines.

@@ -110,7 +110,7 @@ QStringList ReferencePages(const QStringList& lines, const QString& queue) {
     QTemporaryDir dir;
     QFile file(dir.filePath("reference.pdf"));
     if (!file.open(QIODevice::WriteOnly)) return {};
-    file.write(PrintIntoPdfData(lines, {}, pdf));
+    file.write(PrintIntoPdfData(BufferOf(lines), {}, pdf));
     file.close();
     return PdfPageTexts(file.fileName());
 }
@@ -314,7 +314,7 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         const QString thrown = ErrorText<GeneralError>([&] {
-            PrintCopies(NumberedLines(10), 2, printer, "Korvel - 0010.msg", {1000, 2});
+            PrintCopies(BufferOf(NumberedLines(10)), 2, printer, "Korvel - 0010.msg", {1000, 2});
         });
         const qint64 waited = clock.elapsed();
         if (thaw.joinable()) thaw.join();
