@@ -2,7 +2,7 @@
 //
 // The input is written to a file whose name is one of a few message names
 // (chosen by the input's length) and read back as the scan reads it: the
-// header fields with ReadMessageHeader, the number from the name with
+// header fields with ReadMessageSummary, the number from the name with
 // MessageNumberLength. They must be the ones the header rules give for those
 // bytes, computed here directly from them.
 
@@ -65,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     korvel::fuzz::WriteFile(korvel::fuzz::ScratchDirectory() + "/" + name, bytes);
 
     korvel::MessageHeader header;
-    korvel::ReadMessageHeader(directory, name, false, header);
+    korvel::ReadMessageSummary(directory, name, false, header);
 
     FUZZ_CHECK(header.From.size() <= 50 && header.Subject.size() <= 50 && header.Date.size() <= 50);
     FUZZ_CHECK(name.substr(0, korvel::MessageNumberLength(name)) == number);

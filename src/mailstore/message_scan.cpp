@@ -94,7 +94,7 @@ public:
                     return;
                 name.assign(listing_.Name(entry));
                 try {
-                    ReadMessageHeader(directory_, name, listing_.Regular(entry), header);
+                    ReadMessageSummary(directory_, name, listing_.Regular(entry), header);
                 } catch (const IoError& e) {
                     // Every entry this reader could take next is listed later.
                     Fail(entry, e.Code());

@@ -33,7 +33,7 @@ struct ScannedRows {
 unsigned HeaderReaderCount(std::size_t entries);
 
 // Lists the entries of `directory` that match "*.msg" (ForEachMessageEntry)
-// once, then reads their headers (ReadMessageHeader, with the listing's
+// once, then reads their headers (ReadMessageSummary, with the listing's
 // "regular file" hint of each entry) with up to `readers` threads at once
 // (0: HeaderReaderCount of the entries listed), and puts the rows in list
 // order (NumberOrder, equal numbers in listing order).

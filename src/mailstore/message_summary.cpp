@@ -58,8 +58,8 @@ std::string FileNameInTexts(std::string_view fileName) {
     return fileName.empty() ? MessageFileName({}) : std::string(fileName);
 }
 
-void ReadMessageHeader(const DirectoryHandle& directory, const std::string& entryName,
-                       bool listedAsRegularFile, MessageHeader& header) {
+void ReadMessageSummary(const DirectoryHandle& directory, const std::string& entryName,
+                        bool listedAsRegularFile, MessageHeader& header) {
     TextReader reader(directory, entryName, LineEnds::CarriageReturn, listedAsRegularFile);
     // Each field is read as its whole line, of which only the first bytes
     // are held, and then cut down to its positions.

@@ -48,13 +48,14 @@ struct MessageHeader {
     std::string Date;
 };
 
-// Reads the header lines of the entry `entryName` of `directory` into
-// `header`, reusing its strings' buffers (a scan reads many headers with one
-// of them). The fields come from lines 1, 3 and 4. Throws IoError when the
+// Reads the summary of the entry `entryName` of `directory`: the fields that
+// come from the file's header lines 1, 3 and 4, into `header` (the number
+// comes from the entry's name: MessageNumberLength). Reuses the strings'
+// buffers, as a scan reads many headers with one of them. Throws IoError when the
 // file cannot be opened or read; `header` is then unspecified.
 // `listedAsRegularFile`: a listing has just reported the entry as a regular
 // file (see TextReader).
-void ReadMessageHeader(const DirectoryHandle& directory, const std::string& entryName,
-                       bool listedAsRegularFile, MessageHeader& header);
+void ReadMessageSummary(const DirectoryHandle& directory, const std::string& entryName,
+                        bool listedAsRegularFile, MessageHeader& header);
 
 }  // namespace korvel

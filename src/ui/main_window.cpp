@@ -220,7 +220,9 @@ void TForm1::Button6Click() {
     if (selected) emit DeleteAsked(fileName);
 }
 
-void TForm1::ListView1Click() {
+void TForm1::ListView1Click() { ShowMessageText(); }
+
+void TForm1::ShowMessageText() {
     std::optional<QString> shown;  // the shown message's file name
     runner_.Run([this, &shown] {
         const auto message = SelectedMessage();

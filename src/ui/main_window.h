@@ -109,6 +109,10 @@ private:
     void FormCreate();
     void SetUpControls();
     void ConnectCommands();
+    // Shows the selected row's message in the pane and announces it
+    // (MessageShown); nothing when no row is selected. An error leaves the
+    // pane and the print buffer as they were.
+    void ShowMessageText();
 
     // The selected row of the message list, or -1; SelectRow(-1) clears the
     // selection.

@@ -45,7 +45,7 @@ Reference ReadOneByOne(const std::string& dir, const NumberOrder& order) {
     Reference reference;
     for (const auto& [name, regular] : listed) {
         try {
-            reference.rows.push_back(ReadMessageSummary(directory, name, regular));
+            reference.rows.push_back(ReadRow(directory, name, regular));
         } catch (const IoError& e) {
             reference.errorCode = e.Code();
             break;

@@ -95,7 +95,7 @@ void TestMessageSummary::readsFields() {
     const std::string dir = RealPath(dir_);
     WriteBytes(dir + "/0042.msg", S(content));
 
-    const TMessageSummary summary = ReadMessageSummary(DirectoryHandle::Open(dir), "0042.msg");
+    const TMessageSummary summary = ReadRow(DirectoryHandle::Open(dir), "0042.msg");
     QCOMPARE(Q(summary.Number), B("0042"));
     QCOMPARE(Q(summary.FileName), B("0042.msg"));
     QCOMPARE(Q(summary.From), from);
@@ -140,7 +140,7 @@ void TestMessageSummary::numberComesFromTheListedName() {
     QFETCH(QByteArray, number);
     const std::string dir = RealPath(dir_);
     WriteBytes(dir + "/" + S(name), "From: Ilse\r\n");
-    const TMessageSummary summary = ReadMessageSummary(DirectoryHandle::Open(dir), S(name));
+    const TMessageSummary summary = ReadRow(DirectoryHandle::Open(dir), S(name));
     QCOMPARE(Q(summary.Number), number);
     QCOMPARE(Q(summary.FileName), name);
     QCOMPARE(Q(MessageNumber(S(name))), number);
@@ -179,7 +179,7 @@ void TestMessageSummary::failuresAreIoErrors() {
     int thrown = 0;
     QString thrownText;
     try {
-        ReadMessageSummary(DirectoryHandle::Open(dir), "0009.msg");
+        ReadRow(DirectoryHandle::Open(dir), "0009.msg");
     } catch (const IoError& e) {
         thrown = e.Code();
         thrownText = QString::fromUtf8(e.what());

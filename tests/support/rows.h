@@ -60,11 +60,10 @@ inline std::string MessageNumber(std::string_view fileName) {
 // The row of the message file `entryName` in `directory`, read as a scan
 // reads it: its number from the name, the header fields from the file.
 // Throws IoError when the file cannot be opened or read.
-inline TMessageSummary ReadMessageSummary(const DirectoryHandle& directory,
-                                          const std::string& entryName,
-                                          bool listedAsRegularFile = false) {
+inline TMessageSummary ReadRow(const DirectoryHandle& directory, const std::string& entryName,
+                               bool listedAsRegularFile = false) {
     MessageHeader header;
-    ReadMessageHeader(directory, entryName, listedAsRegularFile, header);
+    korvel::ReadMessageSummary(directory, entryName, listedAsRegularFile, header);
     return {MessageNumber(entryName), std::move(header.From), std::move(header.Subject),
             std::move(header.Date), entryName};
 }
