@@ -15,14 +15,12 @@ namespace {
 
 constexpr qsizetype kChunk = 64 * 1024;  // bytes of the document written at a time
 
-std::string Bytes(const QString& text) { return PathToBytes(text); }
-
 // The scheduler's own words, without the full stop the error box adds.
 std::string Reason(const char* message) {
     QString reason = QString::fromUtf8(message ? message : "").trimmed();
     while (reason.endsWith(u'.')) reason.chop(1);
     if (reason.isEmpty()) reason = QString::fromUtf8(ippErrorString(cupsLastError()));
-    return Bytes(reason);
+    return PathToBytes(reason);
 }
 
 struct IppDeleter {
@@ -134,7 +132,7 @@ private:
     }
 
     [[noreturn]] void Refused(const std::string& reason) const {
-        throw GeneralError(PrinterRefusedJob(Bytes(printer_), reason));
+        throw GeneralError(PrinterRefusedJob(PathToBytes(printer_), reason));
     }
 
     void Cancel(int job) {

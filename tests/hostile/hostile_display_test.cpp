@@ -54,16 +54,7 @@ std::string Words(std::size_t size) {
     return text;
 }
 
-// Writes a message file `name` into a mail directory.
-using WriteMessage = std::function<void(const MailFixture& mail, const std::string& name)>;
-
-WriteMessage Writes(std::string bytes) {
-    return [bytes](const MailFixture& mail, const std::string& name) { mail.Write(name, bytes); };
-}
-
 }  // namespace
-
-Q_DECLARE_METATYPE(WriteMessage)
 
 class HostileDisplayTest : public QObject {
     Q_OBJECT

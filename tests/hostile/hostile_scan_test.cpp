@@ -151,17 +151,9 @@ struct Spoil {
     }
 };
 
-// Writes a message file `name` into a mail directory.
-using WriteMessage = std::function<void(const MailFixture& mail, const std::string& name)>;
-
-WriteMessage Writes(std::string bytes) {
-    return [bytes](const MailFixture& mail, const std::string& name) { mail.Write(name, bytes); };
-}
-
 }  // namespace
 
 Q_DECLARE_METATYPE(Spoil)
-Q_DECLARE_METATYPE(WriteMessage)
 
 class HostileScanTest : public QObject {
     Q_OBJECT

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -36,6 +37,15 @@ private:
 // file system lists them.
 std::vector<std::string> ListedMessageNames(const std::string& directory);
 
+// Writes a message file `name` into a mail directory: what a table's row
+// puts where the test looks.
+using WriteMessage = std::function<void(const MailFixture& mail, const std::string& name)>;
+
+// A message file holding `bytes`.
+inline WriteMessage Writes(std::string bytes) {
+    return [bytes](const MailFixture& mail, const std::string& name) { mail.Write(name, bytes); };
+}
+
 // A directory holding a message of its own, under a message's name.
 bool MakeDirectoryWithAMessage(const std::string& path);
 
@@ -66,3 +76,5 @@ private:
 };
 
 }  // namespace korvel::test
+
+Q_DECLARE_METATYPE(korvel::test::WriteMessage)

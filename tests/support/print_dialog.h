@@ -6,8 +6,14 @@
 
 #include <functional>
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QLineEdit>
 #include <QPrintDialog>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QPrinter>
 #include <QString>
 
@@ -46,5 +52,37 @@ inline QPrintDialog* ShownPrintDialog() {
             return shown;
     return nullptr;
 }
+
+// The controls of the platform's print dialog that a user fills in to print,
+// found by their object names.
+struct PrintDialogControls {
+    explicit PrintDialogControls(const QPrintDialog& dialog)
+        : printers(dialog.findChild<QComboBox*>("printers")),
+          file(dialog.findChild<QLineEdit*>("filename")),
+          range(dialog.findChild<QAbstractButton*>("printRange")),
+          from(dialog.findChild<QSpinBox*>("from")),
+          to(dialog.findChild<QSpinBox*>("to")),
+          copies(dialog.findChild<QSpinBox*>("copies")),
+          buttons(dialog.findChild<QDialogButtonBox*>()) {}
+
+    // False when the dialog lacks one of them.
+    bool Complete() const { return printers && file && range && from && to && copies && buttons; }
+    // Asks for the pages `first` to `last` of each copy.
+    void PickPages(int first, int last) const {
+        range->setChecked(true);
+        from->setValue(first);
+        to->setValue(last);
+    }
+    // Presses Print.
+    void Confirm() const { buttons->button(QDialogButtonBox::Ok)->click(); }
+
+    QComboBox* printers;
+    QLineEdit* file;  // the PDF file's name
+    QAbstractButton* range;
+    QSpinBox* from;
+    QSpinBox* to;
+    QSpinBox* copies;
+    QDialogButtonBox* buttons;
+};
 
 }  // namespace korvel::test

@@ -8,21 +8,15 @@
 #include <functional>
 #include <memory>
 
-#include <QAbstractButton>
 #include <QApplication>
-#include <QComboBox>
-#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontMetricsF>
-#include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
-#include <QPushButton>
 #include <QRegularExpression>
-#include <QSpinBox>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -430,25 +424,17 @@ private slots:
                 else if (control->isVisibleTo(control->parentWidget()) && control->isEnabled())
                     offered << name;
             }
-            auto* printers = dialog->findChild<QComboBox*>("printers");
-            auto* file = dialog->findChild<QLineEdit*>("filename");
-            auto* range = dialog->findChild<QAbstractButton*>("printRange");
-            auto* fromPage = dialog->findChild<QSpinBox*>("from");
-            auto* toPage = dialog->findChild<QSpinBox*>("to");
-            auto* copies = dialog->findChild<QSpinBox*>("copies");
-            auto* buttons = dialog->findChild<QDialogButtonBox*>();
-            if (!printers || !file || !range || !fromPage || !toPage || !copies || !buttons) {
+            const PrintDialogControls controls(*dialog);
+            if (!controls.Complete()) {
                 missing << "controls to print pages 2 to 3 twice into a PDF";
                 dialog->reject();
                 return;
             }
-            printers->setCurrentIndex(printers->count() - 1);  // Print to File (PDF)
-            file->setText(pdf);
-            range->setChecked(true);
-            fromPage->setValue(2);
-            toPage->setValue(3);
-            copies->setValue(2);
-            buttons->button(QDialogButtonBox::Ok)->click();
+            controls.printers->setCurrentIndex(controls.printers->count() - 1);  // Print to File
+            controls.file->setText(pdf);
+            controls.PickPages(2, 3);
+            controls.copies->setValue(2);
+            controls.Confirm();
         });
         PrintMessage(true, buffer, runner, nullptr);
         QCOMPARE(missing, QStringList());

@@ -9,14 +9,9 @@
 #include <thread>
 
 #include <QApplication>
-#include <QComboBox>
-#include <QDialogButtonBox>
 #include <QElapsedTimer>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QPushButton>
-#include <QRadioButton>
-#include <QSpinBox>
 #include <QTest>
 #include <QTimer>
 
@@ -54,27 +49,18 @@ void AnswerPrintDialog(const Choice& choice, QStringList& problems) {
             problems << "no print dialog";
             return;
         }
-        auto* printers = dialog->findChild<QComboBox*>("printers");
-        auto* copies = dialog->findChild<QSpinBox*>("copies");
-        auto* range = dialog->findChild<QRadioButton*>("printRange");
-        auto* from = dialog->findChild<QSpinBox*>("from");
-        auto* to = dialog->findChild<QSpinBox*>("to");
-        auto* buttons = dialog->findChild<QDialogButtonBox*>();
-        const int index = printers ? printers->findText(choice.queue) : -1;
-        if (index < 0 || !copies || !range || !from || !to || !buttons) {
+        const PrintDialogControls controls(*dialog);
+        const int index = controls.Complete() ? controls.printers->findText(choice.queue) : -1;
+        if (index < 0) {
             problems << "no queue " + choice.queue + " or controls in the dialog";
             dialog->reject();
             return;
         }
-        printers->setCurrentIndex(index);
-        copies->setValue(choice.copies);
-        if (choice.from > 0) {
-            range->setChecked(true);
-            from->setValue(choice.from);
-            to->setValue(choice.to);
-        }
+        controls.printers->setCurrentIndex(index);
+        controls.copies->setValue(choice.copies);
+        if (choice.from > 0) controls.PickPages(choice.from, choice.to);
         if (choice.whileOpen) choice.whileOpen();
-        buttons->button(QDialogButtonBox::Ok)->click();
+        controls.Confirm();
     });
 }
 
