@@ -14,6 +14,11 @@ case "${1:-}" in
     test) packages+=(poppler-utils cups-daemon clang libclang-rt-14-dev) ;;
     bench) packages+=(libbenchmark-dev) ;;
     package) packages+=(dpkg-dev lintian desktop-file-utils appstream file) ;;
+    # The Windows build: the MinGW-w64 cross compiler, Wine to run its
+    # programs, dpkg-dev to unpack Qt's source package, NSIS and zip for the
+    # release files, Xvfb for the window tests under Wine.
+    windows) packages+=(g++-mingw-w64-x86-64-posix wine64 dpkg-dev patch nsis zip xvfb xauth
+                        cups-daemon poppler-utils) ;;
 esac
 
 missing=()

@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Builds Korvel for 64-bit Windows on this Linux machine and runs its tests
+# under Wine, installing what is missing first:
+#
+#   tools/windows.sh            build Qt for Windows once (about 40 minutes on
+#                               2 cores), then Korvel, then run the tests
+#   tools/windows.sh --if-cached
+#                               the same, but only when the Windows Qt is
+#                               already built; otherwise says so and exits 0
+#                               (the test command's Windows stage)
+#
+# Qt is built from Debian's own qt6-base source into a cache outside the
+# checkout, ${KORVEL_WINDOWS_CACHE:-${XDG_CACHE_HOME:-~/.cache}/korvel-windows},
+# which also holds the Wine prefix the programs run in. Korvel builds in
+# build/windows through the `windows` preset.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+cd "$root"
+if_cached=false
+case "${1:-}" in
+    --if-cached) if_cached=true ;;
+    "") ;;
+    *) echo "usage: $0 [--if-cached]" >&2; exit 2 ;;
+esac
+
+cache="${KORVEL_WINDOWS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/korvel-windows}"
+if $if_cached && [ ! -f "$cache/qt/.complete" ]; then
+    echo "Windows stage skipped: no Windows Qt built in $cache (tools/windows.sh builds it)."
+    exit 0
+fi
+
+"$root/tools/deps.sh" windows
+mkdir -p "$cache"
+cache="$(cd "$cache" && pwd)"
+"$root/tools/windows/build-qt.sh" "$cache"
+
+# Wine's prefix, once. Only 64-bit Wine exists here, so wineboot reports that
+# it cannot start the 32-bit half; the prefix is complete without it.
+export KORVEL_WINE_PREFIX="$cache/wine"
+if [ ! -f "$KORVEL_WINE_PREFIX/system.reg" ]; then
+    WINEPREFIX="$KORVEL_WINE_PREFIX" WINEDEBUG=-all /usr/lib/wine/wine64 wineboot --init >/dev/null 2>&1 || true
+    [ -f "$KORVEL_WINE_PREFIX/system.reg" ] || { echo "windows.sh: could not make the Wine prefix $KORVEL_WINE_PREFIX" >&2; exit 1; }
+fi
+
+export KORVEL_WINDOWS_QT="$cache/qt"
+jobs="$(nproc)"
+cmake --preset windows >/dev/null
+cmake --build --preset windows -j "$jobs"
+
+# Wine's services start with the first program and keep a pipe open that
+# CTest would wait on: start them before the tests, stop them after.
+stop_wine() { WINEPREFIX="$KORVEL_WINE_PREFIX" /usr/lib/wine/wineserver -k 2>/dev/null || true; }
+trap stop_wine EXIT
+build/windows/wine-run cmd /c exit
+xvfb-run -a ctest --preset windows -j "$jobs"
