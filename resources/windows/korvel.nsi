@@ -1,0 +1,103 @@
+; Korvel's installer for Windows: a per-user install (no administrator
+; rights) into %LOCALAPPDATA%\Programs\Korvel, a Start-menu entry that starts
+; Korvel in %APPDATA%\Korvel (so its KORVEL.INI lives there), an entry in
+; "Apps and features" and an uninstaller that leaves the user's KORVEL.INI.
+;
+; makensis -DVERSION=1.0 -DSTAGE=<folder with korvel.exe and its DLLs>
+;          -DOUTFILE=<setup.exe> -DICON=<korvel.ico> korvel.nsi
+; Silent with /S, both ways.
+
+Unicode true
+Target amd64-unicode
+SetCompressor /SOLID lzma
+RequestExecutionLevel user
+
+!define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Korvel"
+
+Name "Korvel"
+Caption "Korvel ${VERSION} Setup"
+OutFile "${OUTFILE}"
+Icon "${ICON}"
+UninstallIcon "${ICON}"
+InstallDir "$LOCALAPPDATA\Programs\Korvel"
+InstallDirRegKey HKCU "${UNINSTALL_KEY}" "InstallLocation"
+ShowInstDetails show
+ShowUninstDetails show
+
+VIProductVersion "${VERSION}.0.0"
+VIAddVersionKey "ProductName" "Korvel"
+VIAddVersionKey "FileDescription" "Korvel Setup"
+VIAddVersionKey "FileVersion" "${VERSION}"
+VIAddVersionKey "ProductVersion" "${VERSION}"
+VIAddVersionKey "CompanyName" "Korvel project"
+VIAddVersionKey "LegalCopyright" "Korvel project"
+
+Page directory
+Page instfiles
+UninstPage uninstConfirm
+UninstPage instfiles
+
+; A Korvel that is running holds its program file: the files cannot be
+; replaced until it ends. Asks the user to close it (a silent install gives
+; up with exit code 2), before anything is changed.
+!macro WaitUntilKorvelEnds un
+Function ${un}WaitUntilKorvelEnds
+    IfFileExists "$INSTDIR\korvel.exe" 0 done
+  retry:
+    ClearErrors
+    FileOpen $0 "$INSTDIR\korvel.exe" a
+    IfErrors 0 closed
+    MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION \
+        "Korvel is running. Close it, then choose Retry." /SD IDCANCEL IDRETRY retry
+    SetErrorLevel 2
+    Quit
+  closed:
+    FileClose $0
+  done:
+FunctionEnd
+!macroend
+!insertmacro WaitUntilKorvelEnds ""
+!insertmacro WaitUntilKorvelEnds "un."
+
+Function .onInit
+    SetShellVarContext current
+FunctionEnd
+
+Section "Korvel"
+    Call WaitUntilKorvelEnds
+    SetOutPath "$INSTDIR"
+    File /r "${STAGE}\*.*"
+    WriteUninstaller "$INSTDIR\uninstall.exe"
+
+    ; Started from the menu, Korvel keeps its settings in its own folder of
+    ; the user's application data.
+    CreateDirectory "$APPDATA\Korvel"
+    SetOutPath "$APPDATA\Korvel"
+    CreateShortcut "$SMPROGRAMS\Korvel.lnk" "$INSTDIR\korvel.exe" "" "$INSTDIR\korvel.exe" 0
+
+    WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayName" "Korvel"
+    WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
+    WriteRegStr HKCU "${UNINSTALL_KEY}" "Publisher" "Korvel project"
+    WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\korvel.exe"
+    WriteRegStr HKCU "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
+    WriteRegStr HKCU "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe"'
+    WriteRegStr HKCU "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S'
+    WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoModify" 1
+    WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoRepair" 1
+SectionEnd
+
+Function un.onInit
+    SetShellVarContext current
+FunctionEnd
+
+; Removes what the installer put there, and nothing else: the user's
+; %APPDATA%\Korvel\KORVEL.INI stays (the folder goes only when empty).
+Section "Uninstall"
+    Call un.WaitUntilKorvelEnds
+    Delete "$SMPROGRAMS\Korvel.lnk"
+    !include "${FILE_LIST}"
+    Delete "$INSTDIR\uninstall.exe"
+    RMDir "$INSTDIR"
+    RMDir "$APPDATA\Korvel"
+    DeleteRegKey HKCU "${UNINSTALL_KEY}"
+SectionEnd
