@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-base-dev-tools libqt6printsupport6 qt6-qpa-plugins libgl-dev
-    libcups2-dev fonts-liberation
+    libcups2-dev libxcb1-dev fonts-liberation
 )
 case "${1:-}" in
     # cups-daemon: the print scheduler (cupsd) the printing tests start for
@@ -14,6 +14,9 @@ case "${1:-}" in
     test) packages+=(poppler-utils cups-daemon clang libclang-rt-14-dev) ;;
     bench) packages+=(libbenchmark-dev) ;;
     package) packages+=(dpkg-dev lintian desktop-file-utils appstream file) ;;
+    # tools/screenshot.sh: a virtual X server, xwininfo, and ImageMagick's
+    # import and convert.
+    screenshot) packages+=(xvfb xauth x11-utils imagemagick) ;;
     # The Windows build: the MinGW-w64 cross compiler, Wine to run its
     # programs, dpkg-dev to unpack Qt's source package, NSIS and zip for the
     # release files, Xvfb for the window tests under Wine.

@@ -11,6 +11,7 @@
 # sharp.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
+"$root/tools/deps.sh" screenshot
 binary="$(realpath "${1:-$root/build/release/src/korvel}")"
 output="$(realpath -m "${2:-$root/docs/screenshot.png}")"
 size="${3:-}"

@@ -18,7 +18,17 @@ esac
 "$root/tools/deps.sh" test
 jobs="$(nproc)"
 
-[ -f build/test/build.ninja ] || cmake --preset dev
+# Configures a preset's build directory when it has none yet or when the
+# presets changed since it was configured (CMake's own checks see changes to
+# the CMakeLists, not to the presets).
+configure() {
+    local dir="$1" preset="$2"
+    if [ ! -f "$dir/build.ninja" ] || [ CMakePresets.json -nt "$dir/CMakeCache.txt" ]; then
+        cmake --preset "$preset"
+    fi
+}
+
+configure build/test dev
 cmake --build --preset dev -j "$jobs"
 if $quick; then
     ctest --preset quick -j "$jobs"
@@ -32,7 +42,7 @@ export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:check_initialization_order=1
 export LSAN_OPTIONS="suppressions=$root/tools/lsan-suppressions.txt:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
-[ -f build/asan/build.ninja ] || cmake --preset asan
+configure build/asan asan
 cmake --build --preset asan -j "$jobs"
 ctest --preset asan -j "$jobs"
 

@@ -89,9 +89,16 @@ void MailDirectory::ScanMailDirectory() {
 void MailDirectory::SaveMailDirectory() {
     const std::string text = path_.Text();
     if (text.empty()) throw GeneralError(kTypePathToSave);
+    // Save goes to the start directory for the write and back to the
+    // current directory only once the write has succeeded: after a failed
+    // write, the start directory is the current one (as after Load).
+    DirectoryHandle remembered = current_.Duplicate();
+    if (DirectoryHandle start = DirectoryHandle::Enter(start_, "."); start.IsOpen())
+        current_ = std::move(start);
     // The writer itself replaces the settings file under whatever letter
     // case it has.
     WriteFileSafely(start_, kSettingsFileName, text + kLineEnd);
+    if (remembered.IsOpen()) current_ = std::move(remembered);
 }
 
 void MailDirectory::LoadMailDirectory() {

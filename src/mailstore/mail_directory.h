@@ -25,7 +25,7 @@ inline constexpr char kDefaultMailDirectory[] = "C:\\MERIDIAN\\MAIL\\";
 //
 // The commands keep a current directory of their own, held open: the start
 // directory at first, then the directory each scan lists, and the start
-// directory again after Load. A relative path, an empty one, or one that
+// directory again after Load or a Save that failed. A relative path, an empty one, or one that
 // cannot be changed to is taken against it as the working directory would
 // be; the process's own working directory is never used or changed.
 class MailDirectory {
@@ -69,8 +69,9 @@ public:
 
     // Writes the path text as the settings file's single line in
     // StartDirectory; the current directory stays. Throws GeneralError on an
-    // empty path, IoError when the write fails (the old file is then
-    // unchanged).
+    // empty path (nothing changes), IoError when the write fails: the old
+    // file is then unchanged and StartDirectory is the current directory, as
+    // after Load.
     void SaveMailDirectory();
 
     // Makes StartDirectory the current directory (a failure is ignored) and

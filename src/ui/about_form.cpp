@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include "qtglue/pixel_font.h"
+#include "ui/caption_frame.h"
 #include "ui/picture.h"
 #include "ui_about_form.h"
 
@@ -48,6 +49,8 @@ TAbout_Form::TAbout_Form(QWidget& mainWindow, std::chrono::milliseconds splashTi
     connect(timer1_, &QTimer::timeout, this, &TAbout_Form::Timer1Timer);
 
     placement_ = new FramePlacement(*this);
+    // The dialog's frame (the splash has none).
+    AskForCaptionFrame(*this, FrameSizing::Fixed);
 
     FormCreate();
 }

@@ -7,6 +7,7 @@
 
 #include "qtglue/pixel_font.h"
 #include "qtglue/text_codec.h"
+#include "ui/caption_frame.h"
 #include "ui/picture.h"
 #include "ui/texts.h"
 #include "ui_delete_form.h"
@@ -29,6 +30,7 @@ TForm2::TForm2(QWidget& mainWindow)
               Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       ui_(std::make_unique<Ui::TForm2>()),
       modal_(*this, mainWindow) {
+    AskForCaptionFrame(*this, FrameSizing::Sizeable);
     ui_->setupUi(this);
     // The form's picture again, sharp at any scale.
     ui_->Image1->setPixmap(Picture(QStringLiteral(":/pictures/confirm.png")));

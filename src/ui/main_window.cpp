@@ -153,10 +153,14 @@ void TForm1::FormCreate() {
 
 void TForm1::ShowCentred() {
     // Centred by its outer frame, once the window system has told the frame;
-    // after that the window is the user's to move and resize.
+    // after that the window is the user's to move and resize. On a screen
+    // too small for the designed size, the window starts as large as fits
+    // (the layout gives the lost room from the message pane).
+    const QSize designed = size();
     (new FramePlacement(*this))
         ->Set(
-            [](QWidget& window, QMargins frame) {
+            [designed](QWidget& window, QMargins frame) {
+                window.resize(FittedClientSize(window, designed, frame));
                 window.move(CentredCorner(window, window.size().grownBy(frame)));
             },
             true);

@@ -99,6 +99,16 @@ QPoint CentredCorner(const QWidget& window, QSize outer) {
             std::max(area.top() + (area.height() - outer.height()) / 2, area.top())};
 }
 
+QSize FittedClientSize(const QWidget& window, QSize designed, QMargins frame) {
+    QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+    if (!screen) return designed;
+    const QSize room = screen->availableGeometry().size().shrunkBy(frame);
+    // The layout's minimum holds before the layout has set it on the window.
+    return designed.boundedTo(room)
+        .expandedTo(window.minimumSizeHint())
+        .expandedTo(window.minimumSize());
+}
+
 void PseudoModal::Open() {
     // Disabling the owner disables its windows as well, and takes the focus
     // from their controls: both are given back.

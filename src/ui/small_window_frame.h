@@ -68,6 +68,11 @@ private:
 // available area where the window is larger than that area.
 QPoint CentredCorner(const QWidget& window, QSize outer);
 
+// The client size `designed`, made smaller where the window with `frame`
+// around it would be wider or higher than the available area of its screen
+// (or the primary screen); never below the window's minimum size.
+QSize FittedClientSize(const QWidget& window, QSize designed, QMargins frame);
+
 // A window shown beside its owner (the main window) while the owner takes no
 // input, without a modal loop of its own: the delete confirmation and the
 // About dialog. The window is a dialog of the owner's (made with the owner as

@@ -69,12 +69,12 @@ private slots:
         QCOMPARE(thrown, error);
         QCOMPARE(DescribeDifferences(before, TakeSnapshot(start.Path())), std::string());
         if (hadSettings) QCOMPARE(ReadBytes(settings), kOldSettings);
-        // The failed Save changed no directory: an empty path lists the one
-        // listed before.
+        // The failed Save left the start directory current: an empty path
+        // lists it, not the one listed before.
         const std::string typed = path.text;
         path.text.clear();
         mail.ScanMailDirectory();
-        QCOMPARE(path.text, listed.Path());
+        QCOMPARE(path.text, start.Path());
         path.text = typed;
 
         // The old setting still loads, and the disk working again lets Save

@@ -466,7 +466,8 @@ void TestMailDirectory::numberOrderIsCaseSensitiveAndAscending() {
                                           "000",
                                           "ab\xc3."};  // a sequence cut short
     std::vector<std::wstring> texts;
-    for (const QByteArray& number : numbers) texts.push_back(QFile::decodeName(number).toStdWString());
+    for (const QByteArray& number : numbers)
+        texts.push_back(QFile::decodeName(number).toStdWString());
     QCOMPARE(texts[8], std::wstring(L"\u00c0001"));
     QCOMPARE(texts[10], std::wstring(L"\ufffdt\ufffd."));
     for (std::size_t i = 0; i < texts.size(); ++i) {
@@ -752,7 +753,8 @@ void TestMailDirectory::failedSaveKeepsOldSettings() {
     }
     QCOMPARE(Q(ReadBytes(start + "/KORVEL.INI")), B("D:\\GAME\\MAIL\r\n"));
     QCOMPARE(EntryNames(start), QStringList{"KORVEL.INI"});
-    QCOMPARE(Q(ScanOfEmptyPath(md)), Q(mail));
+    // The failed Save left the start directory current, as Load does.
+    QCOMPARE(Q(ScanOfEmptyPath(md)), Q(start));
 }
 
 void TestMailDirectory::loadStaysInStartDirectory_data() {

@@ -10,6 +10,8 @@
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMainWindow>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -186,9 +188,13 @@ void TestScaledWindows::noticeTextFitsWithoutScrollBars() {
 void TestScaledWindows::centredWindowsStayOnTheScreen_data() {
     QTest::addColumn<OpenWindow>("open");
     QTest::addColumn<bool>("centred");  // the About dialog keeps the splash's corner
-    QTest::newRow("main") << OpenWindow(MainWindow) << true;
-    QTest::newRow("about") << OpenWindow(AboutDialog) << false;
-    QTest::newRow("notice") << OpenWindow(NoticeWindow) << true;
+    // The client size a window is designed with and starts with where it
+    // fits, made smaller where it does not; empty for the windows that keep
+    // their size.
+    QTest::addColumn<QSize>("fitted");
+    QTest::newRow("main") << OpenWindow(MainWindow) << true << QSize(482, 472);
+    QTest::newRow("about") << OpenWindow(AboutDialog) << false << QSize();
+    QTest::newRow("notice") << OpenWindow(NoticeWindow) << true << QSize();
 }
 
 void TestScaledWindows::centredWindowsStayOnTheScreen() {
@@ -199,11 +205,37 @@ void TestScaledWindows::centredWindowsStayOnTheScreen() {
     // screen's available area, and stay centred along a side they fit.
     QFETCH(OpenWindow, open);
     QFETCH(bool, centred);
+    QFETCH(QSize, fitted);
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
-    QVERIFY2(area.height() < program_.Main().frameGeometry().height(),
-             "the screen is meant to be lower than the main window");
+    auto& main = static_cast<QMainWindow&>(program_.Main());
+    const int mainDesignedHeight =
+        472 + main.menuBar()->height() + (main.frameGeometry().height() - main.height());
+    QVERIFY2(area.height() < mainDesignedHeight,
+             "the screen is meant to be lower than the main window as designed");
     QWidget& w = open(program_);
     QVERIFY(QTest::qWaitForWindowExposed(&w));
+    const QSize frame = w.frameGeometry().size() - w.size();
+    // A window that fits the screen at its smallest is wholly on it.
+    const QSize smallest =
+        (fitted.isEmpty() ? w.size() : w.minimumSizeHint().expandedTo(w.minimumSize())) + frame;
+    if (area.width() >= smallest.width() && area.height() >= smallest.height())
+        QTRY_VERIFY2(area.contains(w.frameGeometry()),
+                     qPrintable(QString("frame %1x%2 at %3,%4")
+                                    .arg(w.frameGeometry().width())
+                                    .arg(w.frameGeometry().height())
+                                    .arg(w.frameGeometry().left())
+                                    .arg(w.frameGeometry().top())));
+    if (!fitted.isEmpty()) {
+        // As large as fits, a side that fits as designed; the pane gives
+        // the room (the list and the band below it keep their heights).
+        const QSize menu(0, main.menuBar()->height());
+        const QSize designed = fitted + menu;
+        const QSize expected = designed.boundedTo(area.size() - frame)
+                                   .expandedTo(w.minimumSizeHint().expandedTo(w.minimumSize()));
+        QCOMPARE(w.size(), expected);
+        QCOMPARE(Child<QWidget>(w, "ListView1")->height(), 150);
+        QCOMPARE(Child<QWidget>(w, "Bevel1")->height(), 83);
+    }
     QTRY_VERIFY2(area.contains(w.frameGeometry().topLeft()),
                  qPrintable(QString("frame at %1,%2 on %3,%4 %5x%6")
                                 .arg(w.frameGeometry().left())
