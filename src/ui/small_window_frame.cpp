@@ -1,6 +1,7 @@
 #include "ui/small_window_frame.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -102,7 +103,14 @@ QPoint CentredCorner(const QWidget& window, QSize outer) {
 QSize FittedClientSize(const QWidget& window, QSize designed, QMargins frame) {
     QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
     if (!screen) return designed;
-    const QSize room = screen->availableGeometry().size().shrunkBy(frame);
+    // The frame is told in whole pixels of the scaled screen, each side
+    // rounded from the window system's own: at a fractional scale the sum may
+    // come out a pixel short, and the window's last row or column would then
+    // lie off the screen.
+    const qreal ratio = screen->devicePixelRatio();
+    const int slack = ratio == std::floor(ratio) ? 0 : 1;
+    const QSize room =
+        screen->availableGeometry().size().shrunkBy(frame) - QSize(slack, slack);
     // The layout's minimum holds before the layout has set it on the window.
     return designed.boundedTo(room)
         .expandedTo(window.minimumSizeHint())

@@ -4,6 +4,7 @@
 // place, every text still fits its control, and the windows centred on the
 // screen, too low for the main window, stay on it.
 
+#include <cmath>
 #include <memory>
 
 #include <QApplication>
@@ -230,7 +231,11 @@ void TestScaledWindows::centredWindowsStayOnTheScreen() {
         // the room (the list and the band below it keep their heights).
         const QSize menu(0, main.menuBar()->height());
         const QSize designed = fitted + menu;
-        const QSize expected = designed.boundedTo(area.size() - frame)
+        // At a fractional scale the window keeps a pixel to spare, as the
+        // frame's size is rounded.
+        const qreal ratio = QGuiApplication::primaryScreen()->devicePixelRatio();
+        const int slack = ratio == std::floor(ratio) ? 0 : 1;
+        const QSize expected = designed.boundedTo(area.size() - frame - QSize(slack, slack))
                                    .expandedTo(w.minimumSizeHint().expandedTo(w.minimumSize()));
         QCOMPARE(w.size(), expected);
         QCOMPARE(Child<QWidget>(w, "ListView1")->height(), 150);
