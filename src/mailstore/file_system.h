@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -61,13 +62,17 @@ public:
     // (without /proc, or for a path longer than the system reports).
     std::string Path() const;
 
-    bool IsOpen() const { return fd_ >= 0; }
-    // The descriptor for the *at system calls; -1 without a directory.
-    int Descriptor() const { return fd_; }
+    bool IsOpen() const { return handle_ != kNoHandle; }
+    // The system's own handle of the directory, for the file layer's units
+    // and for tests that look at it: a file descriptor where directories are
+    // opened with open(2), a HANDLE on Windows. kNoHandle without a
+    // directory.
+    std::intptr_t NativeHandle() const { return handle_; }
+    static constexpr std::intptr_t kNoHandle = -1;
 
 private:
-    explicit DirectoryHandle(int fd) : fd_(fd) {}
-    int fd_ = -1;
+    explicit DirectoryHandle(std::intptr_t handle) : handle_(handle < 0 ? kNoHandle : handle) {}
+    std::intptr_t handle_ = kNoHandle;
 };
 
 // --- Names -----------------------------------------------------------------
@@ -140,7 +145,7 @@ private:
     bool Fill();
     bool IsLineEnd(char c) const { return c == '\r' || (ends_ == LineEnds::Any && c == '\n'); }
 
-    int fd_ = -1;
+    std::intptr_t handle_ = -1;  // the open file: as DirectoryHandle::NativeHandle
     LineEnds ends_ = LineEnds::CarriageReturn;
     std::array<char, 4096> buffer_;
     std::size_t pos_ = 0;

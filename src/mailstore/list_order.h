@@ -27,11 +27,18 @@ public:
     void AppendKey(std::string& keys, std::string_view number) const;
 
 private:
-    // The user's collation (a POSIX locale_t), or null for code point order
-    // when the user's locale could not be set up.
+    // The user's collation where the system needs one kept (a POSIX
+    // locale_t), and whether it is used: code point order when the user's
+    // locale could not be set up.
     std::shared_ptr<void> collation_;
     bool useLocale_ = false;
 };
+
+// Appends the key of `number` in the order of its characters' code points:
+// for valid UTF-8 that of the bytes, and a byte that is part of no valid
+// sequence weighs as the U+FFFD it shows as. The order where the user's
+// collation cannot be had.
+void AppendCodePointKey(std::string& key, std::string_view number);
 
 // Appends one collation weight to a sort key in a compact form whose byte
 // order is the order of the weights, with no code a prefix of another.

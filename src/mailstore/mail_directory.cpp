@@ -4,12 +4,12 @@
 #include <string>
 #include <utility>
 
-#include "drive_path.h"
 #include "errors.h"
 #include "file_system.h"
 #include "list_order.h"
 #include "message_scan.h"
 #include "texts.h"
+#include "typed_path.h"
 
 namespace korvel {
 
@@ -65,10 +65,8 @@ void MailDirectory::ReadStartupSettings() {
 void MailDirectory::ScanMailDirectory() {
     list_.Clear();
     const std::string typed = path_.Text();
-    // The game runs under Wine: its drives are directories of the prefix.
-    std::optional<std::string> target = typed;
-    if (IsDrivePath(typed)) target = ResolveDrivePath(typed, winePrefix_);
-    if (target) {
+    // A drive path of the game under Wine names a directory of the prefix.
+    if (const std::optional<std::string> target = ResolveTypedPath(typed, winePrefix_)) {
         // A directory that cannot be changed to leaves the current one.
         if (DirectoryHandle entered = DirectoryHandle::Enter(current_, *target); entered.IsOpen())
             current_ = std::move(entered);

@@ -1,7 +1,5 @@
 #include "qtglue/text_codec.h"
 
-#include <QFile>
-
 #include <array>
 
 #include "mailstore/windows1252.h"
@@ -31,15 +29,6 @@ QString FromWindows1252(std::string_view bytes) {
     for (std::size_t i = 0; i < bytes.size(); ++i)
         out[i] = QChar(table[static_cast<unsigned char>(bytes[i])]);
     return text;
-}
-
-QString PathFromBytes(const std::string& bytes) {
-    return QFile::decodeName(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
-}
-
-std::string PathToBytes(const QString& path) {
-    const QByteArray bytes = QFile::encodeName(path);
-    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
 }  // namespace korvel

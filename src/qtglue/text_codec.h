@@ -2,7 +2,8 @@
 
 // The one place where the program converts between the bytes of the core
 // (message texts, header fields, paths) and Qt's strings. Message files are
-// Windows-1252 text; names and paths are in the file system's own encoding.
+// Windows-1252 text; names and paths are in the file system's own encoding
+// (UTF-8 on Windows, where the core converts them to UTF-16 for the system).
 
 #include <QString>
 
@@ -16,11 +17,11 @@ namespace korvel {
 QString FromWindows1252(std::string_view bytes);
 
 // A path or entry name in the file system's encoding, for showing and
-// editing (QFile::decodeName).
+// editing (QFile::decodeName; from UTF-8 on Windows).
 QString PathFromBytes(const std::string& bytes);
 
 // A path typed or shown in the window, back in the file system's encoding
-// (QFile::encodeName).
+// (QFile::encodeName; UTF-8 on Windows).
 std::string PathToBytes(const QString& path);
 
 }  // namespace korvel

@@ -18,7 +18,7 @@
 #include "reading/message_text.h"
 #include "reading/print_buffer.h"
 #include "support/disk_snapshot.h"
-#include "support/mail_fixture.h"
+#include "support/mail_fixture_posix.h"
 
 using namespace korvel;
 using namespace korvel::test;

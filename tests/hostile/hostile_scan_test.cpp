@@ -26,7 +26,7 @@
 #include "support/disk_snapshot.h"
 #include "support/doubles.h"
 #include "support/entry_hook.h"
-#include "support/mail_fixture.h"
+#include "support/mail_fixture_posix.h"
 
 using namespace korvel;
 using namespace korvel::test;

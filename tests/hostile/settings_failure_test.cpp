@@ -13,7 +13,7 @@
 #include "mailstore/message_list.h"
 #include "support/disk_snapshot.h"
 #include "support/doubles.h"
-#include "support/mail_fixture.h"
+#include "support/mail_fixture_posix.h"
 #include "support/write_fault.h"
 
 using namespace korvel;

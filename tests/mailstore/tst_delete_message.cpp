@@ -10,7 +10,7 @@
 #include "mailstore/errors.h"
 #include "mailstore/mail_directory.h"
 #include "support/doubles.h"
-#include "support/fixture.h"
+#include "support/fixture_posix.h"
 
 using namespace korvel;
 using namespace korvel::test;

@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "support/fixture.h"
+#include "support/fixture_posix.h"
 #include "mailstore/drive_path.h"
 #include "mailstore/file_system.h"
 

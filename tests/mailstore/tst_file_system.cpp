@@ -11,7 +11,7 @@
 #include "mailstore/errors.h"
 #include "mailstore/file_system.h"
 #include "mailstore/texts.h"
-#include "support/fixture.h"
+#include "support/fixture_posix.h"
 #include "support/write_fault.h"
 
 using namespace korvel;

@@ -17,7 +17,7 @@
 #include "mailstore/message_list.h"
 #include "support/disk_snapshot.h"
 #include "support/doubles.h"
-#include "support/fixture.h"
+#include "support/fixture_posix.h"
 #include "support/rows.h"
 #include "support/write_fault.h"
 

@@ -20,7 +20,7 @@
 #include "mailstore/message_rows.h"
 #include "mailstore/message_scan.h"
 #include "mailstore/message_summary.h"
-#include "support/fixture.h"
+#include "support/fixture_posix.h"
 #include "support/rows.h"
 
 using namespace korvel;

@@ -1,13 +1,12 @@
 // The header reader: which bytes of a message file end up in a list row.
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <QTest>
+#include <filesystem>
 
 #include "mailstore/errors.h"
 #include "mailstore/file_system.h"
 #include "mailstore/message_summary.h"
+#include "summary_rows.h"
 #include "support/fixture.h"
 #include "support/rows.h"
 
@@ -111,7 +110,6 @@ void TestMessageSummary::numberComesFromTheListedName_data() {
     QTest::newRow("short name") << B("ab.msg") << B("ab.m");
     QTest::newRow("one digit") << B("7.msg") << B("7.ms");
     QTest::newRow("five digits") << B("12345.msg") << B("1234");
-    QTest::newRow("not UTF-8") << B("\xe9\xff\x01x.msg") << B("\xe9\xff\x01x");
     // Characters, not bytes: a character of the name is never cut in half.
     QTest::newRow("two-byte character") << B("\xc3\xa9"
                                              "123.msg")
@@ -121,18 +119,7 @@ void TestMessageSummary::numberComesFromTheListedName_data() {
                                                "ab.msg")
                                           << B("\xf0\x9f\x93\xa7\xf0\x9f\x93\xa7"
                                                "ab");
-    QTest::newRow("sequence cut short") << B("\xe2\x82"
-                                             "abc.msg")
-                                        << B("\xe2\x82"
-                                             "ab");
-    QTest::newRow("overlong form") << B("\xc0\xaf"
-                                        "12.msg")
-                                   << B("\xc0\xaf"
-                                        "12");
-    QTest::newRow("surrogate") << B("\xed\xa0\x80"
-                                    "1.msg")
-                               << B("\xed\xa0\x80"
-                                    "1");
+    AddPlatformNameRows();
 }
 
 void TestMessageSummary::numberComesFromTheListedName() {
@@ -145,36 +132,30 @@ void TestMessageSummary::numberComesFromTheListedName() {
     QCOMPARE(Q(summary.FileName), name);
     QCOMPARE(Q(MessageNumber(S(name))), number);
     // Names that are not valid UTF-8 are beyond QTemporaryDir's clean-up.
-    QVERIFY(::unlink((dir + "/" + S(name)).c_str()) == 0);
+    QVERIFY(std::filesystem::remove(FsPath(dir + "/" + S(name))));
 }
 
 void TestMessageSummary::failuresAreIoErrors_data() {
-    QTest::addColumn<MakeEntry>("make");  // what stands at 0009.msg
-    QTest::addColumn<bool>("asUser");     // unreadable by an ordinary user's rights only
+    QTest::addColumn<MakeEntry>("make");         // what stands at 0009.msg
+    QTest::addColumn<DropRights>("dropRights");  // unreadable by an ordinary user's rights only
     QTest::addColumn<int>("code");
     QTest::addColumn<QString>("text");
-    QTest::newRow("missing") << MakeEntry(MakeNothing) << false << 2 << "File not found";
-    QTest::newRow("directory") << MakeEntry(MakeEmptyDirectory) << false << 5
+    QTest::newRow("missing") << MakeEntry(MakeNothing) << DropRights() << 2 << "File not found";
+    QTest::newRow("directory") << MakeEntry(MakeEmptyDirectory) << DropRights() << 5
                                << "File access denied";
-    QTest::newRow("fifo") << MakeEntry(MakeFifo) << false << 5 << "File access denied";
-    QTest::newRow("dangling symlink") << LinkTo("nowhere.msg") << false << 2 << "File not found";
-    QTest::newRow("unreadable") << Unreadable("From: Ilse\r\n") << true << 5
-                                << "File access denied";
+    AddPlatformFailureRows();
 }
 
 void TestMessageSummary::failuresAreIoErrors() {
     QFETCH(MakeEntry, make);
-    QFETCH(bool, asUser);
+    QFETCH(DropRights, dropRights);
     QFETCH(int, code);
     QFETCH(QString, text);
     const std::string dir = RealPath(dir_);
     const std::string path = dir + "/0009.msg";
     QVERIFY(make(path));
-    if (asUser) {
-        QVERIFY(::chmod(dir.c_str(), 0755) == 0);
-        if (!ActAsOrdinaryUser())
-            QSKIP("running as root without the right to drop file access rights");
-    }
+    if (dropRights && !dropRights(dir))
+        QSKIP("running as root without the right to drop file access rights");
 
     int thrown = 0;
     QString thrownText;
@@ -187,8 +168,8 @@ void TestMessageSummary::failuresAreIoErrors() {
     ActAsSelf();
     QCOMPARE(thrown, code);
     QCOMPARE(thrownText, text);
-    ::rmdir(path.c_str());
-    ::unlink(path.c_str());
+    std::error_code error;
+    std::filesystem::remove(FsPath(path), error);
 }
 
 QTEST_GUILESS_MAIN(TestMessageSummary)

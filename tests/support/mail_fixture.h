@@ -1,19 +1,18 @@
 #pragma once
 
-#include <condition_variable>
 #include <functional>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "mailstore/file_system.h"
 #include "support/fixture.h"
 
 namespace korvel::test {
 
 // A temporary mail directory, removed with everything in it afterwards.
-// Names and contents are raw bytes: made and removed by the C library, so
-// names that are not valid UTF-8 come and go like any other.
+// Names and contents are raw bytes (UTF-8 names on Windows): made and
+// removed by the system's own calls, so on POSIX systems names that are
+// not valid UTF-8 come and go like any other.
 class MailFixture {
 public:
     MailFixture();
@@ -22,7 +21,7 @@ public:
     MailFixture& operator=(const MailFixture&) = delete;
     bool IsValid() const { return !path_.empty(); }
     const std::string& Path() const { return path_; }
-    std::string PathOf(const std::string& name) const { return path_ + "/" + name; }
+    std::string PathOf(const std::string& name) const { return JoinPath(path_, name); }
 
     void Write(const std::string& name, const std::string& bytes) const;
     // A file of `size` bytes that starts with `head`; the rest is a hole
@@ -48,32 +47,6 @@ inline WriteMessage Writes(std::string bytes) {
 
 // A directory holding a message of its own, under a message's name.
 bool MakeDirectoryWithAMessage(const std::string& path);
-
-// A symbolic link that leads back to itself through a second link, `via`,
-// beside it.
-MakeEntry LinkLoopThrough(std::string via);
-
-// Frees a reader blocked on the FIFO at `path` should one still wait there
-// after a generous while, so that an operation that blocks on it fails the
-// test instead of hanging it. Harmless on any other entry: Stop() reports
-// only an operation still waiting after that while.
-class FifoWatchdog {
-public:
-    explicit FifoWatchdog(std::string path);
-    ~FifoWatchdog();
-    FifoWatchdog(const FifoWatchdog&) = delete;
-    FifoWatchdog& operator=(const FifoWatchdog&) = delete;
-    // Returns true when it had to free a blocked reader.
-    bool Stop();
-
-private:
-    std::string path_;
-    std::mutex mutex_;
-    std::condition_variable done_;
-    bool finished_ = false;
-    bool fired_ = false;
-    std::thread thread_;
-};
 
 }  // namespace korvel::test
 

@@ -23,7 +23,7 @@
 #include <QTreeView>
 #include <QWindow>
 
-#include "support/fixture.h"
+#include "support/fixture_posix.h"
 #include "support/pdf_text.h"
 #include "support/print_dialog.h"
 #include "support/print_scheduler.h"

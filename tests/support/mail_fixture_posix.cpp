@@ -1,4 +1,4 @@
-#include "support/mail_fixture.h"
+#include "support/mail_fixture_posix.h"
 
 #include <dirent.h>
 #include <fcntl.h>

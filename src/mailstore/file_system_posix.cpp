@@ -1,0 +1,496 @@
+#include "file_system.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "errors.h"
+
+namespace korvel {
+
+namespace {
+
+constexpr std::size_t kFirstReadSize = 512;
+constexpr std::size_t kWriteChunk = 4096;
+// As many symbolic links as the system itself follows in one path.
+constexpr int kMaxLinkHops = 40;
+
+// Closes a file descriptor when it goes out of scope.
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd = -1) : fd_(fd) {}
+    ~FileDescriptor() { Reset(); }
+    FileDescriptor(FileDescriptor&& other) noexcept : fd_(other.Release()) {}
+    FileDescriptor& operator=(FileDescriptor&& other) noexcept {
+        if (this != &other) Reset(other.Release());
+        return *this;
+    }
+
+    int Get() const { return fd_; }
+    int Release() { return std::exchange(fd_, -1); }
+    void Reset(int fd = -1) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = fd;
+    }
+
+private:
+    int fd_;
+};
+
+struct DirCloser {
+    void operator()(DIR* dir) const { ::closedir(dir); }
+};
+using DirHandle = std::unique_ptr<DIR, DirCloser>;
+
+// The file descriptor a handle of this layer holds.
+int Fd(std::intptr_t handle) { return static_cast<int>(handle); }
+
+// A path holding a NUL byte would silently name a shorter path.
+bool HasNul(const std::string& s) { return s.find('\0') != std::string::npos; }
+
+bool IsBareName(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+           !HasNul(name);
+}
+
+char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool EqualsIgnoringAsciiCase(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
+    }
+    return true;
+}
+
+// A listing of the directory open as `dirFd`, from its first entry. The
+// listing has a descriptor of its own, so it never disturbs another one.
+DirHandle OpenListing(int dirFd) {
+    if (dirFd < 0) return nullptr;
+    const int listFd = ::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listFd < 0) return nullptr;
+    DIR* dir = ::fdopendir(listFd);
+    if (dir == nullptr) ::close(listFd);
+    return DirHandle(dir);
+}
+
+// The first entry (in byte order) of an open directory whose name equals
+// `name` ignoring ASCII case.
+std::optional<std::string> FindIgnoringCase(DIR* dir, const std::string& name) {
+    std::optional<std::string> best;
+    while (true) {
+        errno = 0;
+        const dirent* entry = ::readdir(dir);
+        if (entry == nullptr) break;
+        const std::string candidate = entry->d_name;
+        if (EqualsIgnoringAsciiCase(candidate, name) && (!best || candidate < *best)) {
+            best = candidate;
+        }
+    }
+    return best;
+}
+
+// Opens an existing file for reading without ever blocking and makes sure it
+// is a regular file: `name` relative to `dirFd`. `listedAsRegularFile` (see
+// TextReader) trusts a listing that has just said so: `info` is then left as
+// it was, unless a link has taken the file's place and gets the full check.
+FileDescriptor OpenRegularForReading(int dirFd, const std::string& name, struct stat* info,
+                                     bool listedAsRegularFile = false) {
+    if (HasNul(name)) throw IoError(io_code::InvalidFilename);
+    if (listedAsRegularFile) {
+        FileDescriptor fd(
+            ::openat(dirFd, name.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
+        if (fd.Get() >= 0) return fd;
+        if (errno != ELOOP) ThrowIoErrorFromErrno(errno);
+    }
+    FileDescriptor fd(::openat(dirFd, name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (fd.Get() < 0) ThrowIoErrorFromErrno(errno);
+    if (::fstat(fd.Get(), info) != 0) ThrowIoErrorFromErrno(errno);
+    if (!S_ISREG(info->st_mode)) throw IoError(io_code::AccessDenied);
+    return fd;
+}
+
+// The descriptor of `directory` to open the entry `name` in. Only a bare
+// name inside an open directory is ever opened.
+int EntryDirectory(const DirectoryHandle& directory, const std::string& name) {
+    if (!directory.IsOpen()) throw IoError(io_code::FileNotFound);
+    if (!IsBareName(name)) throw IoError(io_code::InvalidFilename);
+    return Fd(directory.NativeHandle());
+}
+
+// Reads up to `size` bytes, retrying on interruption. Throws IoError.
+std::size_t ReadSome(int fd, char* data, std::size_t size) {
+    while (true) {
+        const ssize_t n = ::read(fd, data, size);
+        if (n >= 0) return static_cast<std::size_t>(n);
+        if (errno != EINTR) ThrowIoErrorFromErrno(errno);
+    }
+}
+
+// Writes all of `content`, in chunks. Returns 0 or the errno value of the
+// failure.
+int WriteAll(int fd, const std::string& content) {
+    std::size_t done = 0;
+    while (done < content.size()) {
+        const std::size_t chunk = std::min(kWriteChunk, content.size() - done);
+        const ssize_t n = ::write(fd, content.data() + done, chunk);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return 0;
+}
+
+// Splits a link's target into the directory part (empty when there is none)
+// and its last component.
+std::pair<std::string, std::string> SplitPath(const std::string& path) {
+    const auto slash = path.rfind('/');
+    if (slash == std::string::npos) return {std::string(), path};
+    if (slash == 0) return {std::string("/"), path.substr(1)};
+    return {path.substr(0, slash), path.substr(slash + 1)};
+}
+
+// Where writing an entry puts the content: the directory that holds it (the
+// one the caller opened, or one reached through a link, held by `owned`)
+// and the entry's name there.
+struct WritePlace {
+    FileDescriptor owned;
+    int directory = -1;
+    std::string name;
+};
+
+// The entry that writing `name` in `dirFd` reaches: `name` itself, or the
+// final target of the symbolic links it starts, which need not exist yet.
+// A relative target is found from the directory holding the link, as the
+// system does. Throws IoError.
+WritePlace FinalTarget(int dirFd, std::string name) {
+    WritePlace place{FileDescriptor(), dirFd, std::move(name)};
+    for (int hop = 0; hop < kMaxLinkHops; ++hop) {
+        std::vector<char> link(PATH_MAX);
+        const ssize_t n =
+            ::readlinkat(place.directory, place.name.c_str(), link.data(), link.size());
+        if (n < 0) {
+            // Not a link (EINVAL) or not there (ENOENT): this is the file.
+            if (errno == EINVAL || errno == ENOENT) return place;
+            ThrowIoErrorFromErrno(errno);
+        }
+        if (static_cast<std::size_t>(n) >= link.size()) ThrowIoErrorFromErrno(ENAMETOOLONG);
+        const std::string target(link.data(), static_cast<std::size_t>(n));
+        if (target.empty()) ThrowIoErrorFromErrno(ENOENT);
+        auto [directory, base] = SplitPath(target);
+        if (!directory.empty()) {
+            FileDescriptor next(
+                ::openat(place.directory, directory.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+            if (next.Get() < 0) ThrowIoErrorFromErrno(errno);
+            place.directory = next.Get();
+            place.owned = std::move(next);
+        }
+        place.name = std::move(base);
+    }
+    ThrowIoErrorFromErrno(ELOOP);
+}
+
+// Gives the file open as `fd` the owner, group and mode of `old`. Owner and
+// group are kept as far as the process may set them; failing to keep them
+// is no error, failing to keep the mode is. Returns 0 or an errno value.
+int KeepOwnerAndMode(int fd, const struct stat& old) {
+    if (::fchown(fd, old.st_uid, old.st_gid) != 0 &&
+        ::fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0) {
+        // Neither may be set: the file is the process's own.
+    }
+    return ::fchmod(fd, old.st_mode & 07777) == 0 ? 0 : errno;
+}
+
+// Creates a fresh file `temp` beside the entry `base` of `dirFd` for its new
+// content. A name that is taken (by another writer, or left by one that
+// died) is passed over for the next. Returns the descriptor, or -1 with
+// `err` set.
+FileDescriptor CreateTemporaryBeside(int dirFd, const std::string& base, std::string& temp,
+                                     int& err) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temp = "." + base + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
+        FileDescriptor fd(
+            ::openat(dirFd, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+        if (fd.Get() >= 0) return fd;
+        if (errno != EEXIST) {
+            err = errno;
+            return FileDescriptor();
+        }
+    }
+    err = EEXIST;
+    return FileDescriptor();
+}
+
+// Rewrites the file open for writing as `fd` with `content`. Throws IoError.
+void RewriteInPlace(FileDescriptor fd, const std::string& content) {
+    int err = WriteAll(fd.Get(), content);
+    if (err == 0 && ::ftruncate(fd.Get(), static_cast<off_t>(content.size())) != 0) err = errno;
+    if (err == 0 && ::fsync(fd.Get()) != 0) err = errno;
+    if (err == 0 && ::close(fd.Release()) != 0) err = errno;
+    if (err != 0) ThrowIoErrorFromErrno(err);
+}
+
+}  // namespace
+
+// --- Start-up ----------------------------------------------------------------
+
+std::string CurrentDirectory() {
+    std::string buffer(256, '\0');
+    while (true) {
+        if (::getcwd(buffer.data(), buffer.size()) != nullptr) {
+            buffer.resize(std::strlen(buffer.c_str()));
+            return buffer;
+        }
+        if (errno != ERANGE) return std::string();
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+// --- Open directories --------------------------------------------------------
+
+DirectoryHandle::~DirectoryHandle() {
+    if (handle_ >= 0) ::close(Fd(handle_));
+}
+
+DirectoryHandle::DirectoryHandle(DirectoryHandle&& other) noexcept
+    : handle_(std::exchange(other.handle_, -1)) {}
+
+DirectoryHandle& DirectoryHandle::operator=(DirectoryHandle&& other) noexcept {
+    if (this != &other) {
+        if (handle_ >= 0) ::close(Fd(handle_));
+        handle_ = std::exchange(other.handle_, -1);
+    }
+    return *this;
+}
+
+DirectoryHandle DirectoryHandle::Open(const std::string& path) {
+    if (path.empty() || path.front() != '/' || HasNul(path)) return DirectoryHandle();
+    int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    // A directory that may be searched but not read still holds files that
+    // can be opened by name.
+    if (fd < 0 && errno == EACCES) fd = ::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    return DirectoryHandle(fd);
+}
+
+DirectoryHandle DirectoryHandle::Enter(const DirectoryHandle& current, const std::string& path) {
+    if (path.empty() || HasNul(path)) return DirectoryHandle();
+    // The way there: search permission on every directory passed through,
+    // as for any path.
+    const FileDescriptor way(
+        ::openat(Fd(current.NativeHandle()), path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (way.Get() < 0) return DirectoryHandle();
+    // The directory itself must grant search permission too, which opening
+    // by path does not ask. Looking up "." in it does: a lookup checks search
+    // permission on the directory it starts from.
+    int fd = ::openat(way.Get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    // Searchable but not readable: entered all the same, as chdir(2) does.
+    if (fd < 0 && errno == EACCES) fd = ::openat(way.Get(), ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    return DirectoryHandle(fd);
+}
+
+DirectoryHandle DirectoryHandle::Duplicate() const {
+    if (handle_ < 0) return DirectoryHandle();
+    return DirectoryHandle(::fcntl(Fd(handle_), F_DUPFD_CLOEXEC, 0));
+}
+
+std::string DirectoryHandle::Path() const {
+    if (handle_ < 0) return std::string();
+    // The kernel names an open file's path the same way it names the
+    // working directory's for getcwd(3).
+    const std::string link = "/proc/self/fd/" + std::to_string(Fd(handle_));
+    std::vector<char> buffer(PATH_MAX);
+    const ssize_t n = ::readlink(link.c_str(), buffer.data(), buffer.size());
+    if (n <= 0 || static_cast<std::size_t>(n) >= buffer.size() || buffer[0] != '/')
+        return std::string();
+    std::string path(buffer.data(), static_cast<std::size_t>(n));
+    // A removed directory is named with this suffix; getcwd(3) fails there.
+    // A directory whose name really ends so is the one at its path.
+    constexpr std::string_view kRemoved = " (deleted)";
+    if (path.ends_with(kRemoved)) {
+        struct stat held {};
+        struct stat there {};
+        if (::fstat(Fd(handle_), &held) != 0 || ::stat(path.c_str(), &there) != 0 ||
+            held.st_dev != there.st_dev || held.st_ino != there.st_ino)
+            return std::string();
+    }
+    return path;
+}
+
+// --- Names -----------------------------------------------------------------
+
+std::optional<std::string> ResolveEntryName(const DirectoryHandle& directory,
+                                            const std::string& name) {
+    if (!directory.IsOpen() || !IsBareName(name)) return std::nullopt;
+    struct stat info {};
+    if (::fstatat(Fd(directory.NativeHandle()), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0)
+        return name;
+    DirHandle dir = OpenListing(Fd(directory.NativeHandle()));
+    if (!dir) return std::nullopt;
+    return FindIgnoringCase(dir.get(), name);
+}
+
+std::string JoinPath(const std::string& directory, const std::string& name) {
+    if (directory.empty()) return name;
+    if (directory.back() == '/') return directory + name;
+    return directory + '/' + name;
+}
+
+void ForEachMessageEntry(const DirectoryHandle& directory,
+                         const std::function<void(const std::string&, bool)>& visit) {
+    DirHandle dir = OpenListing(Fd(directory.NativeHandle()));
+    if (!dir) return;
+    while (true) {
+        errno = 0;
+        const dirent* entry = ::readdir(dir.get());
+        if (entry == nullptr) return;  // end of the listing, or an error: both end it
+        const std::string name = entry->d_name;
+        if (MatchesMessagePattern(name)) visit(name, entry->d_type == DT_REG);
+    }
+}
+
+// --- Reading text ----------------------------------------------------------
+
+TextReader::TextReader(const DirectoryHandle& directory, const std::string& name, LineEnds ends,
+                       bool listedAsRegularFile)
+    : ends_(ends) {
+    struct stat info {};
+    handle_ =
+        OpenRegularForReading(EntryDirectory(directory, name), name, &info, listedAsRegularFile)
+            .Release();
+}
+
+TextReader::~TextReader() {
+    if (handle_ >= 0) ::close(Fd(handle_));
+}
+
+bool TextReader::Fill() {
+    if (ended_) return false;
+    // The first read is small: callers mostly want a few short lines from
+    // the start of the file.
+    const std::size_t want = filled_ ? buffer_.size() : kFirstReadSize;
+    filled_ = true;
+    pos_ = 0;
+    end_ = ReadSome(Fd(handle_), buffer_.data(), want);
+    if (end_ == 0) ended_ = true;
+    return end_ > 0;
+}
+
+WholeFile ReadWholeFile(const DirectoryHandle& directory, const std::string& name,
+                        std::size_t maxBytes) {
+    struct stat info {};
+    FileDescriptor fd = OpenRegularForReading(EntryDirectory(directory, name), name, &info);
+    WholeFile result;
+    const auto expected = static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 0);
+    result.bytes.reserve(std::min(expected, maxBytes) + 1);
+    std::vector<char> chunk(64 * 1024);
+    while (true) {
+        const std::size_t n = ReadSome(fd.Get(), chunk.data(), chunk.size());
+        if (n == 0) return result;
+        const std::size_t room = maxBytes - result.bytes.size();
+        if (n > room) {
+            result.bytes.append(chunk.data(), room);
+            result.tooLarge = true;
+            return result;
+        }
+        result.bytes.append(chunk.data(), n);
+    }
+}
+
+// --- Writing text ----------------------------------------------------------
+
+void WriteFileSafely(const DirectoryHandle& directory, const std::string& name,
+                     const std::string& content) {
+    // The file that the name resolves to, whatever its letter case, and
+    // through any symbolic links to where its content really lives.
+    const int dirFd = EntryDirectory(directory, name);
+    const WritePlace target = FinalTarget(dirFd, ResolveEntryName(directory, name).value_or(name));
+    if (target.name.empty()) throw IoError(io_code::InvalidFilename);
+
+    // The file as it is now, opened for writing (without changing it) as
+    // writing it in place would: a file the user may not write is refused
+    // here, before anything else happens.
+    FileDescriptor old(::openat(target.directory, target.name.c_str(),
+                                O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
+    struct stat oldInfo {};
+    if (old.Get() >= 0) {
+        if (::fstat(old.Get(), &oldInfo) != 0) ThrowIoErrorFromErrno(errno);
+        if (!S_ISREG(oldInfo.st_mode)) throw IoError(io_code::AccessDenied);
+    } else if (errno != ENOENT) {
+        ThrowIoErrorFromErrno(errno);
+    }
+    const bool hadOld = old.Get() >= 0;
+
+    // A fresh file beside the target, so the rename stays on one file system.
+    std::string temp;
+    int err = 0;
+    FileDescriptor fd = CreateTemporaryBeside(target.directory, target.name, temp, err);
+    if (fd.Get() < 0) {
+        // A directory the user may not write can still hold a file the user
+        // may: that file is written where it is.
+        if (hadOld && (err == EACCES || err == EPERM))
+            return RewriteInPlace(std::move(old), content);
+        ThrowIoErrorFromErrno(err);
+    }
+    old.Reset();
+
+    if (hadOld) err = KeepOwnerAndMode(fd.Get(), oldInfo);
+    if (err == 0) err = WriteAll(fd.Get(), content);
+    if (err == 0 && ::fsync(fd.Get()) != 0) err = errno;
+    if (err == 0 && ::close(fd.Release()) != 0) err = errno;
+    if (err == 0 &&
+        ::renameat(target.directory, temp.c_str(), target.directory, target.name.c_str()) != 0)
+        err = errno;
+    if (err != 0) {
+        fd.Reset();
+        ::unlinkat(target.directory, temp.c_str(), 0);
+        ThrowIoErrorFromErrno(err);
+    }
+
+    // Make the rename itself durable; a failure here loses nothing.
+    const FileDescriptor dirForSync(
+        ::openat(target.directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dirForSync.Get() >= 0) (void)::fsync(dirForSync.Get());
+}
+
+// --- Deleting --------------------------------------------------------------
+
+void RemoveFileEntry(const DirectoryHandle& directory, const std::string& name) {
+    if (!directory.IsOpen() || !IsBareName(name)) throw IoError(io_code::FileNotFound);
+    const int dirFd = Fd(directory.NativeHandle());
+    const auto actual = ResolveEntryName(directory, name);
+    if (!actual) throw IoError(io_code::FileNotFound);
+    struct stat info {};
+    if (::fstatat(dirFd, actual->c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+        ThrowIoErrorFromErrno(errno);
+    if (S_ISLNK(info.st_mode)) {
+        // The link itself goes. One that leads to a directory or a special
+        // file stands for that entry and is refused like it; one whose
+        // target is gone, or cannot be looked at, is only a link.
+        struct stat target {};
+        if (::fstatat(dirFd, actual->c_str(), &target, 0) == 0 && !S_ISREG(target.st_mode))
+            throw IoError(io_code::AccessDenied);
+    } else if (!S_ISREG(info.st_mode)) {
+        throw IoError(io_code::AccessDenied);
+    } else if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+        // A file that grants nobody write permission is a read-only file
+        // (Wine, which the game runs under, shows it to Windows programs
+        // with the read-only attribute). It is kept whoever asks: root,
+        // whom the system would let remove it, too.
+        throw IoError(io_code::AccessDenied);
+    }
+    if (::unlinkat(dirFd, actual->c_str(), 0) != 0) ThrowIoErrorFromErrno(errno);
+}
+
+}  // namespace korvel

@@ -1,0 +1,91 @@
+#include <windows.h>
+
+#include <memory>
+
+#include "support/fixture_windows.h"
+
+namespace korvel::test {
+
+namespace {
+
+std::wstring Wide(const std::string& path) { return FsPath(path).wstring(); }
+
+bool WriteWithAttributes(const std::string& path, const std::string& bytes, DWORD attributes) {
+    WriteBytes(path, bytes);
+    return ::SetFileAttributesW(Wide(path).c_str(), attributes) != 0;
+}
+
+// Closes the handle when the last copy of the row's maker goes.
+struct HeldFile {
+    HANDLE handle = INVALID_HANDLE_VALUE;
+    ~HeldFile() {
+        if (handle != INVALID_HANDLE_VALUE) ::CloseHandle(handle);
+    }
+};
+
+}  // namespace
+
+std::string RealPath(const QTemporaryDir& dir) {
+    const std::wstring path = dir.path().toStdWString();
+    HANDLE handle = ::CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot open the directory");
+    wchar_t buffer[4096];
+    const DWORD n = ::GetFinalPathNameByHandleW(handle, buffer, 4096, VOLUME_NAME_DOS);
+    ::CloseHandle(handle);
+    if (n == 0 || n >= 4096) throw std::runtime_error("cannot name the directory");
+    std::wstring final(buffer, n);
+    if (final.starts_with(L"\\\\?\\UNC\\"))
+        final = L"\\\\" + final.substr(8);
+    else if (final.starts_with(L"\\\\?\\"))
+        final = final.substr(4);
+    return QString::fromStdWString(final).toStdString();
+}
+
+bool Holds(const DirectoryHandle& handle, const std::string& path) {
+    if (!handle.IsOpen()) return false;
+    HANDLE there = ::CreateFileW(Wide(path).c_str(), FILE_READ_ATTRIBUTES,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (there == INVALID_HANDLE_VALUE) return false;
+    BY_HANDLE_FILE_INFORMATION a{};
+    BY_HANDLE_FILE_INFORMATION b{};
+    const bool same =
+        ::GetFileInformationByHandle(reinterpret_cast<HANDLE>(handle.NativeHandle()), &a) &&
+        ::GetFileInformationByHandle(there, &b) &&
+        a.dwVolumeSerialNumber == b.dwVolumeSerialNumber && a.nFileIndexHigh == b.nFileIndexHigh &&
+        a.nFileIndexLow == b.nFileIndexLow;
+    ::CloseHandle(there);
+    return same;
+}
+
+std::filesystem::path FsPath(const std::string& path) {
+    return std::filesystem::path(std::u8string(path.begin(), path.end()));
+}
+
+void ActAsSelf() {}
+
+MakeEntry ReadOnlyFile(std::string bytes) {
+    return [bytes](const std::string& path) {
+        return WriteWithAttributes(path, bytes, FILE_ATTRIBUTE_READONLY);
+    };
+}
+
+MakeEntry HiddenFile(std::string bytes) {
+    return [bytes](const std::string& path) {
+        return WriteWithAttributes(path, bytes, FILE_ATTRIBUTE_HIDDEN);
+    };
+}
+
+MakeEntry HeldWithoutSharing(std::string bytes) {
+    auto held = std::make_shared<HeldFile>();
+    return [bytes, held](const std::string& path) {
+        WriteBytes(path, bytes);
+        held->handle = ::CreateFileW(Wide(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        return held->handle != INVALID_HANDLE_VALUE;
+    };
+}
+
+}  // namespace korvel::test
