@@ -17,13 +17,15 @@
 
 #include "mailstore/errors.h"
 #include "reading/print_buffer.h"
-#include "reading/print_job.h"
+#include "printing/cups_submitter.h"
+#include "printing/pdf_output.h"
 #include "support/fixture.h"
 #include "support/pdf_text.h"
 #include "support/print_dialog.h"
 #include "support/print_lines.h"
 #include "support/print_scheduler.h"
-#include "ui/printing.h"
+#include "ui/print_command.h"
+#include "ui/print_dialog.h"
 
 using namespace korvel;
 using namespace korvel::test;
@@ -81,7 +83,9 @@ private:
 
 // The error the Print command ends with, empty when none.
 QString PrintError(const TPrintBuffer& buffer, PrintDialogRunner& dialog) {
-    return ErrorText<GeneralError>([&] { PrintMessage(true, buffer, dialog, nullptr); });
+    CupsSubmitter submitter;
+    return ErrorText<GeneralError>(
+        [&] { PrintMessage(true, buffer, dialog, submitter, nullptr); });
 }
 
 // The pages of one copy of `lines` as printed on `queue`, laid out as Print
@@ -96,7 +100,7 @@ QStringList ReferencePages(const QStringList& lines, const QString& queue) {
     QTemporaryDir dir;
     QFile file(dir.filePath("reference.pdf"));
     if (!file.open(QIODevice::WriteOnly)) return {};
-    file.write(PrintIntoPdfData(BufferOf(lines), {}, pdf));
+    file.write(PdfData(BufferOf(lines), 1, {}, pdf));
     file.close();
     return PdfPageTexts(file.fileName());
 }
@@ -300,7 +304,8 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         const QString thrown = ErrorText<GeneralError>([&] {
-            PrintCopies(BufferOf(NumberedLines(10)), 2, printer, "Korvel - 0010.msg", {1000, 2});
+            CupsSubmitter submitter({.connectMilliseconds = 1000, .answerSeconds = 2});
+            PrintCopies(BufferOf(NumberedLines(10)), 2, printer, submitter, "Korvel - 0010.msg");
         });
         const qint64 waited = clock.elapsed();
         if (thaw.joinable()) thaw.join();
