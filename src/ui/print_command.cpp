@@ -1,5 +1,8 @@
 #include "ui/print_command.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include <QPageRanges>
 #include <QPrintEngine>
 #include <QPrinter>
@@ -35,10 +38,28 @@ bool WritesToFile(const QPrinter& printer) {
     return printer.outputFormat() == QPrinter::PdfFormat || !printer.outputFileName().isEmpty();
 }
 
+// Options the dialog writes whatever the user does, with the values that ask
+// for nothing (one page per sheet, in the usual order, no banner pages, the
+// usual priority, no billing information). They are left out, so that what
+// the user saved for the printer stands, as it does for lp.
+bool AsksForNothing(const PrintOption& option) {
+    static const PrintOption kUntouched[] = {
+        {QStringLiteral("number-up"), QStringLiteral("1")},
+        {QStringLiteral("number-up-layout"), QStringLiteral("lrtb")},
+        {QStringLiteral("job-sheets"), QStringLiteral("none,none")},
+        {QStringLiteral("job-priority"), QStringLiteral("50")},
+        {QStringLiteral("job-billing"), QString()},
+    };
+    return std::find(std::begin(kUntouched), std::end(kUntouched), option) != std::end(kUntouched);
+}
+
 PrintOptions DialogOptions(QPrinter& printer) {
     const QStringList list = printer.printEngine()->property(kDialogPrinterOptions).toStringList();
     PrintOptions options;
-    for (qsizetype i = 0; i + 1 < list.size(); i += 2) options.append({list[i], list[i + 1]});
+    for (qsizetype i = 0; i + 1 < list.size(); i += 2) {
+        const PrintOption option{list[i], list[i + 1]};
+        if (!AsksForNothing(option)) options.append(option);
+    }
     return options;
 }
 
