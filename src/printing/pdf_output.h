@@ -35,10 +35,12 @@ QByteArray PdfData(const TPrintBuffer& buffer, int copies, const QPageRanges& pa
                    const PdfFile& pdf);
 
 // The same PDF saved as the file `pdf.name` (an absolute path) through the
-// file layer's safe save (WriteFileSafely): it is laid out completely
-// first, then written beside the old file and renamed over it, so a failed
-// job leaves an older file of that name as it was and no partial file;
-// anything but a regular file (a folder, a device) is refused. Throws the
+// file layer's safe save (WriteFileSafely, which finds the name as the file
+// layer finds names: without regard to letter case, through symbolic
+// links): it is laid out completely first, then written beside the old file
+// and renamed over it, so a failed job leaves an older file of that name as
+// it was and no partial file; anything but a regular file (a folder, a
+// device) is refused. Throws the
 // errors of PdfData (nothing is written), and GeneralError "Cannot create
 // the file <name>" when the file cannot be made (no such folder, no right to
 // write there, a folder or a device of that name), "Cannot write the file

@@ -32,6 +32,8 @@ constexpr auto kDialogPrinterOptions = QPrintEngine::PrintEnginePropertyKey(0xfe
 
 // The pages typed into the dialog's "Pages" field: Qt sets the printer to
 // all pages and keeps them as this option, for the print system to pick.
+// (Qt 6.4's dialog refuses whatever is typed there, so only later versions
+// get this far.)
 constexpr char kDialogPageRanges[] = "page-ranges";
 
 bool WritesToFile(const QPrinter& printer) {

@@ -265,7 +265,7 @@ private slots:
     // The dialog lists the scheduler's queues and starts on its default;
     // N copies become N jobs of one copy each, in order, named after the
     // letter, each holding the letter's laid-out lines on the pages asked
-    // for.
+    // for: the job asks the printer to pick no pages again.
     void copiesBecomeJobs_data() {
         QTest::addColumn<QString>("queue");
         QTest::addColumn<QString>("source");  // the print buffer's message file
@@ -320,6 +320,7 @@ private slots:
             if (i > 0) QCOMPARE(job.id, jobs[i - 1].id + 1);
             QCOMPARE(job.name, jobName);
             QCOMPARE(job.copies, 1);
+            QCOMPARE(scheduler.JobAttributes(job.id).value("page-ranges"), QString());
             QCOMPARE(PdfPageTexts(job.document), pages);
             if (from == 0) {
                 QStringList words;
