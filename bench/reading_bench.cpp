@@ -31,7 +31,8 @@
 #include "reading/message_text.h"
 #include "reading/print_buffer.h"
 #include "ui/message_pane.h"
-#include "ui/printing.h"
+#include "printing/print_submission.h"
+#include "ui/print_command.h"
 
 namespace {
 
@@ -99,6 +100,8 @@ struct Fixture {
     std::unique_ptr<QPlainTextEdit> bare;
     korvel::TPrintBuffer buffer;
     std::map<int, korvel::TPrintBuffer> printBuffers;
+    // Prints go into a PDF file: the print system is never reached.
+    std::unique_ptr<korvel::PrintSubmitter> submitter = korvel::PlatformPrintSubmitter();
 };
 
 Fixture& Fix() {
@@ -149,7 +152,7 @@ void BM_Print(benchmark::State& state) {
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(pdf);
-        korvel::PrintCopies(f.printBuffers[n], 1, printer);
+        korvel::PrintCopies(f.printBuffers[n], 1, printer, *f.submitter);
         Record(state, "print " + std::to_string(n),
                std::chrono::duration<double>(Clock::now() - begin).count());
         Samples()["print cpu " + std::to_string(n)].push_back(

@@ -38,7 +38,8 @@
 #include "mailstore/mail_directory.h"
 #include "support/doubles.h"
 #include "ui/main_window.h"
-#include "ui/printing.h"
+#include "printing/print_submission.h"
+#include "ui/print_dialog.h"
 #include "ui/startup.h"
 
 extern char** environ;
@@ -102,8 +103,9 @@ fs::path StartDirectoryFor(const fs::path& root, const std::string& name, const 
 std::unique_ptr<korvel::KorvelWindows> StartWindows(const fs::path& start,
                                                     korvel::ErrorReporter& reporter) {
     static korvel::QtPrintDialogRunner printDialog;  // never shown here
+    static const auto printSubmitter = korvel::PlatformPrintSubmitter();  // never used here
     auto windows = std::make_unique<korvel::KorvelWindows>(
-        korvel::WindowsSetUp{reporter, start.string(), printDialog});
+        korvel::WindowsSetUp{reporter, start.string(), printDialog, *printSubmitter});
     const auto mainWindow = [] {
         for (QWidget* window : QApplication::topLevelWidgets())
             if (window->objectName() == QLatin1String("Form1")) return window->windowHandle();

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "reading/print_layout.h"
+#include "printing/print_layout.h"
 
 namespace {
 

@@ -10,8 +10,11 @@ packages=(
 )
 case "${1:-}" in
     # cups-daemon: the print scheduler (cupsd) the printing tests start for
-    # themselves; poppler-utils reads back what was printed.
-    test) packages+=(poppler-utils cups-daemon clang libclang-rt-14-dev) ;;
+    # themselves; cups: its own drivers (cups-driverd, and sample.drv from
+    # cups-common), which give their queues a PPD; cups-client: lp, whose
+    # jobs they compare Korvel's with; poppler-utils reads back what was
+    # printed.
+    test) packages+=(poppler-utils cups-daemon cups cups-client clang libclang-rt-14-dev) ;;
     bench) packages+=(libbenchmark-dev) ;;
     package) packages+=(dpkg-dev lintian desktop-file-utils appstream file) ;;
     # tools/screenshot.sh: a virtual X server, xwininfo, and ImageMagick's

@@ -28,16 +28,4 @@ QStringList BufferInstructionLines() {
 
 std::string CannotOpenFile(const std::string& fileName) { return "Cannot open file " + fileName; }
 
-std::string MessageHasOnlyPages(int pages) {
-    return "The message has only " + std::to_string(pages) + (pages == 1 ? " page" : " pages");
-}
-
-std::string CannotCreateFile(const std::string& fileName) {
-    return "Cannot create the file " + fileName;
-}
-
-std::string CannotWriteFile(const std::string& fileName) {
-    return "Cannot write the file " + fileName;
-}
-
 }  // namespace korvel

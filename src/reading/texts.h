@@ -1,9 +1,8 @@
 #pragma once
 
 // Every text of the reading layer that the user sees: the print buffer's
-// instructions before any message is shown, and the errors of showing and
-// printing a message. Each error is shown as it stands, followed by a full
-// stop.
+// instructions before any message is shown, and the errors of showing a
+// message. Each error is shown as it stands, followed by a full stop.
 
 #include <string>
 
@@ -18,12 +17,5 @@ QStringList BufferInstructionLines();
 // A message file that cannot be opened or read: "Cannot open file 0042.msg".
 std::string CannotOpenFile(const std::string& fileName);
 inline constexpr char kTextExceedsMemoCapacity[] = "Text exceeds memo capacity";
-
-// A page range that holds none of the message's pages.
-std::string MessageHasOnlyPages(int pages);
-// A PDF file that cannot be made, or written completely.
-std::string CannotCreateFile(const std::string& fileName);
-std::string CannotWriteFile(const std::string& fileName);
-inline constexpr char kCannotLayOutPrintJob[] = "Cannot lay out the print job";
 
 }  // namespace korvel

@@ -21,7 +21,7 @@
 #include "ui/enabled_look.h"
 #include "ui/message_pane.h"
 #include "ui/picture.h"
-#include "ui/printing.h"
+#include "ui/print_command.h"
 #include "ui/small_window_frame.h"
 #include "ui/texts.h"
 #include "ui_main_window.h"
@@ -57,12 +57,14 @@ std::unique_ptr<Ui::TForm1> TForm1::BuildUi(QMainWindow* window) {
 }
 
 TForm1::TForm1(ErrorReporter& reporter, PrintDialogRunner& printDialog,
-               const std::string& startDirectory, const std::string& winePrefix)
+               PrintSubmitter& printSubmitter, const std::string& startDirectory,
+               const std::string& winePrefix)
     : ui_(BuildUi(this)),
       runner_(reporter),
       pathText_(ui_->Edit1),
       directory_(pathText_, model_, startDirectory, winePrefix),
-      printDialog1_(printDialog) {
+      printDialog1_(printDialog),
+      printSubmitter_(printSubmitter) {
     SetUpControls();
     ConnectCommands();
     FormCreate();
@@ -211,7 +213,9 @@ void TForm1::Button5Click() {
 void TForm1::Button4Click() { emit PrintAsked(); }
 
 void TForm1::Print(const TPrintBuffer& buffer) {
-    runner_.Run([this, &buffer] { PrintMessage(SelectedRow() >= 0, buffer, printDialog1_, this); });
+    runner_.Run([this, &buffer] {
+        PrintMessage(SelectedRow() >= 0, buffer, printDialog1_, printSubmitter_, this);
+    });
 }
 
 void TForm1::Button6Click() {

@@ -19,6 +19,7 @@ class TForm1;
 namespace korvel {
 
 class PrintDialogRunner;
+class PrintSubmitter;
 class TPrintBuffer;
 
 // The main window: message list, command buttons, path box, logo and message
@@ -41,12 +42,14 @@ public:
     // (also this one, Scan, and the one after Delete) shows the wait cursor
     // over the program's windows while it runs.
     // `reporter` shows the errors of every command; `printDialog` is the
-    // print dialog Print shows (PrintDialog1). `startDirectory`: the
+    // print dialog Print shows (PrintDialog1), `printSubmitter` what sends
+    // its prints to a printer. `startDirectory`: the
     // absolute path of the directory the program started in, where the
     // settings file lives (see MailDirectory). `winePrefix`: the Wine prefix
     // whose drives Windows drive paths name.
     TForm1(ErrorReporter& reporter, PrintDialogRunner& printDialog,
-           const std::string& startDirectory, const std::string& winePrefix);
+           PrintSubmitter& printSubmitter, const std::string& startDirectory,
+           const std::string& winePrefix);
     ~TForm1() override;
 
     // Shows the window centred on its screen.
@@ -128,6 +131,7 @@ private:
     LineEditPathText pathText_;
     MailDirectory directory_;
     PrintDialogRunner& printDialog1_;
+    PrintSubmitter& printSubmitter_;
 };
 
 }  // namespace korvel

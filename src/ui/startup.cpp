@@ -13,7 +13,8 @@
 #include "ui/main_window.h"
 #include "ui/notice_form.h"
 #include "ui/print_buffer_form.h"
-#include "ui/printing.h"
+#include "printing/print_submission.h"
+#include "ui/print_dialog.h"
 #include "ui/texts.h"
 
 namespace korvel {
@@ -38,8 +39,8 @@ void PrepareApplication() {
 KorvelWindows::KorvelWindows(const WindowsSetUp& setUp) {
     // 1. The main window: its creation reads the settings and scans; an
     // error there is shown and start-up goes on.
-    form1_ = std::make_unique<TForm1>(setUp.reporter, setUp.printDialog, setUp.startDirectory,
-                                      WinePrefixFromEnvironment());
+    form1_ = std::make_unique<TForm1>(setUp.reporter, setUp.printDialog, setUp.printSubmitter,
+                                      setUp.startDirectory, WinePrefixFromEnvironment());
     form1_->ShowCentred();
 
     // 2. The delete confirmation, which disables the main window while it asks.
@@ -85,8 +86,9 @@ int RunKorvel(int argc, char** argv) {
     PrepareApplication();
     MessageBoxReporter reporter;
     QtPrintDialogRunner printDialog;
+    const std::unique_ptr<PrintSubmitter> printSubmitter = PlatformPrintSubmitter();
     // The only look at the process's working directory: nothing changes it.
-    KorvelWindows windows({reporter, CurrentDirectory(), printDialog});
+    KorvelWindows windows({reporter, CurrentDirectory(), printDialog, *printSubmitter});
     return QApplication::exec();
 }
 

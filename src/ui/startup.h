@@ -9,6 +9,7 @@
 namespace korvel {
 
 class PrintDialogRunner;
+class PrintSubmitter;
 class TAbout_Form;
 class TForm1;
 class TForm2;
@@ -28,6 +29,10 @@ struct WindowsSetUp {
     std::string startDirectory;
     // The print dialog the Print command shows.
     PrintDialogRunner& printDialog;
+    // What sends the prints to a printer: the platform's print system, with
+    // its waits for it (PlatformPrintSubmitter, or a CupsSubmitter with
+    // waits of its own).
+    PrintSubmitter& printSubmitter;
     // How long the start-up splash stays.
     std::chrono::milliseconds splashTime{3500};
 };
@@ -59,9 +64,9 @@ private:
 
 // The program: sets up the application, takes the working directory it was
 // started in as the start directory, creates the windows with the standard
-// error box and the platform's print dialog, and runs the event
-// loop until Exit or the closing of the main window. Returns the exit code
-// (0).
+// error box, the platform's print dialog and its print system, and runs
+// the event loop until Exit or the closing of the main window. Returns the
+// exit code (0).
 int RunKorvel(int argc, char** argv);
 
 }  // namespace korvel

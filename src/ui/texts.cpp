@@ -67,22 +67,4 @@ QString PrintJobName(const QString& source) {
     return source.isEmpty() ? program : program + QStringLiteral(" - ") + source;
 }
 
-std::string CannotReachScheduler(const std::string& server) {
-    return "Cannot reach the print scheduler at " + server;
-}
-
-std::string SchedulerSilentFor(int seconds) {
-    return "The print scheduler did not answer within " + std::to_string(seconds) +
-           (seconds == 1 ? " second" : " seconds");
-}
-
-std::string PrinterRefusedJob(const std::string& printer, const std::string& reason) {
-    return "Printer " + printer + " refused the job: " + reason;
-}
-
-std::string OnlySomeCopiesSent(int sent, int copies, const std::string& error) {
-    return "Only " + std::to_string(sent) + " of " + std::to_string(copies) +
-           " copies were sent: " + error;
-}
-
 }  // namespace korvel

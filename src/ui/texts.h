@@ -3,10 +3,9 @@
 // Every text the windows and commands of this layer show the user, in one
 // place: the title, the pane's instructions, the notice, the delete question,
 // the list's column captions and the errors of the Print and Delete
-// commands. The captions of controls, menus and windows are part of the
-// Designer forms (resources/forms).
-
-#include <string>
+// commands (the errors of printing itself are in printing/texts.h). The
+// captions of controls, menus and windows are part of the Designer forms
+// (resources/forms).
 
 #include <QString>
 #include <QStringList>
@@ -41,17 +40,6 @@ QString PrintJobName(const QString& source);
 inline constexpr char kSelectMessageToDelete[] = "Select the message to delete";
 inline constexpr char kSelectMessageToPrint[] = "Select a message to print";
 inline constexpr char kNoDefaultPrinter[] = "There is no default printer currently selected";
-inline constexpr char kInvalidPrinter[] = "Printer selected is not valid";
 inline constexpr char kPrintAllOrRange[] = "Print all pages or a range of pages";
-
-// Submitting jobs to the print scheduler.
-std::string CannotReachScheduler(const std::string& server);
-std::string SchedulerSilentFor(int seconds);
-inline constexpr char kSchedulerClosedConnection[] = "The print scheduler closed the connection";
-inline constexpr char kSchedulerNamedNoJob[] =
-    "The print scheduler did not say which job it created";
-std::string PrinterRefusedJob(const std::string& printer, const std::string& reason);
-// `error` after some copies were taken: "Only 2 of 3 copies were sent: ...".
-std::string OnlySomeCopiesSent(int sent, int copies, const std::string& error);
 
 }  // namespace korvel

@@ -17,7 +17,7 @@
 #include <QPrinter>
 #include <QString>
 
-#include "ui/printing.h"
+#include "ui/print_dialog.h"
 
 namespace korvel::test {
 

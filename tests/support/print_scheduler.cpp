@@ -213,6 +213,43 @@ QString PrintScheduler::AddQueue(const QString& name, const QString& description
     return Request(request, name);
 }
 
+QString PrintScheduler::AddQueue(const QString& name, const QString& ppd,
+                                 const QMap<QString, QString>& defaults) {
+    ipp_t* request = NewRequest(IPP_OP_CUPS_ADD_MODIFY_PRINTER, name);
+    ippAddString(request, IPP_TAG_PRINTER, IPP_TAG_URI, "device-uri", nullptr, "file:///dev/null");
+    ippAddString(request, IPP_TAG_PRINTER, IPP_TAG_TEXT, "printer-info", nullptr,
+                 name.toUtf8().constData());
+    ippAddString(request, IPP_TAG_PRINTER, IPP_TAG_NAME, "ppd-name", nullptr,
+                 ppd.toUtf8().constData());
+    ippAddBoolean(request, IPP_TAG_PRINTER, "printer-is-accepting-jobs", 1);
+    ippAddInteger(request, IPP_TAG_PRINTER, IPP_TAG_ENUM, "printer-state", IPP_PSTATE_IDLE);
+    if (QString refused = Request(request, name); !refused.isEmpty()) return refused;
+    if (defaults.isEmpty()) return {};
+
+    // The queue's PPD, as the scheduler made it, with other defaults: sent
+    // back as lpadmin sends it.
+    QFile made(dir_.path() + "/ppd/" + name + ".ppd");
+    if (!made.open(QIODevice::ReadOnly)) return name + ": the scheduler made no PPD";
+    QList<QByteArray> lines = made.readAll().split('\n');
+    for (auto it = defaults.begin(); it != defaults.end(); ++it) {
+        const QByteArray key = "*Default" + it.key().toUtf8() + ":";
+        for (QByteArray& line : lines)
+            if (line.startsWith(key)) line = key + ' ' + it.value().toUtf8();
+    }
+    const QString changed = dir_.path() + "/changed.ppd";
+    if (!WriteFile(changed, lines.join('\n'))) return "cannot write " + changed;
+    http_t* http = Connect(Socket());
+    if (!http) return "cannot connect to the scheduler";
+    ipp_t* answer = cupsDoFileRequest(http, NewRequest(IPP_OP_CUPS_ADD_MODIFY_PRINTER, name),
+                                      "/admin/", QFile::encodeName(changed).constData());
+    const ipp_status_t status = cupsLastError();
+    const QString message = QString::fromUtf8(cupsLastErrorString());
+    ippDelete(answer);
+    httpClose(http);
+    if (answer && status <= IPP_STATUS_OK_CONFLICTING) return {};
+    return name + ": " + message;
+}
+
 QString PrintScheduler::SetDefault(const QString& name) {
     return Request(NewRequest(IPP_OP_CUPS_SET_DEFAULT, name), name);
 }
@@ -267,6 +304,30 @@ QList<PrintScheduler::Job> PrintScheduler::Jobs(const QString& queue) {
     ippDelete(answer);
     std::sort(jobs.begin(), jobs.end(), [](const Job& a, const Job& b) { return a.id < b.id; });
     return jobs;
+}
+
+QMap<QString, QString> PrintScheduler::JobAttributes(int id) {
+    QMap<QString, QString> attributes;
+    http_t* http = Connect(Socket());
+    if (!http) return attributes;
+    ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
+                 "ipp://localhost/");
+    ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", id);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+                 cupsUser());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
+                 "all");
+    ipp_t* answer = cupsDoRequest(http, request, "/");
+    httpClose(http);
+    for (ipp_attribute_t* a = ippFirstAttribute(answer); a; a = ippNextAttribute(answer)) {
+        if (ippGetGroupTag(a) != IPP_TAG_JOB || !ippGetName(a)) continue;
+        char value[4096];
+        ippAttributeString(a, value, sizeof value);
+        attributes.insert(QString::fromUtf8(ippGetName(a)), QString::fromUtf8(value));
+    }
+    ippDelete(answer);
+    return attributes;
 }
 
 }  // namespace korvel::test

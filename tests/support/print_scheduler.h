@@ -3,13 +3,16 @@
 // A print scheduler of the test's own: Debian's CUPS scheduler (cupsd) run in
 // a private temporary folder with its own configuration, listening only on a
 // socket in that folder (no network port), its queues printing to /dev/null
-// and keeping every submitted document in its spool for the test to read.
+// and keeping every submitted document, and every job's options, for the
+// test to read. A queue is raw (it takes any document as it is) or has a
+// driver of the scheduler's own (a PPD, as lpadmin -m gives one).
 // Nothing of the machine's scheduler is used or touched (/etc/cups,
 // /var/spool/cups, /run/cups). Runs as root and as an ordinary user.
 
 #include <optional>
 
 #include <QList>
+#include <QMap>
 #include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
@@ -55,6 +58,11 @@ public:
     // Queue administration over IPP. Each returns an empty string or the
     // scheduler's refusal.
     QString AddQueue(const QString& name, const QString& description = {});
+    // A queue with the PPD `ppd` of the scheduler's drivers
+    // ("drv:///sample.drv/generic.ppd"), its defaults (PPD option name ->
+    // choice, such as an installable option) set as lpadmin -o sets them.
+    QString AddQueue(const QString& name, const QString& ppd,
+                     const QMap<QString, QString>& defaults);
     QString SetDefault(const QString& name);
     QString Reject(const QString& name);  // takes no more jobs
     QString Pause(const QString& name);   // takes jobs, prints none
@@ -62,6 +70,10 @@ public:
 
     // Every job of the queue, finished or not, oldest first.
     QList<Job> Jobs(const QString& queue);
+    // The attributes the scheduler keeps with the job `id` (its options
+    // among them: "sides" -> "two-sided-long-edge"), as ipptool shows them;
+    // empty when it has no such job.
+    QMap<QString, QString> JobAttributes(int id);
 
     // Stops answering (the process is stopped: connections are still made,
     // nothing is read) until Thaw.

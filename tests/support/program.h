@@ -3,7 +3,8 @@
 // The whole program started for a test, as the program starts itself: its
 // windows built in a temporary directory of the test's own, with a start
 // directory and a mail directory of three letters, the error box recorded
-// and the print dialog's stand-in printing into a PDF file there. Afterwards
+// and the print dialog's stand-in printing into a PDF file there, or on a
+// printer through the platform's print system. Afterwards
 // nothing but the program's own windows may have been left on the screen.
 
 #include <chrono>
@@ -17,6 +18,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include "printing/print_submission.h"
 #include "support/print_dialog.h"
 #include "support/windows.h"
 #include "ui/startup.h"
@@ -104,6 +106,7 @@ private:
     std::string mail_;
     RecordingReporter reporter_;
     FakePrintDialog dialog_;
+    std::unique_ptr<PrintSubmitter> submitter_ = PlatformPrintSubmitter();
     std::unique_ptr<KorvelWindows> windows_;
 };
 

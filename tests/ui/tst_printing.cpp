@@ -28,7 +28,8 @@
 #include "support/pdf_text.h"
 #include "support/print_dialog.h"
 #include "support/print_lines.h"
-#include "ui/printing.h"
+#include "printing/print_submission.h"
+#include "ui/print_command.h"
 
 using namespace korvel;
 using namespace korvel::test;
@@ -93,6 +94,13 @@ struct Geometry {
     }
 };
 
+// What Print sends prints to a printer with; these tests print into PDF
+// files, so it is never reached.
+PrintSubmitter& Submitter() {
+    static const std::unique_ptr<PrintSubmitter> submitter = PlatformPrintSubmitter();
+    return *submitter;
+}
+
 // Puts what a scratch `folder` holds before a job that prints into `pdf`;
 // false when it cannot.
 using PrepareFolder = std::function<bool(const QString& folder, const QString& pdf)>;
@@ -111,12 +119,13 @@ class TestPrinting : public QObject {
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(pdf);
-        PrintCopies(BufferOf(lines), copies, printer);
+        PrintCopies(BufferOf(lines), copies, printer, Submitter());
     }
 
     // The error PrintCopies throws, empty when it throws none.
     static QString PrintError(const QStringList& lines, int copies, QPrinter& printer) {
-        return ErrorText<GeneralError>([&] { PrintCopies(BufferOf(lines), copies, printer); });
+        return ErrorText<GeneralError>(
+            [&] { PrintCopies(BufferOf(lines), copies, printer, Submitter()); });
     }
 
     // The pages of a whole print of 300 numbered lines.
@@ -137,7 +146,7 @@ private slots:
         FakePrintDialog dialog;
         dialog.file = Pdf("none");
         try {
-            PrintMessage(false, buffer, dialog, nullptr);
+            PrintMessage(false, buffer, dialog, Submitter(), nullptr);
             QFAIL("printed without a selected row");
         } catch (const GeneralError& error) {
             QCOMPARE(std::string(error.what()), "Select a message to print");
@@ -145,15 +154,16 @@ private slots:
         QCOMPARE(dialog.runs, 0);
 
         dialog.accept = false;
-        PrintMessage(true, buffer, dialog, nullptr);
+        PrintMessage(true, buffer, dialog, Submitter(), nullptr);
         QCOMPARE(dialog.runs, 1);
         QVERIFY(!QFileInfo::exists(dialog.file));
     }
 
-    // A job that cannot create or write its PDF fails with the file's name.
-    // The folder holds afterwards exactly what it held before, an older PDF
-    // of that name included; no partial file stays. Once the cause is gone
-    // the same print succeeds.
+    // A job that cannot create or write its PDF fails with the file's name;
+    // the file layer's safe save refuses anything but a regular file (a
+    // folder, a device). The folder holds afterwards exactly what it held
+    // before, an older PDF of that name included; no partial file stays.
+    // Once the cause is gone the same print succeeds.
     void failedJobs_data() {
         QTest::addColumn<QString>("output");       // in a scratch folder, unless absolute
         QTest::addColumn<PrepareFolder>("setUp");  // what the scratch folder holds
@@ -183,10 +193,8 @@ private slots:
             << "out.pdf" << olderPdf << 300 << 4096 << "Cannot write the file %1";
         QTest::newRow("disk full at the end, a short PDF")
             << "out.pdf" << olderPdf << 3 << 200 << "Cannot write the file %1";
-        QTest::newRow("full device, many pages")
-            << "/dev/full" << empty << 300 << 0 << "Cannot write the file %1";
-        QTest::newRow("full device, one page")
-            << "/dev/full" << empty << 3 << 0 << "Cannot write the file %1";
+        QTest::newRow("a device named as the PDF")
+            << "/dev/full" << empty << 3 << 0 << "Cannot create the file %1";
         QTest::newRow("PDF printer without a file")
             << "" << empty << 3 << 0 << "Printer selected is not valid";
     }
@@ -337,7 +345,7 @@ private slots:
         dialog.file = Pdf("copies");
         dialog.copies = 3;
         dialog.whileOpen = [&buffer] { buffer.ReplaceWith({"Another message"}); };
-        PrintMessage(true, buffer, dialog, nullptr);
+        PrintMessage(true, buffer, dialog, Submitter(), nullptr);
 
         QCOMPARE(PdfPageCount(dialog.file), 3 * pagesPerCopy);
         const QStringList pages = PdfPageTexts(dialog.file);
@@ -436,7 +444,7 @@ private slots:
             controls.copies->setValue(2);
             controls.Confirm();
         });
-        PrintMessage(true, buffer, runner, nullptr);
+        PrintMessage(true, buffer, runner, Submitter(), nullptr);
         QCOMPARE(missing, QStringList());
         QCOMPARE(offered, QStringList{"printRange"});
         QCOMPARE(PdfPageTexts(pdf), longPages_.mid(1, 2) + longPages_.mid(1, 2));

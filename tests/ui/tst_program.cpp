@@ -35,7 +35,6 @@
 #include "ui/message_list_model.h"
 #include "ui/notice_form.h"
 #include "ui/print_buffer_form.h"
-#include "ui/printing.h"
 #include "ui/startup.h"
 #include "ui/texts.h"
 

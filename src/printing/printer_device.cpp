@@ -1,4 +1,4 @@
-#include "reading/printer_device.h"
+#include "printing/printer_device.h"
 
 #include <utility>
 

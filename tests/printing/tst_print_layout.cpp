@@ -4,7 +4,7 @@
 #include <QStringList>
 #include <QTest>
 
-#include "reading/print_layout.h"
+#include "printing/print_layout.h"
 
 using namespace korvel;
 

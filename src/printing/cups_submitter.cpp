@@ -1,4 +1,4 @@
-#include "ui/print_queue.h"
+#include "printing/cups_submitter.h"
 
 #include <cups/cups.h>
 
@@ -6,8 +6,9 @@
 #include <string>
 
 #include "mailstore/errors.h"
+#include "printing/pdf_output.h"
+#include "printing/texts.h"
 #include "qtglue/text_codec.h"
-#include "ui/texts.h"
 
 namespace korvel {
 
@@ -28,14 +29,43 @@ struct IppDeleter {
 };
 using Ipp = std::unique_ptr<ipp_t, IppDeleter>;
 
+struct DestDeleter {
+    void operator()(cups_dest_t* dest) const { cupsFreeDests(1, dest); }
+};
+using Dest = std::unique_ptr<cups_dest_t, DestDeleter>;
+
+// Options in libcups's own form, freed with it.
+class CupsOptions {
+public:
+    explicit CupsOptions(const PrintOptions& options) {
+        for (const PrintOption& o : options)
+            count_ = cupsAddOption(o.name.toUtf8().constData(), o.value.toUtf8().constData(),
+                                   count_, &options_);
+    }
+    ~CupsOptions() { cupsFreeOptions(count_, options_); }
+    CupsOptions(const CupsOptions&) = delete;
+    CupsOptions& operator=(const CupsOptions&) = delete;
+
+    // Puts the options of the group `group` (operation or job) on `request`.
+    void Encode(ipp_t* request, ipp_tag_t group) const {
+        cupsEncodeOptions2(request, count_, options_, group);
+    }
+
+private:
+    int count_ = 0;
+    cups_option_t* options_ = nullptr;
+};
+
 // One connection to the scheduler, every wait on it bounded.
 class Scheduler {
 public:
     // `printer`: "queue" or "queue/instance". An instance only names a set of
     // options kept by the client; the jobs go to its queue.
     Scheduler(const QString& printer, const SchedulerWaits& waits)
-        : printer_(printer), waits_(waits) {
-        const QString queue = printer.section(u'/', 0, 0);
+        : printer_(printer),
+          queue_(printer.section(u'/', 0, 0)),
+          instance_(printer.section(u'/', 1)),
+          waits_(waits) {
         const char* server = cupsServer();
         http_ = httpConnect2(server, ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
                              waits.connectMilliseconds, nullptr);
@@ -47,7 +77,7 @@ public:
         // the URI names.
         char uri[HTTP_MAX_URI];
         httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost",
-                         ippPort(), "/printers/%s", queue.toUtf8().constData());
+                         ippPort(), "/printers/%s", queue_.toUtf8().constData());
         char scheme[32], user[256], host[256], resource[HTTP_MAX_URI];
         int port = 0;
         httpSeparateURI(HTTP_URI_CODING_NONE, uri, scheme, sizeof scheme, user, sizeof user, host,
@@ -59,11 +89,39 @@ public:
     Scheduler(const Scheduler&) = delete;
     Scheduler& operator=(const Scheduler&) = delete;
 
-    // Creates a job of one copy; returns its id.
-    int CreateJob(const QString& jobName) {
+    // The options saved for the printer, as libcups gives them for its queue
+    // and instance, as lp starts from them: the system's lpoptions, then the
+    // user's, over the queue's defaults as the scheduler gives them.
+    PrintOptions SavedOptions() {
+        // The queue is asked for first, on this connection: libcups, told
+        // of a queue the scheduler does not know (or not in time), goes on
+        // looking for it on a connection of its own that waits without
+        // bound.
+        ipp_t* request = NewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
+                     "printer-name");
+        Check(Ipp(cupsDoRequest(http_, request, resource_.c_str())).get());
+
+        const QByteArray queue = queue_.toUtf8();
+        const QByteArray instance = instance_.toUtf8();
+        const Dest dest(cupsGetNamedDest(http_, queue.constData(),
+                                         instance_.isEmpty() ? nullptr : instance.constData()));
+        if (timedOut_) throw GeneralError(SchedulerSilentFor(waits_.answerSeconds));
+        if (!dest) throw GeneralError(kInvalidPrinter);
+        PrintOptions options;
+        for (int i = 0; i < dest->num_options; ++i)
+            options.append({QString::fromUtf8(dest->options[i].name),
+                            QString::fromUtf8(dest->options[i].value)});
+        return options;
+    }
+
+    // Creates a job of one copy carrying `options`; returns its id.
+    int CreateJob(const QString& jobName, const CupsOptions& options) {
         ipp_t* request = NewRequest(IPP_OP_CREATE_JOB);
         ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr,
                      jobName.toUtf8().constData());
+        options.Encode(request, IPP_TAG_OPERATION);
+        options.Encode(request, IPP_TAG_JOB);
         ippAddInteger(request, IPP_TAG_JOB, IPP_TAG_INTEGER, "copies", 1);
         const Ipp response(cupsDoRequest(http_, request, resource_.c_str()));
         Check(response.get());
@@ -142,6 +200,8 @@ private:
     }
 
     QString printer_;
+    QString queue_;
+    QString instance_;
     SchedulerWaits waits_;
     http_t* http_ = nullptr;
     std::string uri_;
@@ -151,19 +211,28 @@ private:
 
 }  // namespace
 
-void SubmitToScheduler(const QString& printer, const QByteArray& pdf, const QString& jobName,
-                       int copies, const SchedulerWaits& waits) {
+void CupsSubmitter::Submit(const TPrintBuffer& buffer, const PrintJob& job) {
+    PdfFile pdf;
+    pdf.layout = job.layout;
+    pdf.resolution = job.resolution;
+    pdf.title = job.name;
+    pdf.creator = job.creator;
+    const QByteArray document = PdfData(buffer, 1, job.pages, pdf);
+
     int sent = 0;
     try {
-        Scheduler scheduler(printer, waits);
-        for (; sent < copies; ++sent) {
-            const int job = scheduler.CreateJob(jobName);
-            scheduler.SendDocument(job, jobName, pdf);
+        Scheduler scheduler(job.printer, waits_);
+        const CupsOptions options(JobOptions(scheduler.SavedOptions(), job.choices));
+        for (; sent < job.copies; ++sent) {
+            const int id = scheduler.CreateJob(job.name, options);
+            scheduler.SendDocument(id, job.name, document);
         }
     } catch (const GeneralError& error) {
         if (sent == 0) throw;
-        throw GeneralError(OnlySomeCopiesSent(sent, copies, error.what()));
+        throw GeneralError(OnlySomeCopiesSent(sent, job.copies, error.what()));
     }
 }
+
+std::unique_ptr<PrintSubmitter> PlatformPrintSubmitter() { return std::make_unique<CupsSubmitter>(); }
 
 }  // namespace korvel

@@ -1,4 +1,4 @@
-#include "reading/print_layout.h"
+#include "printing/print_layout.h"
 
 namespace korvel {
 
