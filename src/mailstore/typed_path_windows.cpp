@@ -8,4 +8,6 @@ std::optional<std::string> ResolveTypedPath(const std::string& typed, const std:
     return typed;
 }
 
+std::string WinePrefixFromEnvironment() { return std::string(); }
+
 }  // namespace korvel

@@ -7,40 +7,13 @@
 
 #include "mailstore/errors.h"
 #include "mailstore/file_system.h"
-#include "printing/print_layout.h"
-#include "printing/printer_device.h"
+#include "printing/copy_output.h"
 #include "printing/texts.h"
 #include "qtglue/text_codec.h"
 
 namespace korvel {
 
 namespace {
-
-// Writes the laid-out lines of the buffer on the device.
-class DeviceSink : public PrintSink {
-public:
-    DeviceSink(const TPrintBuffer& buffer, PrinterTextDevice& device)
-        : buffer_(buffer), device_(device) {}
-    void MarginLine() override { device_.WriteLine(QStringLiteral("\t")); }
-    void TextLine(std::size_t index) override {
-        device_.WriteLine(QLatin1Char('\t') + buffer_.Line(static_cast<qsizetype>(index)));
-    }
-    void EmptyLine() override { device_.WriteLine(QString()); }
-
-private:
-    const TPrintBuffer& buffer_;
-    PrinterTextDevice& device_;
-};
-
-// Lays out one copy; throws when none of its pages was printed.
-void WriteCopy(const TPrintBuffer& buffer, PrinterTextDevice& device) {
-    const LayoutSource source{
-        static_cast<std::size_t>(buffer.Lines().size()),
-        [&buffer](std::size_t i) { return buffer.Line(static_cast<qsizetype>(i)).isEmpty(); }};
-    DeviceSink sink(buffer, device);
-    LayOutCopy(source, sink);
-    if (!device.Printed()) throw GeneralError(MessageHasOnlyPages(device.Pages()));
-}
 
 // Whether the file layer's error means that the file could not be made at
 // all (rather than written once made).
@@ -73,16 +46,9 @@ QByteArray PdfData(const TPrintBuffer& buffer, int copies, const QPageRanges& pa
 
         // A write into memory fails only when the document outgrows a byte
         // array; the writer then reports it like a full disk.
-        PrinterTextDevice device(writer, [&failed](bool ok) {
+        WriteCopies(buffer, copies, pages, writer, [&failed](bool ok) {
             if (!ok) failed();
         });
-        device.SetPages(pages);
-        device.Open();
-        for (int copy = 0; copy < copies; ++copy) {
-            device.StartCopy();
-            WriteCopy(buffer, device);
-        }
-        device.Close();
     }
     memory.close();
     return data;

@@ -5,8 +5,8 @@
 #include <QIcon>
 #include <QPushButton>
 
-#include "mailstore/drive_path.h"
 #include "mailstore/file_system.h"
+#include "mailstore/typed_path.h"
 #include "qtglue/pixel_font.h"
 #include "ui/about_form.h"
 #include "ui/delete_form.h"

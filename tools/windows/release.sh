@@ -16,7 +16,7 @@ out="$(cd "$out" && pwd)"
 
 version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")"
 [ -n "$version" ] || { echo "release.sh: no project version in $build" >&2; exit 1; }
-exe="$build/src/korvel.exe"
+exe="$build/korvel.exe"
 [ -f "$exe" ] || { echo "release.sh: $exe is not built" >&2; exit 1; }
 
 cxx=x86_64-w64-mingw32-g++-posix
