@@ -33,7 +33,7 @@ void AddPlatformOddMessageRows() {
     QTest::newRow("read-only message")
         << std::string("0001.msg") << with(ReadOnlyFile(Message("Kept", "Text")))
         << std::string("Kept") << std::string("Text") << date;
-    QTest::newRow("UTF-8 name") << std::string("\xc3\xa9t\xc3\xa9.MSG")
+    QTest::newRow("UTF-8 name") << std::string("0042\xc3\xa9t\xc3\xa9.MSG")
                                 << Writes(Message("Normal", "Text")) << std::string("Normal")
                                 << std::string("Text") << date;
 }
