@@ -11,13 +11,6 @@
 
 namespace korvel::test {
 
-// Drops this thread's file access rights to an ordinary user's for a row
-// whose entry only such a user cannot read (the directory holding it is
-// `directory`); false when that is not possible here. Empty for the rows
-// that need no such step. (The same type as MakeEntry, whose metatype it
-// shares.)
-using DropRights = std::function<bool(const std::string& directory)>;
-
 void AddPlatformNameRows();
 void AddPlatformFailureRows();
 

@@ -1,80 +1,19 @@
 // The file layer: line reading, error codes and texts, name resolution,
 // enumeration, safe writing and deleting.
 
-#include <dirent.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "tst_file_system.h"
 
 #include <QTest>
-#include <cerrno>
+#include <algorithm>
 
 #include "mailstore/errors.h"
 #include "mailstore/file_system.h"
 #include "mailstore/texts.h"
-#include "support/fixture_posix.h"
-#include "support/write_fault.h"
+#include "support/disk_snapshot.h"
+#include "support/fixture.h"
 
 using namespace korvel;
 using namespace korvel::test;
-
-namespace {
-
-// Open file descriptors of this process, to show that nothing stays open.
-int OpenDescriptorCount() {
-    int count = 0;
-    if (DIR* dir = ::opendir("/proc/self/fd")) {
-        while (::readdir(dir) != nullptr) ++count;
-        ::closedir(dir);
-    }
-    return count;
-}
-
-}  // namespace
-
-class TestFileSystem : public QObject {
-    Q_OBJECT
-
-private slots:
-    void init();
-    void cleanup();
-
-    void errorTexts_data();
-    void errorTexts();
-    void errnoCodes_data();
-    void errnoCodes();
-
-    void readsLines_data();
-    void readsLines();
-    void keepLimitsHeldBytesButConsumesLine();
-    void refusesWhatIsNotARegularFile_data();
-    void refusesWhatIsNotARegularFile();
-    void closesFilesOnEveryPath();
-
-    void resolvesNamesIgnoringCase();
-    void enumeratesMessageEntries();
-    void enumerationOfMissingDirectoryIsEmpty();
-
-    void entersDirectoriesAsTheWorkingDirectory();
-
-    void writesAtomically();
-    void replacesFileFoundIgnoringCase();
-    void failedWriteLeavesOldFile_data();
-    void failedWriteLeavesOldFile();
-    void writesThroughSymbolicLinks_data();
-    void writesThroughSymbolicLinks();
-    void refusesToReplaceWhatIsNotAFile_data();
-    void refusesToReplaceWhatIsNotAFile();
-    void keepsOwnerAndGroup();
-
-    void deletesOnlyFilesInDirectory_data();
-    void deletesOnlyFilesInDirectory();
-
-    void readsWholeFile();
-
-private:
-    std::unique_ptr<QTemporaryDir> tmp_;
-    std::string dir_;
-};
 
 void TestFileSystem::init() {
     tmp_ = std::make_unique<QTemporaryDir>();
@@ -105,29 +44,6 @@ void TestFileSystem::errorTexts() {
     const IoError error(code);
     QCOMPARE(error.Code(), code);
     QCOMPARE(QString::fromUtf8(error.what()), text);
-}
-
-void TestFileSystem::errnoCodes_data() {
-    QTest::addColumn<int>("err");
-    QTest::addColumn<int>("code");
-    QTest::newRow("ENOENT") << ENOENT << 2;
-    QTest::newRow("ENOTDIR") << ENOTDIR << 3;
-    QTest::newRow("ENAMETOOLONG") << ENAMETOOLONG << 3;
-    QTest::newRow("EMFILE") << EMFILE << 4;
-    QTest::newRow("EACCES") << EACCES << 5;
-    QTest::newRow("EISDIR") << EISDIR << 5;
-    QTest::newRow("ENOSPC") << ENOSPC << 101;
-    QTest::newRow("EROFS") << EROFS << 19;
-    QTest::newRow("ETXTBSY") << ETXTBSY << 32;
-    QTest::newRow("EIO") << EIO << 1117;
-    QTest::newRow("ELOOP") << ELOOP << 1921;
-    QTest::newRow("EXDEV") << EXDEV << 31;
-}
-
-void TestFileSystem::errnoCodes() {
-    QFETCH(int, err);
-    QFETCH(int, code);
-    QCOMPARE(IoCodeFromErrno(err), code);
 }
 
 void TestFileSystem::readsLines_data() {
@@ -187,10 +103,10 @@ void TestFileSystem::refusesWhatIsNotARegularFile_data() {
         return true;
     };
     QTest::newRow("directory") << MakeEntry(MakeEmptyDirectory) << B("x.msg") << 5;
-    QTest::newRow("fifo without writer") << MakeEntry(MakeFifo) << B("x.msg") << 5;
     QTest::newRow("missing") << MakeEntry(MakeNothing) << B("x.msg") << 2;
     QTest::newRow("inside a file") << file << B("x.msg/y") << 3;
     QTest::newRow("NUL in the name") << file << B("x.msg\0z") << 3;
+    AddPlatformUnreadableRows();
 }
 
 void TestFileSystem::refusesWhatIsNotARegularFile() {
@@ -211,68 +127,54 @@ void TestFileSystem::refusesWhatIsNotARegularFile() {
     } catch (const IoError& e) {
         QCOMPARE(e.Code(), code);
     }
+    LetGo(make);
 }
 
-void TestFileSystem::closesFilesOnEveryPath() {
-    WriteBytes(dir_ + "/a.msg", "From: Ilse\r\n");
-    MakeDirectory(dir_ + "/b.msg");
-    QVERIFY(::symlink("b.msg/linked.ini", (dir_ + "/link.ini").c_str()) == 0);
-    const int before = OpenDescriptorCount();
-    for (int i = 0; i < 3; ++i) {
-        const DirectoryHandle dir = DirectoryHandle::Open(dir_);
-        { TextReader reader(dir, "a.msg"); }
-        QVERIFY_THROWS_EXCEPTION(IoError, TextReader(dir, "b.msg"));
-        QVERIFY_THROWS_EXCEPTION(std::runtime_error,
-                                 ForEachMessageEntry(dir, [](const std::string&, bool) {
-                                     throw std::runtime_error("stop");
-                                 }));
-        QVERIFY(ResolveEntryName(dir, "A.MSG").has_value());
-        QVERIFY_THROWS_EXCEPTION(IoError, RemoveFileEntry(dir, "B.MSG"));
-        WriteFileSafely(dir, "c.ini", "x\r\n");
-        WriteFileSafely(dir, "link.ini", "x\r\n");  // through a link into b.msg
-        QVERIFY_THROWS_EXCEPTION(IoError, WriteFileSafely(dir, "b.msg", "x\r\n"));
-        QVERIFY(DirectoryHandle::Enter(dir, "b.msg").Duplicate().Path() == dir_ + "/b.msg");
-        QVERIFY(!DirectoryHandle::Enter(dir, "a.msg").IsOpen());
-        QCOMPARE(OpenDescriptorCount(), before + 1);  // the open directory only
-    }
-    QCOMPARE(OpenDescriptorCount(), before);
+void TestFileSystem::resolvesNamesIgnoringCase_data() {
+    // The entries in the directory, the name asked for ({here}: the
+    // directory's own name) and the entry it resolves to (empty: none).
+    QTest::addColumn<QByteArrayList>("onDisk");
+    QTest::addColumn<QByteArray>("asked");
+    QTest::addColumn<QByteArray>("found");
+    QTest::newRow("exact name") << QByteArrayList{"exact.msg"} << B("exact.msg") << B("exact.msg");
+    QTest::newRow("other letter case")
+        << QByteArrayList{"0042.MSG"} << B("0042.msg") << B("0042.MSG");
+    QTest::newRow("missing") << QByteArrayList{"0042.msg"} << B("0043.msg") << B("");
+    QTest::newRow("a path, not a name")
+        << QByteArrayList{"exact.msg"} << B("../{here}/exact.msg") << B("");
+    AddPlatformNameRows();
 }
 
 void TestFileSystem::resolvesNamesIgnoringCase() {
-    WriteBytes(dir_ + "/0042.Msg", "1");
-    WriteBytes(dir_ + "/0042.MSG", "2");
-    WriteBytes(dir_ + "/caf\xe9.msg", "3");
-    WriteBytes(dir_ + "/exact.msg", "4");
-    WriteBytes(dir_ + "/EXACT.msg", "5");
-
-    const DirectoryHandle dir = DirectoryHandle::Open(dir_);
-    QCOMPARE(Q(ResolveEntryName(dir, "0042.msg").value_or("-")), B("0042.MSG"));  // byte order
-    QCOMPARE(Q(ResolveEntryName(dir, "0042.Msg").value_or("-")), B("0042.Msg"));  // exact first
-    QCOMPARE(Q(ResolveEntryName(dir, "exact.msg").value_or("-")), B("exact.msg"));
-    QCOMPARE(Q(ResolveEntryName(dir, "EXACT.MSG").value_or("-")), B("EXACT.msg"));
-    QCOMPARE(Q(ResolveEntryName(dir, "CAF\xe9.MSG").value_or("-")), B("caf\xe9.msg"));
-    QVERIFY(!ResolveEntryName(dir, "CAF\xc9.MSG"));  // only ASCII letters fold
-    QVERIFY(!ResolveEntryName(dir, "0043.msg"));
-    QVERIFY(!ResolveEntryName(dir, "../" + dir_.substr(dir_.rfind('/') + 1) + "/exact.msg"));
-    QVERIFY(!ResolveEntryName(DirectoryHandle::Open(dir_ + "/missing"), "exact.msg"));
+    QFETCH(QByteArrayList, onDisk);
+    QFETCH(QByteArray, asked);
+    QFETCH(QByteArray, found);
+    for (const QByteArray& name : onDisk) WriteBytes(dir_ + "/" + S(name), S(name));
+    const std::string here = dir_.substr(dir_.find_last_of("/\\") + 1);
+    asked.replace("{here}", Q(here));
+    const auto resolved = ResolveEntryName(DirectoryHandle::Open(dir_), S(asked));
+    QCOMPARE(Q(resolved.value_or("")), found);
 }
 
 void TestFileSystem::enumeratesMessageEntries() {
-    for (const char* name : {"0001.msg", "0002.MSG", ".0007.msg", "\xff\xfe.msg", ".msg", "a.txt",
-                             "0003.msgx", "0004msg"}) {
+    for (const char* name :
+         {"0001.msg", "0002.MSG", ".0007.msg", ".msg", "a.txt", "0003.msgx", "0004msg"}) {
         WriteBytes(dir_ + "/" + name, "x");
     }
     MakeDirectory(dir_ + "/0009.msg");
-    QVERIFY(::symlink("nowhere", (dir_ + "/0010.mSg").c_str()) == 0);
+    std::vector<std::pair<std::string, bool>> expected{{".0007.msg", true},
+                                                       {".msg", true},
+                                                       {"0001.msg", true},
+                                                       {"0002.MSG", true},
+                                                       {"0009.msg", false}};
+    for (auto& entry : MakePlatformMessageEntries(dir_)) expected.push_back(std::move(entry));
+    std::sort(expected.begin(), expected.end());
 
     std::vector<std::pair<std::string, bool>> seen;
     ForEachMessageEntry(DirectoryHandle::Open(dir_), [&](const std::string& name, bool regular) {
         seen.emplace_back(name, regular);
     });
     std::sort(seen.begin(), seen.end());
-    const std::vector<std::pair<std::string, bool>> expected{
-        {".0007.msg", true}, {".msg", true},      {"0001.msg", true},    {"0002.MSG", true},
-        {"0009.msg", false}, {"0010.mSg", false}, {"\xff\xfe.msg", true}};
     QVERIFY(seen == expected);
 }
 
@@ -282,6 +184,7 @@ void TestFileSystem::enumerationOfMissingDirectoryIsEmpty() {
     const DirectoryHandle missing = DirectoryHandle::Open(dir_ + "/missing");
     QVERIFY(!missing.IsOpen());
     ForEachMessageEntry(missing, count);
+    QVERIFY(!ResolveEntryName(missing, "file.msg"));
     WriteBytes(dir_ + "/file.msg", "x");
     QVERIFY(!DirectoryHandle::Open(dir_ + "/file.msg").IsOpen());
     ForEachMessageEntry(DirectoryHandle::Open(dir_ + "/file.msg"), count);
@@ -290,14 +193,15 @@ void TestFileSystem::enumerationOfMissingDirectoryIsEmpty() {
 
 void TestFileSystem::entersDirectoriesAsTheWorkingDirectory() {
     // Entered as chdir(2) would change to it, its path as getcwd(3) would
-    // tell it: absolute, without a trailing separator unless it is the root.
+    // tell it: absolute, in the system's own form, without a trailing
+    // separator.
     MakeDirectory(dir_ + "/mail");
+    const std::string mailPath = JoinPath(dir_, "mail");
     const DirectoryHandle mail = DirectoryHandle::Enter(DirectoryHandle::Open(dir_), "mail/");
-    QCOMPARE(Q(mail.Path()), Q(dir_ + "/mail"));
-    QCOMPARE(Q(mail.Duplicate().Path()), Q(dir_ + "/mail"));
-    QCOMPARE(Q(DirectoryHandle::Enter(mail, dir_ + "/mail/").Path()), Q(dir_ + "/mail"));
+    QCOMPARE(Q(mail.Path()), Q(mailPath));
+    QCOMPARE(Q(mail.Duplicate().Path()), Q(mailPath));
+    QCOMPARE(Q(DirectoryHandle::Enter(mail, dir_ + "/mail/").Path()), Q(mailPath));
     QCOMPARE(Q(DirectoryHandle::Enter(mail, "..").Path()), Q(dir_));
-    QCOMPARE(Q(DirectoryHandle::Enter(mail, "/").Path()), B("/"));
     // What chdir(2) refuses: a relative path starts at `mail`.
     for (const std::string& path :
          {dir_ + "/missing", std::string(), dir_ + std::string(1, '\0'), std::string("mail")}) {
@@ -314,17 +218,39 @@ void TestFileSystem::entersDirectoriesAsTheWorkingDirectory() {
     QVERIFY(!ResolveEntryName(DirectoryHandle::Open(""), "mail"));
 }
 
+void TestFileSystem::entersThePathsOfThisSystem_data() {
+    // What is typed while {mail} is the current directory ({dir}: the test's
+    // directory, which holds it; {drive}: what comes before the first
+    // separator of {dir}), and the directory entered (empty: none).
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("entered");
+    AddPlatformPathRows();
+}
+
+void TestFileSystem::entersThePathsOfThisSystem() {
+    QFETCH(QString, typed);
+    QFETCH(QString, entered);
+    MakeDirectory(dir_ + "/mail");
+    const auto expand = [&](QString text) {
+        const std::string drive = dir_.substr(0, dir_.find_first_of("/\\"));
+        return text.replace("{mail}", QString::fromStdString(JoinPath(dir_, "mail")))
+            .replace("{dir}", QString::fromStdString(dir_))
+            .replace("{drive}", QString::fromStdString(drive))
+            .toStdString();
+    };
+    const DirectoryHandle mail = DirectoryHandle::Enter(DirectoryHandle::Open(dir_), "mail");
+    const DirectoryHandle there = DirectoryHandle::Enter(mail, expand(typed));
+    QCOMPARE(there.IsOpen(), !entered.isEmpty());
+    QCOMPARE(Q(there.Path()), Q(expand(entered)));
+}
+
 void TestFileSystem::writesAtomically() {
     const std::string path = dir_ + "/KORVEL.INI";
     WriteFileSafely(DirectoryHandle::Open(dir_), "KORVEL.INI",
                     B("C:\\MERIDIAN\\MAIL\\\r\n\xe9").toStdString());
     QCOMPARE(Q(ReadBytes(path)), B("C:\\MERIDIAN\\MAIL\\\r\n\xe9"));
-    QVERIFY(::chmod(path.c_str(), 0640) == 0);
     WriteFileSafely(DirectoryHandle::Open(dir_), "KORVEL.INI", "second\r\n");
     QCOMPARE(Q(ReadBytes(path)), B("second\r\n"));
-    struct stat info {};
-    QVERIFY(::stat(path.c_str(), &info) == 0);
-    QCOMPARE(info.st_mode & 0777, 0640u);
     QCOMPARE(EntryNames(dir_), QStringList{"KORVEL.INI"});
     WriteFileSafely(DirectoryHandle::Open(dir_), "KORVEL.INI", "");
     QCOMPARE(Q(ReadBytes(path)), B(""));
@@ -347,156 +273,51 @@ void TestFileSystem::replacesFileFoundIgnoringCase() {
     QCOMPARE(Q(ReadBytes(dir_ + "/korvel.ini")), B("new\r\n"));
 }
 
-void TestFileSystem::failedWriteLeavesOldFile_data() {
-    QTest::addColumn<int>("failingCall");
-    QTest::addColumn<int>("err");
-    QTest::addColumn<int>("code");
-    QTest::newRow("disk full at once") << 1 << ENOSPC << 101;
-    QTest::newRow("disk full part-way") << 3 << ENOSPC << 101;
-    QTest::newRow("device error") << 2 << EIO << 1117;
-}
-
-void TestFileSystem::failedWriteLeavesOldFile() {
-    QFETCH(int, failingCall);
-    QFETCH(int, err);
-    QFETCH(int, code);
-    const std::string path = dir_ + "/KORVEL.INI";
-    const std::string old = B("D:\\GAME\\MAIL\r\nsecond line\x1a\0tail").toStdString();
-    WriteBytes(path, old);
-
-    int calls = 0;
-    try {
-        const WriteFault fault(failingCall, err);
-        try {
-            WriteFileSafely(DirectoryHandle::Open(dir_), "KORVEL.INI", std::string(20000, 'n'));
-        } catch (...) {
-            calls = fault.Calls();
-            throw;
-        }
-        QFAIL("write succeeded");
-    } catch (const IoError& e) {
-        QCOMPARE(e.Code(), code);
-    }
-    QCOMPARE(calls, failingCall);
-    QCOMPARE(Q(ReadBytes(path)), Q(old));
-    QCOMPARE(EntryNames(dir_), QStringList{"KORVEL.INI"});  // no temporary file left
-}
-
-void TestFileSystem::writesThroughSymbolicLinks_data() {
-    // Links from dir_/KORVEL.INI, each to the next, the last one's target
-    // relative to where that link stands; the content ends up in `target`.
-    QTest::addColumn<QStringList>("links");
-    QTest::addColumn<QString>("target");
-    QTest::addColumn<bool>("targetExisted");
-    QTest::newRow("link to a file beside it") << QStringList{"real.ini"} << "real.ini" << true;
-    QTest::newRow("link into another directory")
-        << QStringList{"conf/korvel.ini"} << "conf/korvel.ini" << true;
-    QTest::newRow("chain of links")
-        << QStringList{"conf/step", "../real.ini"} << "real.ini" << true;
-    QTest::newRow("absolute link")
-        << QStringList{"{dir}/conf/korvel.ini"} << "conf/korvel.ini" << true;
-    QTest::newRow("dangling link: the target is made")
-        << QStringList{"conf/new.ini"} << "conf/new.ini" << false;
-}
-
-void TestFileSystem::writesThroughSymbolicLinks() {
-    QFETCH(QStringList, links);
-    QFETCH(QString, target);
-    QFETCH(bool, targetExisted);
-    MakeDirectory(dir_ + "/conf");
-    const std::string targetPath = dir_ + "/" + target.toStdString();
-    if (targetExisted) {
-        WriteBytes(targetPath, "old\r\n");
-        QVERIFY(::chmod(targetPath.c_str(), 0600) == 0);
-    }
-    std::string from = dir_ + "/KORVEL.INI";
-    for (QString link : links) {
-        link.replace("{dir}", QString::fromStdString(dir_));
-        QVERIFY(::symlink(link.toStdString().c_str(), from.c_str()) == 0);
-        from = dir_ + "/conf/step";
-    }
-    const QStringList before = EntryNames(dir_) + EntryNames(dir_ + "/conf");
-
-    WriteFileSafely(DirectoryHandle::Open(dir_), "KORVEL.INI", "new\r\n");
-
-    QCOMPARE(Q(ReadBytes(targetPath)), B("new\r\n"));
-    QVERIFY(QFileInfo(QString::fromStdString(dir_ + "/KORVEL.INI")).isSymLink());
-    struct stat info {};
-    QVERIFY(::stat(targetPath.c_str(), &info) == 0);
-    if (targetExisted) QCOMPARE(info.st_mode & 0777, 0600u);
-    QStringList after = EntryNames(dir_) + EntryNames(dir_ + "/conf");
-    if (!targetExisted) after.removeOne(QFileInfo(target).fileName());
-    QCOMPARE(after, before);  // no temporary file left, no link replaced
-}
-
 void TestFileSystem::refusesToReplaceWhatIsNotAFile_data() {
     QTest::addColumn<MakeEntry>("make");  // what stands at KORVEL.INI
     QTest::addColumn<int>("code");
     QTest::newRow("directory") << MakeEntry(MakeEmptyDirectory) << 5;
-    QTest::newRow("fifo") << MakeEntry(MakeFifo) << 5;
-    QTest::newRow("link to a directory") << MakeEntry([](const std::string& path) {
-        return MakeEmptyDirectory(path.substr(0, path.rfind('/')) + "/d") && LinkTo("d")(path);
-    }) << 5;
-    QTest::newRow("link loop") << MakeEntry(MakeLinkLoop) << 1921;
+    AddPlatformUnwritableRows();
 }
 
 void TestFileSystem::refusesToReplaceWhatIsNotAFile() {
     QFETCH(MakeEntry, make);
     QFETCH(int, code);
     QVERIFY(make(dir_ + "/KORVEL.INI"));
-    const QStringList before = EntryNames(dir_);
+    const DiskSnapshot before = TakeSnapshot(dir_);
     try {
         WriteFileSafely(DirectoryHandle::Open(dir_), "KORVEL.INI", "new\r\n");
         QFAIL("written");
     } catch (const IoError& e) {
         QCOMPARE(e.Code(), code);
     }
-    QCOMPARE(EntryNames(dir_), before);
-}
-
-void TestFileSystem::keepsOwnerAndGroup() {
-    if (::geteuid() != 0) QSKIP("only root may give a file to another user");
-    const std::string path = dir_ + "/KORVEL.INI";
-    WriteBytes(path, "old\r\n");
-    QVERIFY(::chown(path.c_str(), 65534, 65534) == 0);
-    QVERIFY(::chmod(path.c_str(), 0604) == 0);
-    WriteFileSafely(DirectoryHandle::Open(dir_), "KORVEL.INI", "new\r\n");
-    struct stat info {};
-    QVERIFY(::stat(path.c_str(), &info) == 0);
-    QCOMPARE(info.st_uid, uid_t(65534));
-    QCOMPARE(info.st_gid, gid_t(65534));
-    QCOMPARE(info.st_mode & 07777, 0604u);
-    QCOMPARE(Q(ReadBytes(path)), B("new\r\n"));
+    QCOMPARE(DescribeDifferences(before, TakeSnapshot(dir_)), std::string());
+    LetGo(make);
 }
 
 void TestFileSystem::deletesOnlyFilesInDirectory_data() {
     QTest::addColumn<QByteArray>("name");
-    QTest::addColumn<int>("code");  // 0: removed
-    QTest::addColumn<QStringList>("left");
-    const QStringList all{"0001.MSG", "0002.msg", "0003.msg", "0004.msg", "0005.msg", "keep"};
-    QTest::newRow("exact name") << B("0002.msg") << 0
-                                << QStringList{"0001.MSG", "0003.msg", "0004.msg", "0005.msg",
-                                               "keep"};
-    QTest::newRow("other letter case")
-        << B("0001.msg") << 0
-        << QStringList{"0002.msg", "0003.msg", "0004.msg", "0005.msg", "keep"};
-    QTest::newRow("directory") << B("0003.msg") << 5 << all;
-    QTest::newRow("symbolic link: the link goes, not its target")
-        << B("0004.msg") << 0
-        << QStringList{"0001.MSG", "0002.msg", "0003.msg", "0005.msg", "keep"};
-    QTest::newRow("fifo") << B("0005.msg") << 5 << all;
-    QTest::newRow("missing") << B("0006.msg") << 2 << all;
-    QTest::newRow("parent path") << B("../outside.msg") << 2 << all;
-    QTest::newRow("sub path") << B("keep/inner.msg") << 2 << all;
-    QTest::newRow("dot") << B(".") << 2 << all;
-    QTest::newRow("dot dot") << B("..") << 2 << all;
-    QTest::newRow("empty") << B("") << 2 << all;
+    QTest::addColumn<MakeEntry>("make");  // what stands at 0004.msg
+    QTest::addColumn<int>("code");        // 0: removed
+    QTest::addColumn<QString>("gone");    // the entry removed; empty: none
+    const MakeEntry nothing = MakeNothing;
+    QTest::newRow("exact name") << B("0002.msg") << nothing << 0 << "0002.msg";
+    QTest::newRow("other letter case") << B("0001.msg") << nothing << 0 << "0001.MSG";
+    QTest::newRow("directory") << B("0003.msg") << nothing << 5 << "";
+    QTest::newRow("missing") << B("0006.msg") << nothing << 2 << "";
+    QTest::newRow("parent path") << B("../outside.msg") << nothing << 2 << "";
+    QTest::newRow("sub path") << B("keep/inner.msg") << nothing << 2 << "";
+    QTest::newRow("dot") << B(".") << nothing << 2 << "";
+    QTest::newRow("dot dot") << B("..") << nothing << 2 << "";
+    QTest::newRow("empty") << B("") << nothing << 2 << "";
+    AddPlatformDeleteRows();
 }
 
 void TestFileSystem::deletesOnlyFilesInDirectory() {
     QFETCH(QByteArray, name);
+    QFETCH(MakeEntry, make);
     QFETCH(int, code);
-    QFETCH(QStringList, left);
+    QFETCH(QString, gone);
     // dir_/outside.msg lies beside the mail directory dir_/mail.
     const std::string mail = dir_ + "/mail";
     MakeDirectory(mail);
@@ -504,10 +325,11 @@ void TestFileSystem::deletesOnlyFilesInDirectory() {
     WriteBytes(mail + "/0001.MSG", "x");
     WriteBytes(mail + "/0002.msg", "x");
     MakeDirectory(mail + "/0003.msg");
-    QVERIFY(::symlink("../outside.msg", (mail + "/0004.msg").c_str()) == 0);
-    QVERIFY(::mkfifo((mail + "/0005.msg").c_str(), 0644) == 0);
+    QVERIFY(make(mail + "/0004.msg"));
     MakeDirectory(mail + "/keep");
     WriteBytes(mail + "/keep/inner.msg", "x");
+    QStringList left = EntryNames(mail);
+    left.removeOne(gone);
 
     int thrown = 0;
     try {
@@ -515,6 +337,7 @@ void TestFileSystem::deletesOnlyFilesInDirectory() {
     } catch (const IoError& e) {
         thrown = e.Code();
     }
+    LetGo(make);
     QCOMPARE(thrown, code);
     QCOMPARE(EntryNames(mail), left);
     QVERIFY(Exists(dir_ + "/outside.msg"));
@@ -534,6 +357,3 @@ void TestFileSystem::readsWholeFile() {
     QVERIFY(cut.tooLarge);
     QCOMPARE(Q(cut.bytes), Q(content.substr(0, content.size() - 1)));
 }
-
-QTEST_GUILESS_MAIN(TestFileSystem)
-#include "tst_file_system.moc"

@@ -1,14 +1,11 @@
 // The scan and the settings commands, on small mail directories.
 
-#include <locale.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "tst_mail_directory.h"
 
 #include <QTest>
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
-#include <cstdlib>
+#include <filesystem>
 #include <memory>
 
 #include "mailstore/errors.h"
@@ -17,20 +14,13 @@
 #include "mailstore/message_list.h"
 #include "support/disk_snapshot.h"
 #include "support/doubles.h"
-#include "support/fixture_posix.h"
+#include "support/fixture.h"
 #include "support/rows.h"
-#include "support/write_fault.h"
 
 using namespace korvel;
 using namespace korvel::test;
 
 namespace {
-
-QByteArrayList Numbers(const MemoryMessageList& list) {
-    QByteArrayList numbers;
-    for (const auto& row : list.rows) numbers << Q(row.Number);
-    return numbers;
-}
 
 // The names ForEachMessageEntry reports, in its order.
 std::vector<std::string> ListedNames(const std::string& dir) {
@@ -42,77 +32,7 @@ std::vector<std::string> ListedNames(const std::string& dir) {
 
 const QByteArray kDefaultLine = B("C:\\MERIDIAN\\MAIL\\\r\n");
 
-// Whether the environment names a collation that can be set up, as the list
-// order looks for one; without, numbers are in code point order.
-bool UserCollationExists() {
-    const locale_t collation = ::newlocale(LC_COLLATE_MASK, "", locale_t{});
-    if (collation == locale_t{}) return false;
-    ::freelocale(collation);
-    return true;
-}
-
 }  // namespace
-
-class TestMailDirectory : public QObject {
-    Q_OBJECT
-
-private slots:
-    void init();
-    void cleanup();
-
-    void scanSortsRowsByNumber();
-    void scanListsEveryMatchingEntry();
-    void scanStopsAtUnreadableEntry_data();
-    void scanStopsAtUnreadableEntry();
-    void scanOfMissingDirectoryListsPreviousOne();
-    void scanOfEmptyPathListsStartDirectory();
-    void scanEntersAsTheWorkingDirectoryWould_data();
-    void scanEntersAsTheWorkingDirectoryWould();
-    void scanOfRemovedDirectoryShowsNoPath();
-    void scanOfDrivePathGoesThroughWinePrefix_data();
-    void scanOfDrivePathGoesThroughWinePrefix();
-    void equalNumbersKeepListingOrder();
-    void scansTheSampleMailDirectory();
-    void numberOrderIsCaseSensitiveAndAscending();
-    void numberOrderFallsBackToCodePointOrder();
-    void orderedWeightsCompareAsTheirValues();
-
-    void firstRunWritesDefaultSettings();
-    void startupReadsFirstLineAndScans_data();
-    void startupReadsFirstLineAndScans();
-    void startupScanErrorWritesNothing();
-    void startupLeavesUnreadableSettingsAlone_data();
-    void startupLeavesUnreadableSettingsAlone();
-    void saveWritesPathInStartDirectory();
-    void saveWithEmptyPathFails();
-    void saveRespectsTheFileItReplaces_data();
-    void saveRespectsTheFileItReplaces();
-    void failedSaveKeepsOldSettings();
-    void loadStaysInStartDirectory_data();
-    void loadStaysInStartDirectory();
-    void loadWithoutSettingsFile();
-
-private:
-    std::string Make(const std::string& relative) {
-        const std::string path = root_ + "/" + relative;
-        MakeDirectory(path);
-        return path;
-    }
-
-    // The directory the commands of `md` now take an empty path against, as
-    // the program shows it: a scan of an empty path lists it and puts its
-    // path into the path box.
-    std::string ScanOfEmptyPath(MailDirectory& md) {
-        path_.SetText("");
-        md.ScanMailDirectory();
-        return path_.Text();
-    }
-
-    std::unique_ptr<QTemporaryDir> tmp_;
-    std::string root_;
-    MemoryPathText path_;
-    MemoryMessageList list_;
-};
 
 void TestMailDirectory::init() {
     tmp_ = std::make_unique<QTemporaryDir>();
@@ -145,7 +65,7 @@ void TestMailDirectory::scanSortsRowsByNumber() {
 
     // A second scan replaces the rows; the mail directory is the current
     // one now, so an empty path lists it.
-    QVERIFY(::unlink((mail + "/0002.msg").c_str()) == 0);
+    QVERIFY(std::filesystem::remove(FsPath(mail + "/0002.msg")));
     QCOMPARE(Q(ScanOfEmptyPath(md)), Q(mail));
     QCOMPARE(Numbers(list_), (QByteArrayList{"0001", "0003", "0010"}));
 }
@@ -154,7 +74,7 @@ void TestMailDirectory::scanListsEveryMatchingEntry() {
     const std::string mail = Make("mail");
     WriteBytes(mail + "/.0007.msg", Message("Hidden", "Dot file"));
     WriteBytes(mail + "/0005.MSG", Message("Upper", "Case"));
-    WriteBytes(mail + "/\xe9t\xe9.msg", Message("Not UTF-8", "Name"));
+    const auto [ownName, ownNumber] = MakeMessageOfThisSystem(mail);
     WriteBytes(mail + "/0006.txt", Message("Other", "Ignored"));
     WriteBytes(mail + "/10000.msg", Message("Tenthousand", "Past 9999"));
     WriteBytes(mail + "/0008.msg",
@@ -163,11 +83,11 @@ void TestMailDirectory::scanListsEveryMatchingEntry() {
     MailDirectory md(path_, list_, root_);
     path_.SetText(mail);
     md.ScanMailDirectory();
-    QCOMPARE(Numbers(list_), (QByteArrayList{".000", "0005", "0008", "1000", B("\xe9t\xe9.")}));
+    QCOMPARE(Numbers(list_), (QByteArrayList{".000", "0005", "0008", "1000", ownNumber}));
     QByteArrayList files;
     for (const auto& row : list_.rows) files << Q(row.FileName);
-    QCOMPARE(files, (QByteArrayList{".0007.msg", "0005.MSG", "0008.msg", "10000.msg",
-                                    B("\xe9t\xe9.msg")}));
+    QCOMPARE(files, (QByteArrayList{".0007.msg", "0005.MSG", "0008.msg", "10000.msg", ownName}));
+    QCOMPARE(Q(list_.rows.back().From), B("Own"));
     QCOMPARE(Q(list_.rows[2].From), B("Bin"));
 }
 
@@ -176,8 +96,7 @@ void TestMailDirectory::scanStopsAtUnreadableEntry_data() {
     QTest::addColumn<int>("code");
     QTest::addColumn<QString>("text");
     QTest::newRow("directory") << MakeEntry(MakeEmptyDirectory) << 5 << "File access denied";
-    QTest::newRow("dangling symlink") << LinkTo("gone.msg") << 2 << "File not found";
-    QTest::newRow("fifo") << MakeEntry(MakeFifo) << 5 << "File access denied";
+    AddPlatformUnreadableRows();
 }
 
 void TestMailDirectory::scanStopsAtUnreadableEntry() {
@@ -215,7 +134,8 @@ void TestMailDirectory::scanStopsAtUnreadableEntry() {
 
     // The mail directory stays the current one: once the entry is gone, an
     // empty path lists it.
-    QVERIFY(::remove(bad.c_str()) == 0);
+    LetGo(make);
+    QVERIFY(std::filesystem::remove(FsPath(bad)));
     QCOMPARE(Q(ScanOfEmptyPath(md)), Q(mail));
     QCOMPARE(Numbers(list_), (QByteArrayList{"0001", "0002", "0003", "0004"}));
 }
@@ -229,7 +149,9 @@ void TestMailDirectory::scanOfMissingDirectoryListsPreviousOne() {
 
     // Each path that cannot be changed to lists the mail directory, which
     // therefore stays the current one for the next.
-    for (const std::string& typed : {root_ + "/missing", mail + "/0001.msg", std::string("")}) {
+    std::vector<std::string> nowhere{root_ + "/missing", mail + "/0001.msg", std::string("")};
+    for (const std::string& path : PathsLeadingNowhere(root_)) nowhere.push_back(path);
+    for (const std::string& typed : nowhere) {
         path_.SetText(typed);
         md.ScanMailDirectory();
         QCOMPARE(Numbers(list_), QByteArrayList{"0001"});
@@ -247,152 +169,6 @@ void TestMailDirectory::scanOfEmptyPathListsStartDirectory() {
     QCOMPARE(Numbers(list_), QByteArrayList{"0002"});
     QCOMPARE(Q(path_.Text()), Q(start));
     QVERIFY(Holds(md.ListedDirectory(), start));
-}
-
-void TestMailDirectory::scanEntersAsTheWorkingDirectoryWould_data() {
-    // After a scan of {mail}, what is typed ({root}: the test's directory;
-    // a relative path starts at {mail}), the permissions of {locked} then
-    // (for an ordinary user), the directory listed and the number it shows.
-    // Changing to a directory takes search permission on it and on every
-    // directory on the way, not read permission.
-    QTest::addColumn<QString>("typed");
-    QTest::addColumn<int>("mode");
-    QTest::addColumn<QString>("listed");
-    QTest::addColumn<QByteArray>("number");  // empty: nothing listed
-    QTest::newRow("relative, below") << "sub" << 0755 << "{mail}/sub" << B("0004");
-    QTest::newRow("relative, beside") << "../locked/" << 0755 << "{locked}" << B("0002");
-    QTest::newRow("relative, through a link") << "../link/." << 0755 << "{locked}" << B("0002");
-    QTest::newRow("no permission: not entered") << "{root}/locked" << 0 << "{mail}" << B("0001");
-    QTest::newRow("read, no search: not entered") << "../locked" << 0444 << "{mail}" << B("0001");
-    QTest::newRow("read and write, no search: not entered")
-        << "{root}/locked" << 0666 << "{mail}" << B("0001");
-    QTest::newRow("search, no read: entered, nothing listed")
-        << "{root}/locked" << 0111 << "{locked}" << B("");
-    QTest::newRow("through a directory without search: not entered")
-        << "../locked/inner" << 0444 << "{mail}" << B("0001");
-    QTest::newRow("through a directory with search alone")
-        << "../locked/inner" << 0111 << "{locked}/inner" << B("0003");
-}
-
-void TestMailDirectory::scanEntersAsTheWorkingDirectoryWould() {
-    QFETCH(QString, typed);
-    QFETCH(int, mode);
-    QFETCH(QString, listed);
-    QFETCH(QByteArray, number);
-    const std::string mail = Make("mail");
-    const std::string locked = Make("locked");
-    WriteBytes(mail + "/0001.msg", Message("Aldric", "In the mail directory"));
-    WriteBytes(Make("mail/sub") + "/0004.msg", Message("Dunmore", "Below it"));
-    WriteBytes(locked + "/0002.msg", Message("Brisa", "Behind the lock"));
-    WriteBytes(Make("locked/inner") + "/0003.msg", Message("Corwin", "Further in"));
-    QVERIFY(::symlink("locked", (root_ + "/link").c_str()) == 0);
-    QVERIFY(::chmod(root_.c_str(), 0755) == 0);
-    const auto expand = [&](QString text) {
-        return text.replace("{root}", QString::fromStdString(root_))
-            .replace("{mail}", QString::fromStdString(mail))
-            .replace("{locked}", QString::fromStdString(locked))
-            .toStdString();
-    };
-
-    MailDirectory md(path_, list_, root_);
-    path_.SetText(mail);
-    md.ScanMailDirectory();
-    QVERIFY(::chmod(locked.c_str(), static_cast<mode_t>(mode)) == 0);
-    if (!ActAsOrdinaryUser()) {
-        QVERIFY(::chmod(locked.c_str(), 0755) == 0);
-        QSKIP("running as root without the right to drop file access rights");
-    }
-    path_.SetText(expand(typed));
-    md.ScanMailDirectory();
-    // A file in a directory that may be searched but not read still opens
-    // by its name.
-    bool opensByName = false;
-    try {
-        opensByName = TextReader(md.ListedDirectory(), "0002.msg").ReadLine() == "From: Brisa";
-    } catch (const IoError&) {
-    }
-    ActAsSelf();
-    QVERIFY(::chmod(locked.c_str(), 0755) == 0);
-
-    QCOMPARE(Numbers(list_), number.isEmpty() ? QByteArrayList() : QByteArrayList{number});
-    QCOMPARE(Q(path_.Text()), Q(expand(listed)));
-    QVERIFY(Holds(md.ListedDirectory(), expand(listed)));
-    QCOMPARE(opensByName, expand(listed) == locked);
-}
-
-void TestMailDirectory::scanOfRemovedDirectoryShowsNoPath() {
-    // A directory named as the system marks a removed one is shown as it is.
-    const std::string mail = Make("mail (deleted)");
-    const std::string gone = Make("gone");
-    WriteBytes(mail + "/0001.msg", Message("Aldric", "Still here"));
-    MailDirectory md(path_, list_, root_);
-    path_.SetText(mail);
-    md.ScanMailDirectory();
-    QCOMPARE(Q(path_.Text()), Q(mail));
-
-    // The current directory removed meanwhile: it lists nothing, holds
-    // nothing to change to, and has no path to show.
-    path_.SetText(gone);
-    md.ScanMailDirectory();
-    QVERIFY(::rmdir(gone.c_str()) == 0);
-    for (const char* typed : {"", ".", "sub"}) {
-        path_.SetText(typed);
-        md.ScanMailDirectory();
-        QCOMPARE(Numbers(list_), QByteArrayList());
-        QCOMPARE(Q(path_.Text()), B(""));
-    }
-    path_.SetText(mail);
-    md.ScanMailDirectory();
-    QCOMPARE(Numbers(list_), QByteArrayList{"0001"});
-    QCOMPARE(Q(path_.Text()), Q(mail));
-}
-
-void TestMailDirectory::scanOfDrivePathGoesThroughWinePrefix_data() {
-    QTest::addColumn<QString>("typed");
-    QTest::addColumn<QString>("prefix");  // {root}: the test's directory
-    QTest::addColumn<bool>("found");
-    const QString wine = "{root}/wine";
-    QTest::newRow("the default path") << "C:\\MERIDIAN\\MAIL\\" << wine << true;
-    QTest::newRow("forward slashes, lower case") << "c:/meridian/mail" << wine << true;
-    QTest::newRow("missing component") << "C:\\MERIDIAN\\POST" << wine << false;
-    QTest::newRow("missing drive") << "D:\\MERIDIAN\\MAIL" << wine << false;
-    QTest::newRow("missing prefix") << "C:\\MERIDIAN\\MAIL"
-                                    << "{root}/no-such-prefix" << false;
-    // Taken from the start directory, never from the directory last listed.
-    QTest::newRow("relative prefix") << "C:\\MERIDIAN\\MAIL"
-                                     << "../wine" << true;
-}
-
-void TestMailDirectory::scanOfDrivePathGoesThroughWinePrefix() {
-    // A Windows drive path names a directory of the Wine prefix the game
-    // runs in; one that names nothing there lists the previous directory,
-    // as any path that cannot be changed to.
-    QFETCH(QString, typed);
-    QFETCH(QString, prefix);
-    QFETCH(bool, found);
-    const std::string wine = root_ + "/wine";
-    MakeDirectory(wine);
-    MakeDirectory(wine + "/dosdevices");
-    MakeDirectory(wine + "/drive_c");
-    MakeDirectory(wine + "/drive_c/Meridian");
-    const std::string mail = Make("wine/drive_c/Meridian/Mail");
-    QVERIFY(::symlink("../drive_c", (wine + "/dosdevices/c:").c_str()) == 0);
-    WriteBytes(mail + "/0001.msg", Message("Aldric", "Through Wine"));
-    const std::string start = Make("start");
-    // Listed first, so that it is the current directory; from here "../wine"
-    // names no prefix.
-    const std::string previous = Make("start/previous");
-    WriteBytes(previous + "/0002.msg", Message("Brisa", "Listed before"));
-
-    MailDirectory md(path_, list_, start,
-                     prefix.replace("{root}", QString::fromStdString(root_)).toStdString());
-    path_.SetText(previous);
-    md.ScanMailDirectory();
-    path_.SetText(typed.toStdString());
-    md.ScanMailDirectory();
-    QCOMPARE(Numbers(list_), QByteArrayList{found ? "0001" : "0002"});
-    QCOMPARE(Q(path_.Text()), Q(found ? mail : previous));  // the real path, links resolved
-    QCOMPARE(Q(ScanOfEmptyPath(md)), Q(found ? mail : previous));
 }
 
 void TestMailDirectory::equalNumbersKeepListingOrder() {
@@ -441,12 +217,10 @@ void TestMailDirectory::numberOrderIsCaseSensitiveAndAscending() {
     QVERIFY(SortKey(order, "abcd") != SortKey(order, "ABCD"));
     QVERIFY(Less(order, "abcd", "ABCD") != Less(order, "ABCD", "abcd"));
 
-    // Byte-wise order of the keys is the collation's order of the texts the
-    // list shows for the numbers: names decoded as the file system's UTF-8
-    // (QFile::decodeName, as the list's number column does), a byte that is
-    // part of no valid sequence showing as U+FFFD.
-    const std::locale locale = UserCollationExists() ? std::locale("") : std::locale::classic();
-    const auto& collate = std::use_facet<std::collate<wchar_t>>(locale);
+    // Byte-wise order of the keys is the user's locale's order of the texts
+    // the list shows for the numbers: names decoded as UTF-8, as the list's
+    // number column decodes them, a byte that is part of no valid sequence
+    // showing as U+FFFD.
     const std::vector<QByteArray> numbers{"0001",
                                           "000a",
                                           "000A",
@@ -467,46 +241,15 @@ void TestMailDirectory::numberOrderIsCaseSensitiveAndAscending() {
                                           "ab\xc3."};  // a sequence cut short
     std::vector<std::wstring> texts;
     for (const QByteArray& number : numbers)
-        texts.push_back(QFile::decodeName(number).toStdWString());
+        texts.push_back(QString::fromUtf8(number).toStdWString());
     QCOMPARE(texts[8], std::wstring(L"\u00c0001"));
     QCOMPARE(texts[10], std::wstring(L"\ufffdt\ufffd."));
     for (std::size_t i = 0; i < texts.size(); ++i) {
         for (std::size_t j = 0; j < texts.size(); ++j) {
-            const int expected =
-                collate.compare(texts[i].data(), texts[i].data() + texts[i].size(), texts[j].data(),
-                                texts[j].data() + texts[j].size());
-            QCOMPARE(Less(order, S(numbers[i]), S(numbers[j])), expected < 0);
+            QCOMPARE(Less(order, S(numbers[i]), S(numbers[j])),
+                     CompareAsTheUserLocale(texts[i], texts[j]) < 0);
         }
     }
-}
-
-void TestMailDirectory::numberOrderFallsBackToCodePointOrder() {
-    const QByteArray saved = qgetenv("LC_ALL");
-    qputenv("LC_ALL", "xx_NOWHERE.UTF-8");
-    const NumberOrder order;
-    const bool collationNamed = UserCollationExists();
-    if (saved.isNull()) {
-        qunsetenv("LC_ALL");
-    } else {
-        qputenv("LC_ALL", saved);
-    }
-    QVERIFY(!collationNamed);  // the order has no collation to follow
-    QVERIFY(Less(order, "0001", "0002"));
-    QVERIFY(Less(order, "ABCD", "abcd"));
-    QVERIFY(Less(order, "zzzz",
-                 "\xc3\xa9"
-                 "aaa"));
-    // The characters the list shows: a byte that is part of no valid UTF-8
-    // sequence shows as U+FFFD, and sorts as it, after every other character
-    // of the Basic Multilingual Plane and before the ones past it.
-    QCOMPARE(SortKey(order,
-                     "\xe9"
-                     "001"),
-             SortKey(order,
-                     "\xef\xbf\xbd"
-                     "001"));
-    QVERIFY(Less(order, "\xef\xbf\xbc", "\xff"));
-    QVERIFY(Less(order, "\xff", "\xf0\x9f\x93\xa7"));
 }
 
 void TestMailDirectory::orderedWeightsCompareAsTheirValues() {
@@ -616,39 +359,35 @@ void TestMailDirectory::startupScanErrorWritesNothing() {
 }
 
 void TestMailDirectory::startupLeavesUnreadableSettingsAlone_data() {
-    QTest::addColumn<MakeEntry>("settings");  // made at KORVEL.INI in the start directory
-    QTest::addColumn<bool>("asUser");         // unreadable by an ordinary user's rights only
+    QTest::addColumn<MakeEntry>("settings");     // made at KORVEL.INI in the start directory
+    QTest::addColumn<DropRights>("dropRights");  // unreadable by an ordinary user's rights only
     QTest::addColumn<QString>("error");
-    QTest::newRow("directory") << MakeEntry(MakeEmptyDirectory) << false << "File access denied";
+    QTest::newRow("directory") << MakeEntry(MakeEmptyDirectory) << DropRights()
+                               << "File access denied";
     QTest::newRow("directory in lower case") << MakeEntry([](const std::string& settings) {
         return MakeEmptyDirectory(settings.substr(0, settings.rfind('/')) + "/korvel.ini");
-    }) << false << "File access denied";
-    QTest::newRow("fifo") << MakeEntry(MakeFifo) << false << "File access denied";
-    QTest::newRow("dangling symbolic link")
-        << LinkTo("elsewhere/KORVEL.INI") << false << "File not found";
-    QTest::newRow("symbolic link loop") << MakeEntry(MakeLinkLoop) << false << "I/O error 1921";
-    QTest::newRow("no read permission")
-        << Unreadable("D:\\SAVED\\MAIL\r\n") << true << "File access denied";
+    }) << DropRights() << "File access denied";
+    AddPlatformSettingsRows();
 }
 
 void TestMailDirectory::startupLeavesUnreadableSettingsAlone() {
     // A settings file that is there but cannot be read may still hold the
     // saved path: it is never replaced by the default one.
     QFETCH(MakeEntry, settings);
-    QFETCH(bool, asUser);
+    QFETCH(DropRights, dropRights);
     QFETCH(QString, error);
     const std::string start = Make("start");
     QVERIFY(settings(start + "/KORVEL.INI"));
-    if (asUser) QVERIFY(::chmod(root_.c_str(), 0755) == 0 && ::chmod(start.c_str(), 0777) == 0);
     WriteBytes(start + "/0001.msg", Message("Aldric", "Not to be listed"));
     const DiskSnapshot before = TakeSnapshot(start);
 
     MailDirectory md(path_, list_, start);
     list_.rows.push_back({"9999", "", "", "", ""});  // no scan: the list is not touched
-    if (asUser && !ActAsOrdinaryUser())
+    if (dropRights && !dropRights(start))
         QSKIP("running as root without the right to drop file access rights");
     const QString thrown = ErrorText([&] { md.ReadStartupSettings(); });
     ActAsSelf();
+    LetGo(settings);
     QCOMPARE(thrown, error);
     QCOMPARE(Q(path_.Text()), B("C:\\MERIDIAN\\MAIL\\"));
     QCOMPARE(Numbers(list_), QByteArrayList{"9999"});
@@ -661,7 +400,7 @@ void TestMailDirectory::startupLeavesUnreadableSettingsAlone() {
 
 void TestMailDirectory::saveWritesPathInStartDirectory() {
     const std::string start = Make("start");
-    const std::string mail = Make("GAME \xe9");  // bytes stored unconverted
+    const std::string mail = Make(NameBeyondAscii());  // bytes stored unconverted
     MailDirectory md(path_, list_, start);
     path_.SetText(mail + "/");
     md.ScanMailDirectory();
@@ -686,75 +425,6 @@ void TestMailDirectory::saveWithEmptyPathFails() {
         QCOMPARE(QString::fromUtf8(e.what()), QString("Type the path that you would like saved"));
     }
     QCOMPARE(Q(ReadBytes(start + "/KORVEL.INI")), B("old\r\n"));
-}
-
-void TestMailDirectory::saveRespectsTheFileItReplaces_data() {
-    QTest::addColumn<bool>("link");  // the settings file a link to a file elsewhere
-    QTest::addColumn<int>("fileMode");
-    QTest::addColumn<int>("directoryMode");  // the start directory's
-    QTest::addColumn<QString>("error");      // empty: saved
-    QTest::newRow("symbolic link: written through") << true << 0666 << 0777 << "";
-    QTest::newRow("read-only file in a writable directory")
-        << false << 0444 << 0777 << "File access denied";
-    QTest::newRow("writable file in a read-only directory") << false << 0666 << 0555 << "";
-}
-
-void TestMailDirectory::saveRespectsTheFileItReplaces() {
-    QFETCH(bool, link);
-    QFETCH(int, fileMode);
-    QFETCH(int, directoryMode);
-    QFETCH(QString, error);
-    const std::string start = Make("start");
-    const std::string settings = start + "/KORVEL.INI";
-    // Where the content lives: a file elsewhere for the link, the file itself
-    // otherwise.
-    std::string holder = settings;
-    if (link) {
-        holder = Make("dotfiles") + "/korvel.ini";
-        QVERIFY(::symlink(holder.c_str(), settings.c_str()) == 0);
-    }
-    WriteBytes(holder, "D:\\OLD\r\n");
-    QVERIFY(::chmod(holder.c_str(), mode_t(fileMode)) == 0);
-    QVERIFY(::chmod(root_.c_str(), 0755) == 0);
-    QVERIFY(::chmod(start.c_str(), mode_t(directoryMode)) == 0);
-    const QStringList before = EntryNames(start);
-
-    MailDirectory md(path_, list_, start);
-    path_.SetText("D:\\NEW");
-    const bool ordinary = !link;  // permissions count for an ordinary user
-    if (ordinary && !ActAsOrdinaryUser())
-        QSKIP("running as root without the right to drop file access rights");
-    const QString thrown = ErrorText([&] { md.SaveMailDirectory(); });
-    ActAsSelf();
-    QCOMPARE(thrown, error);
-    QCOMPARE(Q(ReadBytes(holder)), error.isEmpty() ? B("D:\\NEW\r\n") : B("D:\\OLD\r\n"));
-    QCOMPARE(EntryNames(start), before);  // the link stays a link, no file left beside it
-    QCOMPARE(QFileInfo(QString::fromStdString(settings)).isSymLink(), link);
-    struct stat info {};
-    QVERIFY(::stat(holder.c_str(), &info) == 0);
-    QCOMPARE(info.st_mode & 0777, unsigned(fileMode));
-    QVERIFY(::chmod(start.c_str(), 0755) == 0);
-}
-
-void TestMailDirectory::failedSaveKeepsOldSettings() {
-    const std::string start = Make("start");
-    const std::string mail = Make("mail");
-    WriteBytes(start + "/KORVEL.INI", "D:\\GAME\\MAIL\r\n");
-    MailDirectory md(path_, list_, start);
-    path_.SetText(mail);
-    md.ScanMailDirectory();
-    path_.SetText(std::string(10000, 'p'));  // several writes; the second one fails
-    try {
-        const WriteFault fault(2, ENOSPC);
-        md.SaveMailDirectory();
-        QFAIL("no error");
-    } catch (const IoError& e) {
-        QCOMPARE(QString::fromUtf8(e.what()), QString("Disk full"));
-    }
-    QCOMPARE(Q(ReadBytes(start + "/KORVEL.INI")), B("D:\\GAME\\MAIL\r\n"));
-    QCOMPARE(EntryNames(start), QStringList{"KORVEL.INI"});
-    // The failed Save left the start directory current, as Load does.
-    QCOMPARE(Q(ScanOfEmptyPath(md)), Q(start));
 }
 
 void TestMailDirectory::loadStaysInStartDirectory_data() {
@@ -786,10 +456,10 @@ void TestMailDirectory::loadStaysInStartDirectory() {
     WriteBytes(Make("start/sub") + "/0003.msg", Message("Corwin", "Below the start directory"));
     WriteBytes(mail + "/0001.msg", Message("Aldric", "First"));
     const auto expand = [&](QString text) {
-        return text.replace("{root}", QString::fromStdString(root_))
-            .replace("{start}", QString::fromStdString(start))
-            .replace("{mail}", QString::fromStdString(mail))
-            .toStdString();
+        return Native(text.replace("{root}", QString::fromStdString(root_))
+                          .replace("{start}", QString::fromStdString(start))
+                          .replace("{mail}", QString::fromStdString(mail))
+                          .toStdString());
     };
     MailDirectory md(path_, list_, start);
     md.ReadStartupSettings();  // scans the start directory: the saved path is missing here
@@ -826,6 +496,3 @@ void TestMailDirectory::loadWithoutSettingsFile() {
     QCOMPARE(Q(path_.Text()), B("typed"));
     QCOMPARE(Q(ScanOfEmptyPath(md)), Q(start));  // changed to all the same
 }
-
-QTEST_GUILESS_MAIN(TestMailDirectory)
-#include "tst_mail_directory.moc"

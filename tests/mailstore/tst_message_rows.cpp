@@ -3,11 +3,10 @@
 // and the same stop at the first unreadable entry as one reader in listing
 // order.
 
-#include <unistd.h>
-
 #include <QTest>
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -20,7 +19,8 @@
 #include "mailstore/message_rows.h"
 #include "mailstore/message_scan.h"
 #include "mailstore/message_summary.h"
-#include "support/fixture_posix.h"
+#include "reader_rows.h"
+#include "support/fixture.h"
 #include "support/rows.h"
 
 using namespace korvel;
@@ -168,16 +168,18 @@ private slots:
     // stop at the first entry, in listing order, that cannot be read.
     void readersGiveTheRowsOfOneReader_data() {
         QTest::addColumn<unsigned>("readers");
-        QTest::addColumn<bool>("unreadable");
+        QTest::addColumn<MakeEntry>("firstUnreadable");  // none: all readable
+        QTest::addColumn<int>("code");
         for (unsigned readers : {1u, 2u, 3u, 16u, 64u}) {
             const std::string n = std::to_string(readers);
-            QTest::newRow((n + " readers, all readable").c_str()) << readers << false;
-            QTest::newRow((n + " readers, unreadable entries").c_str()) << readers << true;
+            QTest::newRow((n + " readers, all readable").c_str()) << readers << MakeEntry() << 0;
+            AddUnreadableRow(n + " readers, unreadable entries", readers);
         }
     }
     void readersGiveTheRowsOfOneReader() {
         QFETCH(unsigned, readers);
-        QFETCH(bool, unreadable);
+        QFETCH(MakeEntry, firstUnreadable);
+        QFETCH(int, code);
         QTemporaryDir tmp;
         QVERIFY(tmp.isValid());
         const std::string dir = RealPath(tmp);
@@ -188,18 +190,18 @@ private slots:
             std::snprintf(name, sizeof name, "%04d-%03d.msg", i % 60, i);
             WriteBytes(dir + "/" + name, Message("Sender " + std::to_string(i), "Subject"));
         }
-        if (unreadable) {
+        if (firstUnreadable) {
             // Entries that cannot be read from a third of the listing on:
-            // the first a dangling link, the 30 after it (read at the same
-            // time) and every 37th after those directories.
+            // the first as the row makes it, the 30 after it (read at the
+            // same time) and every 37th after those directories.
             std::vector<std::string> listed;
             ForEachMessageEntry(DirectoryHandle::Open(dir),
                                 [&](const std::string& name, bool) { listed.push_back(name); });
             for (std::size_t i = 200; i < listed.size(); i += (i < 230 ? 1 : 37)) {
                 const std::string path = dir + "/" + listed[i];
-                QVERIFY(::unlink(path.c_str()) == 0);
+                QVERIFY(std::filesystem::remove(FsPath(path)));
                 if (i == 200) {
-                    QVERIFY(::symlink("nowhere", path.c_str()) == 0);
+                    QVERIFY(firstUnreadable(path));
                 } else {
                     MakeDirectory(path);
                 }
@@ -207,8 +209,8 @@ private slots:
         }
         const NumberOrder order;
         const Reference reference = ReadOneByOne(dir, order);
-        QCOMPARE(reference.errorCode.has_value(), unreadable);
-        if (unreadable) QCOMPARE(*reference.errorCode, io_code::FileNotFound);
+        QCOMPARE(reference.errorCode.has_value(), bool(firstUnreadable));
+        if (firstUnreadable) QCOMPARE(*reference.errorCode, code);
 
         // Which reader meets which entry first differs from run to run.
         for (int run = 0; run < 20; ++run) {
@@ -219,6 +221,7 @@ private slots:
             QVERIFY2(rows == reference.rows,
                      ("got " + Describe(rows) + "\nwant " + Describe(reference.rows)).c_str());
         }
+        LetGo(firstUnreadable);
     }
 
     // Small directories are read by the calling thread alone; large ones by

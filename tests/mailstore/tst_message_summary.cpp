@@ -166,6 +166,7 @@ void TestMessageSummary::failuresAreIoErrors() {
         thrownText = QString::fromUtf8(e.what());
     }
     ActAsSelf();
+    LetGo(make);
     QCOMPARE(thrown, code);
     QCOMPARE(thrownText, text);
     std::error_code error;

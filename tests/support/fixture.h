@@ -91,9 +91,12 @@ inline bool MakeEmptyDirectory(const std::string& path) {
     return std::filesystem::create_directory(FsPath(path), error);
 }
 
+// The path `path` (bytes on this system, UTF-8 on Windows) as Qt names it.
+QString PathAsText(const std::string& path);
+
 // The entry names of a directory, sorted, without "." and "..".
 inline QStringList EntryNames(const std::string& directory) {
-    QDir dir(QFile::decodeName(QByteArray::fromStdString(directory)));
+    QDir dir(PathAsText(directory));
     QStringList names =
         dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     names.sort();
@@ -110,9 +113,21 @@ inline std::string Message(const std::string& from, const std::string& subject,
 // True when `handle` holds the directory at `path` (the same file).
 bool Holds(const DirectoryHandle& handle, const std::string& path);
 
+// Drops this thread's file access rights to an ordinary user's for a row
+// whose entry only such a user may not read or change (`directory` is the
+// directory the row works in); false when that is not possible here. Empty
+// for the rows that need no such step. (The same type as MakeEntry, whose
+// metatype it shares.)
+using DropRights = std::function<bool(const std::string& directory)>;
+
 // Back to this process's own file access rights after a row that dropped
 // them (see fixture_posix.h); nothing to do where none are ever dropped.
 void ActAsSelf();
+
+// Lets go of what the entry that `make` made still holds open (a file held
+// without sharing on Windows), so that its directory can be removed; nothing
+// for any other maker.
+void LetGo(const MakeEntry& make);
 
 }  // namespace korvel::test
 

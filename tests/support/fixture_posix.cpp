@@ -25,6 +25,12 @@ bool Holds(const DirectoryHandle& handle, const std::string& path) {
 
 std::filesystem::path FsPath(const std::string& path) { return std::filesystem::path(path); }
 
+QString PathAsText(const std::string& path) {
+    return QFile::decodeName(QByteArray::fromStdString(path));
+}
+
 void ActAsSelf() { ::setfsuid(::geteuid()); }
+
+void LetGo(const MakeEntry&) {}
 
 }  // namespace korvel::test

@@ -15,11 +15,27 @@ bool WriteWithAttributes(const std::string& path, const std::string& bytes, DWOR
     return ::SetFileAttributesW(Wide(path).c_str(), attributes) != 0;
 }
 
-// Closes the handle when the last copy of the row's maker goes.
+// Closes the handle when the last copy of the row's maker goes, or when
+// the test lets go of it.
 struct HeldFile {
     HANDLE handle = INVALID_HANDLE_VALUE;
-    ~HeldFile() {
+    void Close() {
         if (handle != INVALID_HANDLE_VALUE) ::CloseHandle(handle);
+        handle = INVALID_HANDLE_VALUE;
+    }
+    ~HeldFile() { Close(); }
+};
+
+// The maker of HeldWithoutSharing: a type of its own, so that LetGo finds it.
+struct HoldWithoutSharing {
+    std::string bytes;
+    std::shared_ptr<HeldFile> held;
+    bool operator()(const std::string& path) const {
+        WriteBytes(path, bytes);
+        held->Close();
+        held->handle = ::CreateFileW(Wide(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        return held->handle != INVALID_HANDLE_VALUE;
     }
 };
 
@@ -64,6 +80,8 @@ std::filesystem::path FsPath(const std::string& path) {
     return std::filesystem::path(std::u8string(path.begin(), path.end()));
 }
 
+QString PathAsText(const std::string& path) { return QString::fromStdString(path); }
+
 void ActAsSelf() {}
 
 MakeEntry ReadOnlyFile(std::string bytes) {
@@ -79,13 +97,19 @@ MakeEntry HiddenFile(std::string bytes) {
 }
 
 MakeEntry HeldWithoutSharing(std::string bytes) {
-    auto held = std::make_shared<HeldFile>();
-    return [bytes, held](const std::string& path) {
-        WriteBytes(path, bytes);
-        held->handle = ::CreateFileW(Wide(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-        return held->handle != INVALID_HANDLE_VALUE;
-    };
+    return HoldWithoutSharing{std::move(bytes), std::make_shared<HeldFile>()};
+}
+
+std::string MissingDrive() {
+    const DWORD drives = ::GetLogicalDrives();
+    for (char letter = 'Y'; letter > 'D'; --letter) {
+        if ((drives & (1u << (letter - 'A'))) == 0) return std::string(1, letter) + ':';
+    }
+    return "A:";
+}
+
+void LetGo(const MakeEntry& make) {
+    if (const auto* hold = make.target<HoldWithoutSharing>()) hold->held->Close();
 }
 
 }  // namespace korvel::test

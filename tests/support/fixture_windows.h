@@ -17,7 +17,11 @@ MakeEntry ReadOnlyFile(std::string bytes);
 MakeEntry HiddenFile(std::string bytes);
 
 // A regular file holding `bytes`, held open by another opener without
-// sharing it (share mode 0) until the row's data goes.
+// sharing it (share mode 0) until the row's data goes or the test lets go
+// of it (LetGo).
 MakeEntry HeldWithoutSharing(std::string bytes);
+
+// A drive that names no drive here, as "Q:".
+std::string MissingDrive();
 
 }  // namespace korvel::test
