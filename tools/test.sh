@@ -5,7 +5,8 @@
 #
 #   tools/test.sh           everything, as CI runs it
 #   tools/test.sh --quick   the inner loop: one build, every test but the
-#                           ones labelled slow, no sanitizers, no fuzzing
+#                           ones labelled slow, no sanitizers, no fuzzing,
+#                           no Windows stage
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
@@ -57,3 +58,9 @@ if [ ! -f "$fuzz/build.ninja" ]; then
 fi
 cmake --build "$fuzz" -j "$jobs"
 "$root/fuzz/run.sh" "$fuzz" 20000
+
+# --- Windows ----------------------------------------------------------------
+# The Windows build and its tests under Wine, when the Windows Qt has been
+# built on this machine (tools/windows.sh builds it, once); otherwise a line
+# says that the stage was skipped.
+"$root/tools/windows.sh" --if-cached

@@ -53,3 +53,6 @@ stop_wine() { WINEPREFIX="$KORVEL_WINE_PREFIX" /usr/lib/wine/wineserver -k 2>/de
 trap stop_wine EXIT
 build/windows/wine-run cmd /c exit
 xvfb-run -a ctest --preset windows -j "$jobs"
+
+# The release files: a portable zip and the installer.
+"$root/tools/windows/release.sh" build/windows "$KORVEL_WINDOWS_QT" build/windows/release

@@ -52,7 +52,7 @@ for f in $(find "$stage" -name '*.exe' -o -name '*.dll'); do
             comdlg32.dll|winspool.drv|uxtheme.dll|dwmapi.dll|imm32.dll|winmm.dll|ws2_32.dll|\
             version.dll|netapi32.dll|userenv.dll|mpr.dll|shlwapi.dll|d3d9.dll|d3d11.dll|\
             dxgi.dll|dwrite.dll|d2d1.dll|setupapi.dll|wtsapi32.dll|msvcrt.dll|ntdll.dll|\
-            comctl32.dll|authz.dll|api-ms-win-*) ;;
+            comctl32.dll|authz.dll|shcore.dll|api-ms-win-*) ;;
             *) missing="$missing $(basename "$f"):$dep" ;;
         esac
     done
