@@ -31,6 +31,9 @@ QPrinter::DuplexMode Duplex(Sides sides) {
 
 // One single-copy job on the printer.
 void PrintOneCopy(const TPrintBuffer& buffer, const PrintJob& job) {
+    // Qt's Windows printer falls back on the default printer for a name it
+    // does not know: a printer removed since the dialog must not print there.
+    if (QPrinterInfo::printerInfo(job.printer).isNull()) throw GeneralError(kInvalidPrinter);
     QPrinter printer(QPrinter::HighResolution);
     printer.setPrinterName(job.printer);
     if (!printer.isValid()) throw GeneralError(kInvalidPrinter);
