@@ -166,10 +166,17 @@ WholeFile ReadWholeFile(const DirectoryHandle& directory, const std::string& nam
 
 // --- Writing text ----------------------------------------------------------
 
+// How WriteFileSafely finds the file of a name: without regard to letter
+// case (the settings file, whose name the game's own tools write in any
+// case), or by the exact name (a file the user named, such as a PDF: on a
+// file system that tells letter case apart, "report.pdf" must never replace
+// "Report.pdf"). Where the file system itself ignores case, both are alike.
+enum class NameLookup { IgnoringCase, Exact };
+
 // Replaces the content of the file `name` (a bare name) of `directory` by
 // `content`, respecting the file that is there:
-// - the name is found without regard to letter case, and a symbolic link is
-//   written through: its final target gets the content, the link stays;
+// - the name is found as `lookup` says, and a symbolic link is written
+//   through: its final target gets the content, the link stays;
 // - a file the user may not write is refused ("File access denied") and left
 //   alone, as writing it in place would be; anything but a regular file is
 //   refused the same way;
@@ -183,7 +190,7 @@ WholeFile ReadWholeFile(const DirectoryHandle& directory, const std::string& nam
 //   place.
 // Throws IoError.
 void WriteFileSafely(const DirectoryHandle& directory, const std::string& name,
-                     const std::string& content);
+                     const std::string& content, NameLookup lookup = NameLookup::IgnoringCase);
 
 // --- Deleting --------------------------------------------------------------
 

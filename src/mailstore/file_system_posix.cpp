@@ -411,11 +411,14 @@ WholeFile ReadWholeFile(const DirectoryHandle& directory, const std::string& nam
 // --- Writing text ----------------------------------------------------------
 
 void WriteFileSafely(const DirectoryHandle& directory, const std::string& name,
-                     const std::string& content) {
-    // The file that the name resolves to, whatever its letter case, and
-    // through any symbolic links to where its content really lives.
+                     const std::string& content, NameLookup lookup) {
+    // The file that the name resolves to (whatever its letter case, unless
+    // the exact name is asked for), and through any symbolic links to where
+    // its content really lives.
     const int dirFd = EntryDirectory(directory, name);
-    const WritePlace target = FinalTarget(dirFd, ResolveEntryName(directory, name).value_or(name));
+    const std::string found =
+        lookup == NameLookup::Exact ? name : ResolveEntryName(directory, name).value_or(name);
+    const WritePlace target = FinalTarget(dirFd, found);
     if (target.name.empty()) throw IoError(io_code::InvalidFilename);
 
     // The file as it is now, opened for writing (without changing it) as

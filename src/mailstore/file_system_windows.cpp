@@ -567,7 +567,9 @@ WholeFile ReadWholeFile(const DirectoryHandle& directory, const std::string& nam
 // --- Writing text ----------------------------------------------------------
 
 void WriteFileSafely(const DirectoryHandle& directory, const std::string& name,
-                     const std::string& content) {
+                     const std::string& content, NameLookup) {
+    // Windows finds names without regard to letter case itself: the exact
+    // name and the name in any case are the same file here.
     EntryPlace(directory, name);  // a bare name that Windows allows, in an open directory
     const std::string actual = ResolveEntryName(directory, name).value_or(name);
     const auto [dir, wide] = EntryPlace(directory, actual);

@@ -66,7 +66,8 @@ void SavePdfFile(const TPrintBuffer& buffer, int copies, const QPageRanges& page
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     try {
         WriteFileSafely(DirectoryHandle::Open(folder), name,
-                        std::string(data.constData(), static_cast<std::size_t>(data.size())));
+                        std::string(data.constData(), static_cast<std::size_t>(data.size())),
+                        NameLookup::Exact);
     } catch (const IoError& error) {
         throw GeneralError(NotMade(error) ? CannotCreateFile(path) : CannotWriteFile(path));
     }

@@ -35,9 +35,8 @@ QByteArray PdfData(const TPrintBuffer& buffer, int copies, const QPageRanges& pa
                    const PdfFile& pdf);
 
 // The same PDF saved as the file `pdf.name` (an absolute path) through the
-// file layer's safe save (WriteFileSafely, which finds the name as the file
-// layer finds names: without regard to letter case, through symbolic
-// links): it is laid out completely first, then written beside the old file
+// file layer's safe save (WriteFileSafely, by the exact name the user gave,
+// through symbolic links): it is laid out completely first, then written beside the old file
 // and renamed over it, so a failed job leaves an older file of that name as
 // it was and no partial file; anything but a regular file (a folder, a
 // device) is refused. Throws the

@@ -48,7 +48,8 @@ void PrintOneCopy(const TPrintBuffer& buffer, const PrintJob& job) {
     const std::string name = PathToBytes(job.printer);
     bool begun = false;
     WriteCopies(buffer, 1, job.pages, printer, [&](bool ok) {
-        if (!ok) throw GeneralError(PrinterRefusedJob(name, begun ? kJobNotFinished : kJobNotStarted));
+        if (!ok)
+            throw GeneralError(PrinterRefusedJob(name, begun ? kJobNotFinished : kJobNotStarted));
         begun = true;
     });
     if (printer.printerState() == QPrinter::Error || printer.printerState() == QPrinter::Aborted)

@@ -109,8 +109,7 @@ QSize FittedClientSize(const QWidget& window, QSize designed, QMargins frame) {
     // lie off the screen.
     const qreal ratio = screen->devicePixelRatio();
     const int slack = ratio == std::floor(ratio) ? 0 : 1;
-    const QSize room =
-        screen->availableGeometry().size().shrunkBy(frame) - QSize(slack, slack);
+    const QSize room = screen->availableGeometry().size().shrunkBy(frame) - QSize(slack, slack);
     // The layout's minimum holds before the layout has set it on the window.
     return designed.boundedTo(room)
         .expandedTo(window.minimumSizeHint())

@@ -45,6 +45,7 @@ private slots:
     void writesThroughSymbolicLinks();
     void keepsPermissionBits();
     void keepsOwnerAndGroup();
+    void exactNameLeavesOtherCases();
 };
 
 namespace korvel::test {
@@ -238,6 +239,19 @@ void TestFileSystemPosix::keepsOwnerAndGroup() {
     QCOMPARE(info.st_gid, gid_t(65534));
     QCOMPARE(info.st_mode & 07777, 0604u);
     QCOMPARE(Q(ReadBytes(path)), B("new\r\n"));
+}
+
+// A file named by the user (a PDF) is written under exactly its name: a file
+// whose name differs only in letter case is another file here, and stays.
+void TestFileSystemPosix::exactNameLeavesOtherCases() {
+    WriteBytes(dir_ + "/Report.pdf", "old");
+    const DirectoryHandle dir = DirectoryHandle::Open(dir_);
+    WriteFileSafely(dir, "report.pdf", "new", NameLookup::Exact);
+    QCOMPARE(ReadBytes(dir_ + "/Report.pdf"), std::string("old"));
+    QCOMPARE(ReadBytes(dir_ + "/report.pdf"), std::string("new"));
+    // The settings file's lookup still finds either.
+    WriteFileSafely(dir, "REPORT.PDF", "newer");
+    QCOMPARE(ReadBytes(dir_ + "/Report.pdf"), std::string("newer"));
 }
 
 void TestFileSystemPosix::keepsPermissionBits() {

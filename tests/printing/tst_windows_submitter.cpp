@@ -26,9 +26,7 @@ QByteArray ReadAll(const QString& path) {
 }
 
 // The jobs the queue kept, oldest first: each job's control file.
-QStringList ControlFiles() {
-    return QDir(Spool()).entryList({"c*"}, QDir::Files, QDir::Name);
-}
+QStringList ControlFiles() { return QDir(Spool()).entryList({"c*"}, QDir::Files, QDir::Name); }
 
 PrintJob Job(const QString& printer, int copies) {
     PrintJob job;
