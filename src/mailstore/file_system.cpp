@@ -1,5 +1,10 @@
 #include "file_system.h"
 
+#include <algorithm>
+#include <vector>
+
+#include "whole_file_read.h"
+
 // The parts of the file layer that are the same on every system: name
 // patterns and the reading of lines. The rest lives in one unit per system.
 
@@ -53,6 +58,24 @@ void TextReader::ReadLineInto(std::string& line, std::size_t keep) {
         if (pos_ == end_ && !Fill()) return;
         if (buffer_[pos_] == '\n') ++pos_;
         return;
+    }
+}
+
+WholeFile ReadInChunks(std::size_t expected, std::size_t maxBytes,
+                       const std::function<std::size_t(char* data, std::size_t size)>& readSome) {
+    WholeFile result;
+    result.bytes.reserve(std::min(expected, maxBytes) + 1);
+    std::vector<char> chunk(64 * 1024);
+    while (true) {
+        const std::size_t n = readSome(chunk.data(), chunk.size());
+        if (n == 0) return result;
+        const std::size_t room = maxBytes - result.bytes.size();
+        if (n > room) {
+            result.bytes.append(chunk.data(), room);
+            result.tooLarge = true;
+            return result;
+        }
+        result.bytes.append(chunk.data(), n);
     }
 }
 

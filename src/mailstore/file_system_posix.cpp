@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "errors.h"
+#include "whole_file_read.h"
 
 namespace korvel {
 
@@ -391,21 +392,10 @@ WholeFile ReadWholeFile(const DirectoryHandle& directory, const std::string& nam
                         std::size_t maxBytes) {
     struct stat info {};
     FileDescriptor fd = OpenRegularForReading(EntryDirectory(directory, name), name, &info);
-    WholeFile result;
     const auto expected = static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 0);
-    result.bytes.reserve(std::min(expected, maxBytes) + 1);
-    std::vector<char> chunk(64 * 1024);
-    while (true) {
-        const std::size_t n = ReadSome(fd.Get(), chunk.data(), chunk.size());
-        if (n == 0) return result;
-        const std::size_t room = maxBytes - result.bytes.size();
-        if (n > room) {
-            result.bytes.append(chunk.data(), room);
-            result.tooLarge = true;
-            return result;
-        }
-        result.bytes.append(chunk.data(), n);
-    }
+    return ReadInChunks(expected, maxBytes, [&](char* data, std::size_t size) {
+        return ReadSome(fd.Get(), data, size);
+    });
 }
 
 // --- Writing text ----------------------------------------------------------

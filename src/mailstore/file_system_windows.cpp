@@ -15,6 +15,7 @@
 
 #include "errors.h"
 #include "errors_windows.h"
+#include "whole_file_read.h"
 #include "wide_text.h"
 
 namespace korvel {
@@ -543,25 +544,14 @@ WholeFile ReadWholeFile(const DirectoryHandle& directory, const std::string& nam
                         std::size_t maxBytes) {
     const auto [dir, wide] = EntryPlace(directory, name);
     const Handle file = OpenRegularForReading(dir, wide);
-    WholeFile result;
     LARGE_INTEGER size{};
     const auto expected =
         ::GetFileSizeEx(file.Get(), &size) && size.QuadPart > 0
             ? static_cast<std::size_t>(std::min<LONGLONG>(size.QuadPart, 1LL << 40))
             : std::size_t{0};
-    result.bytes.reserve(std::min(expected, maxBytes) + 1);
-    std::vector<char> chunk(64 * 1024);
-    while (true) {
-        const std::size_t n = ReadSome(file.Get(), chunk.data(), chunk.size());
-        if (n == 0) return result;
-        const std::size_t room = maxBytes - result.bytes.size();
-        if (n > room) {
-            result.bytes.append(chunk.data(), room);
-            result.tooLarge = true;
-            return result;
-        }
-        result.bytes.append(chunk.data(), n);
-    }
+    return ReadInChunks(expected, maxBytes, [&](char* data, std::size_t size) {
+        return ReadSome(file.Get(), data, size);
+    });
 }
 
 // --- Writing text ----------------------------------------------------------
