@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "file_system.h"
+#include "typed_path.h"
 
 namespace korvel {
 

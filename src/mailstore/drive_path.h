@@ -27,9 +27,4 @@ bool IsDrivePath(const std::string& path);
 // link or a component is missing, or the result is not a directory.
 std::optional<std::string> ResolveDrivePath(const std::string& path, const std::string& winePrefix);
 
-// The Wine prefix the game runs in when nothing else says: $WINEPREFIX when
-// it is set and not empty, otherwise $HOME/.wine; empty when neither can be
-// formed.
-std::string WinePrefixFromEnvironment();
-
 }  // namespace korvel

@@ -17,8 +17,9 @@ namespace korvel {
 std::optional<std::string> ResolveTypedPath(const std::string& typed,
                                             const std::string& winePrefix);
 
-// The Wine prefix whose drives drive paths are looked up in, as the
-// environment names it (see drive_path.h); empty where drive paths are the
+// The Wine prefix whose drives drive paths are looked up in: where they live
+// in one, $WINEPREFIX when it is set and not empty, otherwise $HOME/.wine,
+// empty when neither can be formed; empty too where drive paths are the
 // system's own.
 std::string WinePrefixFromEnvironment();
 

@@ -15,6 +15,7 @@
 #include "support/fixture_posix.h"
 #include "mailstore/drive_path.h"
 #include "mailstore/file_system.h"
+#include "mailstore/typed_path.h"
 
 using namespace korvel;
 using namespace korvel::test;
