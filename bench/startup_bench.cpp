@@ -102,7 +102,7 @@ fs::path StartDirectoryFor(const fs::path& root, const std::string& name, const 
 // is on screen and painted.
 std::unique_ptr<korvel::KorvelWindows> StartWindows(const fs::path& start,
                                                     korvel::ErrorReporter& reporter) {
-    static korvel::QtPrintDialogRunner printDialog;  // never shown here
+    static korvel::SystemPrintDialogRunner printDialog;  // never shown here
     static const auto printSubmitter = korvel::PlatformPrintSubmitter();  // never used here
     auto windows = std::make_unique<korvel::KorvelWindows>(
         korvel::WindowsSetUp{reporter, start.string(), printDialog, *printSubmitter});

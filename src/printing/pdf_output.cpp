@@ -1,8 +1,10 @@
 #include "printing/pdf_output.h"
 
+#include <algorithm>
 #include <string>
 
 #include <QBuffer>
+#include <QDir>
 #include <QPdfWriter>
 
 #include "mailstore/errors.h"
@@ -56,16 +58,23 @@ QByteArray PdfData(const TPrintBuffer& buffer, int copies, const QPageRanges& pa
 
 void SavePdfFile(const TPrintBuffer& buffer, int copies, const QPageRanges& pages,
                  const PdfFile& pdf) {
-    const std::string path = PathToBytes(pdf.name);
     const QByteArray data = PdfData(buffer, copies, pages, pdf);
     // The folder as given, and the bare name in it: an absolute path is
-    // needed, nothing is resolved against the working directory.
-    const auto slash = path.rfind('/');
-    const std::string folder =
-        slash == std::string::npos ? std::string() : (slash == 0 ? "/" : path.substr(0, slash));
-    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    // needed, nothing is resolved against the working directory. The name
+    // ends at the last separator of the system's own (on Windows the
+    // backslash as well as the slash); a folder that is a root keeps its
+    // separator: "/", "C:\".
+    const qsizetype cut =
+        std::max(pdf.name.lastIndexOf(u'/'), pdf.name.lastIndexOf(QDir::separator()));
+    QString folder;
+    if (cut >= 0) {
+        folder = pdf.name.left(cut);
+        if (folder.isEmpty() || folder.endsWith(u':')) folder = pdf.name.left(cut + 1);
+    }
+    const std::string path = PathToBytes(pdf.name);
     try {
-        WriteFileSafely(DirectoryHandle::Open(folder), name,
+        WriteFileSafely(DirectoryHandle::Open(PathToBytes(folder)),
+                        PathToBytes(pdf.name.mid(cut + 1)),
                         std::string(data.constData(), static_cast<std::size_t>(data.size())),
                         NameLookup::Exact);
     } catch (const IoError& error) {

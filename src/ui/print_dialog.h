@@ -16,12 +16,13 @@ public:
     virtual bool Run(QPrinter& printer, QWidget* parent) = 0;
 };
 
-// The platform's print dialog (QPrintDialog), offering what printing
-// honours: the printer or a PDF file, the copy count and a range of pages,
-// and what the platform offers for the printer (its properties, duplex).
-// Remembers the printer and output file last confirmed, so the next Print
-// offers them again.
-class QtPrintDialogRunner : public PrintDialogRunner {
+// The platform's print dialog, offering what printing honours: the printer
+// or a PDF file, the copy count and a range of pages, and what the platform
+// offers for the printer (its properties, duplex). Remembers the printer and
+// output file last confirmed, so the next Print offers them again. Qt's own
+// dialog on Linux; on Windows the system's print dialog, whose "Print to
+// file" asks afterwards for the PDF file's name.
+class SystemPrintDialogRunner : public PrintDialogRunner {
 public:
     bool Run(QPrinter& printer, QWidget* parent) override;
 

@@ -85,7 +85,7 @@ int RunKorvel(int argc, char** argv) {
     QApplication app(argc, argv);
     PrepareApplication();
     MessageBoxReporter reporter;
-    QtPrintDialogRunner printDialog;
+    SystemPrintDialogRunner printDialog;
     const std::unique_ptr<PrintSubmitter> printSubmitter = PlatformPrintSubmitter();
     // The only look at the process's working directory: nothing changes it.
     KorvelWindows windows({reporter, CurrentDirectory(), printDialog, *printSubmitter});

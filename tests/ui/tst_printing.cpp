@@ -415,7 +415,7 @@ private slots:
         TPrintBuffer buffer;
         buffer.ReplaceWith(NumberedLines(300));
         const QString pdf = Pdf("dialog");
-        QtPrintDialogRunner runner;
+        SystemPrintDialogRunner runner;
         QStringList offered;  // the dialog's controls the user can reach
         QStringList missing;  // the controls this test looked for and did not find
         QTimer::singleShot(0, [&] {

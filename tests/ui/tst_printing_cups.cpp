@@ -93,7 +93,7 @@ public:
     }
 
 private:
-    QtPrintDialogRunner dialog_;
+    SystemPrintDialogRunner dialog_;
     std::function<void()> afterwards_;
 };
 
@@ -304,7 +304,7 @@ private slots:
         const QStringList lines = NumberedLines(150);
         TPrintBuffer buffer;
         buffer.ReplaceWith(lines, source);
-        QtPrintDialogRunner dialog;
+        SystemPrintDialogRunner dialog;
         QStringList problems;
         AnswerPrintDialog({queue, copies, from, to, {}, {}}, problems);
         QCOMPARE(PrintError(buffer, dialog), QString());
@@ -405,7 +405,7 @@ private slots:
 
         TPrintBuffer buffer;
         buffer.ReplaceWith(NumberedLines(10), "0010.msg");
-        QtPrintDialogRunner dialog;
+        SystemPrintDialogRunner dialog;
         QStringList problems;
         AnswerPrintDialog({queue, 1, 0, 0, {}, choose}, problems);
         QCOMPARE(PrintError(buffer, dialog), QString());

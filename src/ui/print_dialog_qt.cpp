@@ -5,7 +5,7 @@
 
 namespace korvel {
 
-bool QtPrintDialogRunner::Run(QPrinter& printer, QWidget* parent) {
+bool SystemPrintDialogRunner::Run(QPrinter& printer, QWidget* parent) {
     if (!printerName_.isEmpty()) printer.setPrinterName(printerName_);
     if (!outputFileName_.isEmpty()) printer.setOutputFileName(outputFileName_);
     QPrintDialog dialog(&printer, parent);

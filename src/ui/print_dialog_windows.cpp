@@ -1,0 +1,181 @@
+#include "ui/print_dialog.h"
+
+// Windows' print dialog, called directly: Qt's print dialog on Windows is the
+// newer PrintDlgEx, which Wine only stands in for by the classic dialog and
+// whose answers then lose "Print to file" and the pages asked for, so that a
+// player running Korvel under Wine would print everything on the printer
+// while asking for two pages in a file. The classic dialog (PrintDlg) hands
+// every choice back on Windows and under Wine alike.
+
+#include <windows.h>
+// commdlg.h needs windows.h first.
+#include <cderr.h>
+#include <commdlg.h>
+
+#include <cstring>
+#include <string>
+
+#include <QDir>
+#include <QFileDialog>
+#include <QPageLayout>
+#include <QPageRanges>
+#include <QPageSize>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QStandardPaths>
+#include <QWidget>
+
+#include "mailstore/errors.h"
+#include "ui/texts.h"
+
+namespace korvel {
+
+namespace {
+
+constexpr char kPrintToFileTitle[] = "Print to File";
+constexpr char kPdfFilesFilter[] = "PDF files (*.pdf)";
+
+// The highest page number the dialog accepts: the pages are counted only
+// when the message is laid out on the printer chosen.
+constexpr WORD kLastPage = 0xFFFF;
+
+// A DEVNAMES naming `printer`, so that the dialog offers it first (no driver
+// and port: the dialog looks them up). Null when there is none to name.
+HGLOBAL DevNamesFor(const QString& printer) {
+    if (printer.isEmpty() || QPrinterInfo::printerInfo(printer).isNull()) return nullptr;
+    const std::wstring name = printer.toStdWString();
+    // The offsets count characters from the structure's start: the driver's
+    // empty name, the printer's name, the port's empty name.
+    const WORD header = sizeof(DEVNAMES) / sizeof(wchar_t);
+    const size_t chars = 1 + name.size() + 1 + 1;
+    HGLOBAL memory =
+        GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(DEVNAMES) + chars * sizeof(wchar_t));
+    if (!memory) return nullptr;
+    auto* names = static_cast<DEVNAMES*>(GlobalLock(memory));
+    auto* text = reinterpret_cast<wchar_t*>(names);
+    names->wDriverOffset = header;
+    names->wDeviceOffset = static_cast<WORD>(header + 1);
+    names->wOutputOffset = static_cast<WORD>(header + 1 + name.size() + 1);
+    std::memcpy(text + names->wDeviceOffset, name.c_str(), name.size() * sizeof(wchar_t));
+    GlobalUnlock(memory);
+    return memory;
+}
+
+QString PrinterNameIn(HGLOBAL devNames) {
+    if (!devNames) return {};
+    const auto* names = static_cast<const DEVNAMES*>(GlobalLock(devNames));
+    if (!names) return {};
+    const QString name =
+        QString::fromWCharArray(reinterpret_cast<const wchar_t*>(names) + names->wDeviceOffset);
+    GlobalUnlock(devNames);
+    return name;
+}
+
+// The page, orientation, sides and colour chosen for the printer (its
+// Properties), onto `printer`; the rest of the driver's settings stay the
+// driver's.
+void TakePrinterSettings(HGLOBAL devMode, QPrinter& printer) {
+    if (!devMode) return;
+    const auto* mode = static_cast<const DEVMODEW*>(GlobalLock(devMode));
+    if (!mode) return;
+    if (mode->dmFields & DM_PAPERSIZE) {
+        const QPageSize::PageSizeId id = QPageSize::id(mode->dmPaperSize);
+        if (id != QPageSize::Custom) printer.setPageSize(QPageSize(id));
+    }
+    if (mode->dmFields & DM_ORIENTATION) {
+        printer.setPageOrientation(mode->dmOrientation == DMORIENT_LANDSCAPE
+                                       ? QPageLayout::Landscape
+                                       : QPageLayout::Portrait);
+    }
+    if (mode->dmFields & DM_DUPLEX) {
+        switch (mode->dmDuplex) {
+            case DMDUP_VERTICAL:
+                printer.setDuplex(QPrinter::DuplexLongSide);
+                break;
+            case DMDUP_HORIZONTAL:
+                printer.setDuplex(QPrinter::DuplexShortSide);
+                break;
+            default:
+                printer.setDuplex(QPrinter::DuplexNone);
+        }
+    }
+    if (mode->dmFields & DM_COLOR) {
+        printer.setColorMode(mode->dmColor == DMCOLOR_MONOCHROME ? QPrinter::GrayScale
+                                                                 : QPrinter::Color);
+    }
+    GlobalUnlock(devMode);
+}
+
+// The PDF file's name, asked for after the print dialog had "Print to file"
+// ticked (Windows' dialog names no file). Offers the file printed into last,
+// or print.pdf among the user's documents; an existing file is replaced only
+// after the dialog has asked. Empty when the user cancels.
+QString AskForOutputFile(QWidget* parent, const QString& lastFile) {
+    QString suggested = lastFile;
+    if (suggested.isEmpty()) {
+        const QString documents =
+            QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        suggested = QDir(documents.isEmpty() ? QDir::homePath() : documents)
+                        .filePath(QStringLiteral("print.pdf"));
+    }
+    QFileDialog dialog(parent, QString::fromLatin1(kPrintToFileTitle), suggested,
+                       QString::fromLatin1(kPdfFilesFilter));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(QStringLiteral("pdf"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return QDir::toNativeSeparators(dialog.selectedFiles().constFirst());
+}
+
+}  // namespace
+
+bool SystemPrintDialogRunner::Run(QPrinter& printer, QWidget* parent) {
+    PRINTDLGW dialog{};
+    dialog.lStructSize = sizeof dialog;
+    dialog.hwndOwner = parent ? reinterpret_cast<HWND>(parent->window()->winId()) : nullptr;
+    dialog.hDevNames = DevNamesFor(printerName_);
+    // Korvel prints the copies itself, one job each: the dialog hands the
+    // count back rather than leaving it to the driver.
+    // A missing printer is Korvel's error to report, as for a printer that
+    // vanished before the print.
+    dialog.Flags = PD_NOSELECTION | PD_NOWARNING | (outputFileName_.isEmpty() ? 0 : PD_PRINTTOFILE);
+    dialog.nCopies = 1;
+    dialog.nMinPage = 1;
+    dialog.nMaxPage = kLastPage;
+    dialog.nFromPage = 1;
+    dialog.nToPage = 1;
+    const bool confirmed = PrintDlgW(&dialog);
+    const DWORD failure = confirmed ? 0 : CommDlgExtendedError();
+    const QString printerName = PrinterNameIn(dialog.hDevNames);
+    if (confirmed) {
+        // The printer first: naming it sets the printer's own defaults.
+        printer.setPrinterName(printerName);
+        TakePrinterSettings(dialog.hDevMode, printer);
+    }
+    if (dialog.hDevNames) GlobalFree(dialog.hDevNames);
+    if (dialog.hDevMode) GlobalFree(dialog.hDevMode);
+    if (failure == PDERR_NODEFAULTPRN) throw GeneralError(kNoDefaultPrinter);
+    if (!confirmed) return false;  // cancelled
+
+    printer.setCopyCount(dialog.nCopies);
+    if (dialog.Flags & PD_PAGENUMS) {
+        QPageRanges pages;
+        pages.addRange(dialog.nFromPage, dialog.nToPage);
+        printer.setPrintRange(QPrinter::PageRange);
+        printer.setPageRanges(pages);
+    } else {
+        printer.setPrintRange(QPrinter::AllPages);
+        printer.setPageRanges(QPageRanges());
+    }
+    QString outputFile;
+    if (dialog.Flags & PD_PRINTTOFILE) {
+        outputFile = AskForOutputFile(parent, outputFileName_);
+        if (outputFile.isEmpty()) return false;
+    }
+    printer.setOutputFileName(outputFile);
+    printerName_ = printerName;
+    outputFileName_ = outputFile;
+    return true;
+}
+
+}  // namespace korvel
