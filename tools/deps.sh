@@ -22,9 +22,10 @@ case "${1:-}" in
     screenshot) packages+=(xvfb xauth x11-utils imagemagick) ;;
     # The Windows build: the MinGW-w64 cross compiler, Wine to run its
     # programs, dpkg-dev to unpack Qt's source package, NSIS and zip for the
-    # release files, Xvfb for the window tests under Wine.
+    # release files, Xvfb for the window tests under Wine, Ghostscript to
+    # see that the pages printed under Wine carry ink.
     windows) packages+=(g++-mingw-w64-x86-64-posix wine64 dpkg-dev patch nsis zip xvfb xauth
-                        cups-daemon poppler-utils) ;;
+                        cups-daemon poppler-utils ghostscript) ;;
 esac
 
 missing=()

@@ -6,9 +6,11 @@
 # CUPS_SERVER. CTest starts it before that test and stops it after:
 #
 #   print-scheduler.sh start DIR QUEUE   (DIR must not exist yet or be empty)
+#   print-scheduler.sh inked DIR         (fails unless every page it was
+#                                         sent draws something)
 #   print-scheduler.sh stop DIR          (stops it and removes DIR)
 set -euo pipefail
-cmd="${1:?usage: print-scheduler.sh start DIR QUEUE | stop DIR}"
+cmd="${1:?usage: print-scheduler.sh start DIR QUEUE | inked DIR | stop DIR}"
 dir="${2:?}"
 case "$cmd" in
 start)
@@ -64,8 +66,24 @@ stop)
     fi
     rm -rf "$dir"
     ;;
+inked)
+    # Every document the scheduler was sent has something drawn on its
+    # pages: a page whose text went missing on the way (a font the printer
+    # driver could not embed) prints blank. Ghostscript's bbox device tells
+    # the box around all that a page draws: 0 0 0 0 when it draws nothing.
+    documents=("$dir"/spool/d*)
+    [ -e "${documents[0]}" ] || { echo "print-scheduler.sh: no documents in $dir/spool" >&2; exit 1; }
+    for document in "${documents[@]}"; do
+        boxes="$(gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=bbox "$document" 2>&1 | grep '^%%BoundingBox:')"
+        if [ -z "$boxes" ] || grep -q '^%%BoundingBox: 0 0 0 0$' <<< "$boxes"; then
+            echo "print-scheduler.sh: a page of $(basename "$document") is blank" >&2
+            exit 1
+        fi
+        echo "$(basename "$document"): $(tr '\n' ' ' <<< "$boxes")"
+    done
+    ;;
 *)
-    echo "usage: print-scheduler.sh start DIR QUEUE | stop DIR" >&2
+    echo "usage: print-scheduler.sh start DIR QUEUE | inked DIR | stop DIR" >&2
     exit 2
     ;;
 esac
