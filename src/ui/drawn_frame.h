@@ -18,7 +18,8 @@ class QMouseEvent;
 namespace korvel {
 
 // A Windows-style frame around the client area: a border of 4 pixels, and
-// below the top border a caption bar of 18 pixels and a line of 1 pixel.
+// below the top border a caption bar of 18 pixels and a line of 1 pixel. The
+// windows' outer sizes were designed with this frame (kAssumedFrame).
 inline constexpr QMargins kDrawnFrame{4, 23, 4, 4};
 
 // Fills its window, behind the client area, and draws the frame around it:
