@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-base-dev-tools libqt6printsupport6 qt6-qpa-plugins libgl-dev
-    libcups2-dev libxcb1-dev fonts-liberation
+    libcups2-dev fonts-liberation
 )
 case "${1:-}" in
     # cups-daemon: the print scheduler (cupsd) the printing tests start for

@@ -28,11 +28,12 @@ TAbout_Form::TAbout_Form(QWidget& mainWindow, std::chrono::milliseconds splashTi
     // A dialog of the main window's, which the window system keeps above it,
     // as splash and as dialog (for a plain window Qt would not tell a window
     // manager whose it is).
-    : QWidget(&mainWindow, Qt::Dialog | Qt::FramelessWindowHint),
+    : QWidget(&mainWindow, Qt::Dialog),
       ui_(std::make_unique<Ui::TAbout_Form>()),
       mainWindow_(mainWindow),
       modal_(*this, mainWindow) {
     ui_->setupUi(this);
+    SetCaptionFrame(*this, CaptionFrame::None);  // the splash's
     // The form's pictures again, sharp at any scale.
     ui_->Image1->setPixmap(Picture(QStringLiteral(":/pictures/about.png")));
     ui_->Image2->setPixmap(Picture(QStringLiteral(":/pictures/logo.png")));
@@ -49,8 +50,6 @@ TAbout_Form::TAbout_Form(QWidget& mainWindow, std::chrono::milliseconds splashTi
     connect(timer1_, &QTimer::timeout, this, &TAbout_Form::Timer1Timer);
 
     placement_ = new FramePlacement(*this);
-    // The dialog's frame (the splash has none).
-    AskForCaptionFrame(*this, FrameSizing::Fixed);
 
     FormCreate();
 }
@@ -80,16 +79,16 @@ void TAbout_Form::ShowAsDialog() {
     const QPoint corner = frameGeometry().topLeft();
     if (!dialog_) {
         dialog_ = true;
-        // A single fixed frame with a caption bar only (changing the flags
-        // hides the window; it is shown again below).
-        setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                       Qt::MSWindowsFixedSizeDialogHint);
+        // A single fixed frame with a caption bar only (changing the frame
+        // may hide the window; it is shown again below).
+        SetCaptionFrame(*this, CaptionFrame::Fixed);
         ui_->Done->show();
     }
     timer1_->stop();
     placement_->Set([corner](QWidget& window, QMargins frame) {
-        // The frame is taken off the outer size, but a frame taller than
-        // the one the window was designed for never cuts into the design.
+        // The window system's frame is taken off the outer size, but a
+        // frame taller than the one the window was designed for never cuts
+        // into the design.
         window.setFixedSize(kDialogOuterSize.shrunkBy(frame).expandedTo(kClientSize));
         window.move(corner);
     });

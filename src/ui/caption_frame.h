@@ -1,22 +1,32 @@
 #pragma once
 
-// Asking the window system for a frame that has a caption bar and a border
-// and nothing else: no system menu, no minimise, maximise or close button.
+// The frame of the small windows beside the main window: a caption bar and a
+// border and nothing else, with no system menu and no minimise, maximise or
+// close button; or no frame at all.
 
 class QWidget;
 
 namespace korvel {
 
-enum class FrameSizing { Sizeable, Fixed };
+enum class CaptionFrame {
+    None,      // frameless (the start-up splash)
+    Fixed,     // a caption bar and a single fixed border
+    Sizeable,  // a caption bar and a border that resizes the window
+};
 
-// Keeps asking the window system, each time `window` is shown, for a caption
-// bar and a border only (the border sizeable or fixed). Qt's window flags
-// (a caption without buttons) already say so to most window systems; X11
-// window managers are told through the Motif hints, where Qt limits what the
-// user may do with the window but asks for no decorations, so that the
-// window manager draws all its buttons. Closing the window by the window
-// manager's own means (Alt+F4) still sends the window a close event.
-// Elsewhere, the window's flags are all there is to ask with.
-void AskForCaptionFrame(QWidget& window, FrameSizing sizing);
+// Gives `window`, a dialog whose form has made its controls, the frame
+// `frame`; may be called again to change it (changing the window's flags may
+// hide the window). The window's size and position are its frame's (the
+// outer ones) whichever way the frame is made.
+//
+// Where the window system draws such a frame from Qt's window flags (a
+// caption without buttons: Windows), the flags are all it takes. Where it
+// draws its buttons regardless (X11 window managers such as openbox, Qt's
+// own decorations under Wayland), the window is frameless to the window
+// system and Korvel draws the caption bar and border itself (DrawnFrame),
+// with the form's controls moved into the client area inside it at their
+// designed places. Closing the window by the window system's own means
+// (Alt+F4) still sends the window a close event either way.
+void SetCaptionFrame(QWidget& window, CaptionFrame frame);
 
 }  // namespace korvel

@@ -22,16 +22,15 @@ constexpr QSize kOuterSize{236, 133};
 }  // namespace
 
 TForm2::TForm2(QWidget& mainWindow)
-    : QWidget(&mainWindow,
-              // A dialog of the main window's, which the window system keeps
-              // above it (for a plain window Qt would not tell a window
-              // manager whose it is). A sizeable frame with a caption only:
-              // no system menu, no minimise, maximise or close button.
-              Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+    // A dialog of the main window's, which the window system keeps above it
+    // (for a plain window Qt would not tell a window manager whose it is).
+    : QWidget(&mainWindow, Qt::Dialog),
       ui_(std::make_unique<Ui::TForm2>()),
       modal_(*this, mainWindow) {
-    AskForCaptionFrame(*this, FrameSizing::Sizeable);
     ui_->setupUi(this);
+    // A sizeable frame with a caption only: no system menu, no minimise,
+    // maximise or close button.
+    SetCaptionFrame(*this, CaptionFrame::Sizeable);
     // The form's picture again, sharp at any scale.
     ui_->Image1->setPixmap(Picture(QStringLiteral(":/pictures/confirm.png")));
     ui_->Label1->setFont(PixelFont(QStringLiteral("Arial"), 16));
@@ -47,8 +46,7 @@ TForm2::TForm2(QWidget& mainWindow)
     connect(ui_->YesButton, &QPushButton::clicked, this, &TForm2::YesButtonClick);
     connect(ui_->NoButton, &QPushButton::clicked, this, &TForm2::NoButtonClick);
 
-    // Outer size and position include the frame, whatever frame the window
-    // system draws.
+    // Outer size and position include the frame, whoever draws it.
     (new FramePlacement(*this))->Set([](QWidget& window, QMargins frame) {
         window.resize(kOuterSize.shrunkBy(frame));
         window.move(kPosition);  // a window's position is its frame's corner

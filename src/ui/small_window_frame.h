@@ -28,7 +28,10 @@ inline constexpr QMargins kAssumedFrame{4, 23, 4, 4};
 // resizing by the user does not change the frame and is left alone.
 class FramePlacement final : public QObject {
 public:
-    // Sets the window's client size and position for the given frame.
+    // Sets the window's size and position for the given frame, the one the
+    // window system draws around the window. A frameless window has none:
+    // its size is its outer size, the frame Korvel draws for some (see
+    // caption_frame.h) lying inside it.
     using Place = std::function<void(QWidget& window, QMargins frame)>;
 
     explicit FramePlacement(QWidget& window);

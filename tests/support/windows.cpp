@@ -8,6 +8,8 @@
 #include <QTimer>
 #include <QTreeView>
 
+#include "ui/drawn_frame.h"
+
 namespace korvel::test {
 
 void Activate(QWidget& window) {
@@ -18,9 +20,19 @@ void Activate(QWidget& window) {
         throw std::runtime_error("not active");
 }
 
+bool HasCaptionOnly(const QWidget& window) {
+    const Qt::WindowFlags flags = window.windowFlags();
+    if (flags & (Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                 Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint))
+        return false;
+    const bool frameless = flags & Qt::FramelessWindowHint;
+    if (const auto* drawn = window.findChild<DrawnFrame*>(QString(), Qt::FindDirectChildrenOnly))
+        return frameless && drawn->Frame() != CaptionFrame::None;
+    return !frameless && (flags & Qt::WindowTitleHint);
+}
+
 bool IsAboutDialog(const QWidget& about) {
-    return !(about.windowFlags() & Qt::FramelessWindowHint) &&
-           Child<QPushButton>(about, "Done")->isVisibleTo(&about);
+    return HasCaptionOnly(about) && Child<QPushButton>(about, "Done")->isVisibleTo(&about);
 }
 
 int SelectedRow(const QTreeView& list) {

@@ -57,8 +57,14 @@ T& ProgramWindow(const char* name) {
     throw std::runtime_error(std::string("no window ") + name);
 }
 
-// Whether the About window is the About command's dialog (framed, with its
-// Done button) rather than the frameless splash.
+// Whether `window` shows a caption bar and a border and nothing else (no
+// system menu, no buttons): drawn by the window system from the window's
+// flags or, where the window is frameless to the window system, by Korvel
+// (DrawnFrame).
+bool HasCaptionOnly(const QWidget& window);
+
+// Whether the About window is the About command's dialog (with a caption
+// and its Done button) rather than the frameless splash.
 bool IsAboutDialog(const QWidget& about);
 
 // Waits until `window` is shown and makes it the active window (the

@@ -18,6 +18,7 @@
 #include "support/windows.h"
 #include "ui/about_form.h"
 #include "ui/delete_form.h"
+#include "ui/drawn_frame.h"
 #include "ui/message_list_model.h"
 #include "ui/notice_form.h"
 #include "ui/startup.h"
@@ -28,11 +29,6 @@ using namespace korvel::test;
 using namespace std::chrono_literals;
 
 namespace {
-
-bool HasFrameButtons(const QWidget& w) {
-    return w.windowFlags() & (Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                              Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint);
-}
 
 QPoint ScreenCentre() { return QGuiApplication::primaryScreen()->availableGeometry().center(); }
 
@@ -65,10 +61,45 @@ struct Question {
 using Action = std::function<void(TForm2&)>;
 using Dismiss = std::function<void(TAbout_Form&)>;
 
+// The question and the About window over a plain main window, one of them
+// opened as its command opens it (the About window as splash or as dialog).
+struct SmallWindows {
+    QWidget main;
+    TForm2 question{main};  // windows of main's: go before it
+    TAbout_Form about{main, 10s};
+};
+using Open = std::function<QWidget&(SmallWindows&)>;
+QWidget& OpenQuestion(SmallWindows& w) {
+    w.question.Ask("0042.msg");
+    return w.question;
+}
+QWidget& OpenAboutDialog(SmallWindows& w) {
+    w.about.ShowAsDialog();
+    return w.about;
+}
+QWidget& Splash(SmallWindows& w) { return w.about; }
+
+// Korvel's own frame around `window`, or nullptr where the window system
+// draws the frame.
+DrawnFrame* Drawn(const QWidget& window) {
+    return window.findChild<DrawnFrame*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+// Whether every pixel of `area` in `image` has the colour `colour`.
+bool AllOf(const QImage& image, const QRect& area, const QColor& colour) {
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (image.pixelColor(x, y) != colour) return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 Q_DECLARE_METATYPE(Action)
 Q_DECLARE_METATYPE(Dismiss)
+Q_DECLARE_METATYPE(Open)
 
 class TestSmallWindows : public QObject {
     Q_OBJECT
@@ -88,6 +119,12 @@ private slots:
     void aboutCommandShowsDialogUntilDone();
     void aboutWhileSplashIsUpTurnsIntoDialog();
 
+    // Frame drawn by Korvel
+    void drawnFrameShowsCaptionOnly_data();
+    void drawnFrameShowsCaptionOnly();
+    void dragMovesOrResizes_data();
+    void dragMovesOrResizes();
+
     // Notice window
     void noticeLeavesMainUsableAndReappearsWhereItWas();
     void noticeTextFitsWithoutScrollBars();
@@ -101,8 +138,7 @@ void TestSmallWindows::confirmationLooksAsDesigned() {
     QCOMPARE(form.objectName(), QString("Form2"));
     QCOMPARE(form.windowTitle(), QString("Delete Confirmation"));
     QCOMPARE(Child<QLabel>(form, "Label1")->text(), QString("Delete"));
-    QVERIFY(!HasFrameButtons(form));
-    QVERIFY(form.windowFlags() & Qt::WindowTitleHint);
+    QVERIFY(HasCaptionOnly(form));
 
     question.main.show();
     form.Ask("0042.msg");
@@ -224,6 +260,7 @@ void TestSmallWindows::splashHidesItselfAfterTimer() {
 
     QVERIFY(about.isVisible());
     QVERIFY(about.windowFlags() & Qt::FramelessWindowHint);
+    QVERIFY(!HasCaptionOnly(about));
     QCOMPARE(about.windowTitle(), QString("About Korvel"));
     QCOMPARE(about.frameGeometry().size(), QSize(319, 177));
     QVERIFY(qAbs(about.frameGeometry().center().x() - ScreenCentre().x()) <= 1);
@@ -261,9 +298,7 @@ void TestSmallWindows::aboutCommandShowsDialogUntilDone() {
         QVERIFY(about.isVisible());
         QVERIFY(about.isEnabled());
         QVERIFY(!main.isEnabled());
-        QVERIFY(!(about.windowFlags() & Qt::FramelessWindowHint));
-        QVERIFY(about.windowFlags() & Qt::WindowTitleHint);
-        QVERIFY(!HasFrameButtons(about));
+        QVERIFY(HasCaptionOnly(about));
         QVERIFY(Child<QPushButton>(about, "Done")->isVisible());
         QCOMPARE(Child<QPushButton>(about, "Done")->geometry(), QRect(11, 144, 299, 25));
         QCOMPARE(about.frameGeometry().size(), QSize(327, 204));
@@ -293,6 +328,147 @@ void TestSmallWindows::aboutWhileSplashIsUpTurnsIntoDialog() {
     QVERIFY(!main.isEnabled());
     QTest::mouseClick(Child<QPushButton>(about, "Done"), Qt::LeftButton);
     QVERIFY(main.isEnabled());
+}
+
+// --- Frame drawn by Korvel ----------------------------------------------------
+
+void TestSmallWindows::drawnFrameShowsCaptionOnly_data() {
+    QTest::addColumn<Open>("open");
+    QTest::addColumn<QString>("title");  // as the caption bar shows it
+    QTest::addColumn<QSize>("outer");
+    QTest::addColumn<QRect>("client");
+    QTest::addColumn<QString>("control");  // at its designed place in the client area
+    QTest::addColumn<QRect>("designed");
+    QTest::newRow("delete question")
+        << Open(OpenQuestion) << "Delete Confirmation" << QSize(236, 133) << QRect(4, 23, 228, 106)
+        << "YesButton" << QRect(24, 64, 75, 25);
+    QTest::newRow("About dialog") << Open(OpenAboutDialog) << "About Korvel" << QSize(327, 204)
+                                  << QRect(4, 23, 319, 177) << "Done" << QRect(11, 144, 299, 25);
+    QTest::newRow("splash: no frame") << Open(Splash) << "" << QSize(319, 177)
+                                      << QRect(0, 0, 319, 177) << "Bevel3" << QRect(1, 1, 318, 176);
+}
+
+void TestSmallWindows::drawnFrameShowsCaptionOnly() {
+    QFETCH(Open, open);
+    QFETCH(QString, title);
+    QFETCH(QSize, outer);
+    QFETCH(QRect, client);
+    QFETCH(QString, control);
+    QFETCH(QRect, designed);
+    SmallWindows windows;
+    windows.main.show();
+    QWidget& window = open(windows);
+    DrawnFrame* drawn = Drawn(window);
+    if (!drawn) QSKIP("the window system draws the frame");
+    Activate(window);
+
+    // The window's outer size is the frame's; the client area inside holds
+    // the form's controls at their designed places.
+    QVERIFY(window.windowFlags() & Qt::FramelessWindowHint);
+    QCOMPARE(window.frameGeometry().size(), outer);
+    QCOMPARE(drawn->Client().geometry(), client);
+    auto* shown = Child<QWidget>(window, control.toLatin1().constData());
+    QCOMPARE(shown->parentWidget(), &drawn->Client());
+    QCOMPARE(shown->geometry(), designed);
+
+    QCOMPARE(drawn->ShownTitle(), title);  // whole
+    if (title.isEmpty()) {
+        QVERIFY(drawn->CaptionRect().isEmpty());
+        return;
+    }
+    // The caption bar across the top, under a border of 4 pixels: the title
+    // at its left end, and nothing but the bar's colour at the right end,
+    // where the buttons of a window system's frame would be; in the
+    // palette's highlight while the window is active, grey while it is not.
+    const QRect caption = drawn->CaptionRect();
+    QCOMPARE(caption, QRect(4, 4, outer.width() - 8, 18));
+    const QRect titleEnd(caption.left(), caption.top(), 60, caption.height());
+    const QRect buttonsEnd(caption.right() - 59, caption.top(), 60, caption.height());
+    QImage image = window.grab().toImage();
+    const QColor highlight = window.palette().color(QPalette::Active, QPalette::Highlight);
+    QVERIFY(AllOf(image, buttonsEnd, highlight));
+    QVERIFY(!AllOf(image, titleEnd, highlight));
+
+    QWidget other;
+    other.show();
+    Activate(other);
+    image = window.grab().toImage();
+    QVERIFY(AllOf(image, buttonsEnd, QColor(128, 128, 128)));
+    QVERIFY(!AllOf(image, titleEnd, QColor(128, 128, 128)));
+
+    // A title too long for the bar is cut short.
+    window.setWindowTitle(title.repeated(10));
+    QVERIFY(drawn->ShownTitle().endsWith(QChar(0x2026)));
+    QVERIFY(drawn->ShownTitle().startsWith(title.left(10)));
+}
+
+void TestSmallWindows::dragMovesOrResizes_data() {
+    QTest::addColumn<Open>("open");
+    QTest::addColumn<QPoint>("pressed");  // in the window
+    QTest::addColumn<Qt::CursorShape>("cursor");
+    QTest::addColumn<QPoint>("moved");  // the mouse, while pressed
+    // How far each side of the window moves: left, top, right, bottom.
+    QTest::addColumn<QMargins>("sides");
+    const Open question(OpenQuestion);
+    const Open about(OpenAboutDialog);
+    QTest::newRow("question caption moves") << question << QPoint(100, 12) << Qt::ArrowCursor
+                                            << QPoint(30, 20) << QMargins(30, 20, 30, 20);
+    QTest::newRow("question right edge") << question << QPoint(234, 60) << Qt::SizeHorCursor
+                                         << QPoint(20, 5) << QMargins(0, 0, 20, 0);
+    QTest::newRow("question left edge") << question << QPoint(1, 60) << Qt::SizeHorCursor
+                                        << QPoint(-10, 5) << QMargins(-10, 0, 0, 0);
+    QTest::newRow("question top edge") << question << QPoint(118, 1) << Qt::SizeVerCursor
+                                       << QPoint(3, -7) << QMargins(0, -7, 0, 0);
+    QTest::newRow("question bottom edge") << question << QPoint(118, 131) << Qt::SizeVerCursor
+                                          << QPoint(3, 9) << QMargins(0, 0, 0, 9);
+    QTest::newRow("question top-left corner")
+        << question << QPoint(1, 1) << Qt::SizeFDiagCursor << QPoint(5, 5) << QMargins(5, 5, 0, 0);
+    QTest::newRow("question top-right grip") << question << QPoint(220, 2) << Qt::SizeBDiagCursor
+                                             << QPoint(6, -6) << QMargins(0, -6, 6, 0);
+    QTest::newRow("question bottom-left grip") << question << QPoint(2, 120) << Qt::SizeBDiagCursor
+                                               << QPoint(-4, 6) << QMargins(-4, 0, 0, 6);
+    QTest::newRow("question bottom-right corner")
+        << question << QPoint(235, 132) << Qt::SizeFDiagCursor << QPoint(10, 10)
+        << QMargins(0, 0, 10, 10);
+    QTest::newRow("question shrunk to its frame")
+        << question << QPoint(235, 132) << Qt::SizeFDiagCursor << QPoint(-500, -500)
+        << QMargins(0, 0, -228, -106);
+    QTest::newRow("question line below caption")
+        << question << QPoint(100, 22) << Qt::ArrowCursor << QPoint(30, 20) << QMargins();
+    QTest::newRow("About caption moves") << about << QPoint(100, 12) << Qt::ArrowCursor
+                                         << QPoint(-15, 8) << QMargins(-15, 8, -15, 8);
+    QTest::newRow("About fixed border")
+        << about << QPoint(326, 100) << Qt::ArrowCursor << QPoint(20, 0) << QMargins();
+    QTest::newRow("About fixed corner")
+        << about << QPoint(1, 1) << Qt::ArrowCursor << QPoint(5, 5) << QMargins();
+}
+
+void TestSmallWindows::dragMovesOrResizes() {
+    // The offscreen platform moves and resizes no window itself
+    // (startSystemMove and startSystemResize return false): the frame follows
+    // the mouse.
+    QFETCH(Open, open);
+    QFETCH(QPoint, pressed);
+    QFETCH(Qt::CursorShape, cursor);
+    QFETCH(QPoint, moved);
+    QFETCH(QMargins, sides);
+    SmallWindows windows;
+    windows.main.show();
+    QWidget& window = open(windows);
+    DrawnFrame* drawn = Drawn(window);
+    if (!drawn) QSKIP("the window system draws the frame");
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QRect started = window.geometry();
+
+    QTest::mousePress(drawn, Qt::LeftButton, {}, pressed);
+    QCOMPARE(drawn->cursor().shape(), cursor);
+    QTest::mouseMove(drawn, pressed + moved);
+    QTest::mouseRelease(drawn, Qt::LeftButton, {}, pressed + moved);
+
+    const QRect expected(started.topLeft() + QPoint(sides.left(), sides.top()),
+                         started.bottomRight() + QPoint(sides.right(), sides.bottom()));
+    QTRY_COMPARE(window.geometry(), expected);
+    QCOMPARE(drawn->Client().geometry(), window.rect().marginsRemoved(kDrawnFrame));
 }
 
 // --- Notice window -------------------------------------------------------------
