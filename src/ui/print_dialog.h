@@ -21,7 +21,7 @@ public:
 // offers for the printer (its properties, duplex). Remembers the printer and
 // output file last confirmed, so the next Print offers them again. Qt's own
 // dialog on Linux; on Windows the system's print dialog, whose "Print to
-// file" asks afterwards for the PDF file's name.
+// file" asks afterwards for the PDF file's name, offering the last one.
 class SystemPrintDialogRunner : public PrintDialogRunner {
 public:
     bool Run(QPrinter& printer, QWidget* parent) override;

@@ -137,8 +137,10 @@ bool SystemPrintDialogRunner::Run(QPrinter& printer, QWidget* parent) {
     // Korvel prints the copies itself, one job each: the dialog hands the
     // count back rather than leaving it to the driver.
     // A missing printer is Korvel's error to report, as for a printer that
-    // vanished before the print.
-    dialog.Flags = PD_NOSELECTION | PD_NOWARNING | (outputFileName_.isEmpty() ? 0 : PD_PRINTTOFILE);
+    // vanished before the print. "Print to file" starts unticked: Wine's
+    // dialog never clears the flag once it was passed in, so a box the user
+    // unticked would still print into a file.
+    dialog.Flags = PD_NOSELECTION | PD_NOWARNING;
     dialog.nCopies = 1;
     dialog.nMinPage = 1;
     dialog.nMaxPage = kLastPage;
