@@ -1,6 +1,6 @@
-// The whole program on Windows: a letter with the read-only attribute, and a
-// listed directory that Windows lets nobody rename while the program lists
-// it.
+// The whole program on Windows: letters with the read-only or the hidden
+// attribute or held open by another program, and a listed directory that
+// Windows lets nobody rename while the program lists it.
 
 #include <filesystem>
 
@@ -34,6 +34,22 @@ void AddPlatformDeleteRows() {
     };
     QTest::newRow("Yes on a read-only letter") << nothing << makeReadOnly << ProgramStep(AnswerYes)
                                                << all << true << "File access denied." << 1;
+    // A hidden letter is listed, shown and deleted like any other.
+    const ProgramStep makeHidden = [](Program& program) {
+        QVERIFY(HiddenFile(Letter("0002"))(AskedLetter(program)));
+    };
+    QTest::newRow("Yes on a hidden letter") << makeHidden << nothing << ProgramStep(AnswerYes)
+                                            << QStringList{"0001", "0003"} << false << "" << -1;
+    // Another program holds the letter open without sharing it: Yes is
+    // refused with Windows' sharing violation, and the letter stays.
+    const MakeEntry held = HeldWithoutSharing(Letter("0002"));
+    const ProgramStep hold = [held](Program& program) { QVERIFY(held(AskedLetter(program))); };
+    const ProgramStep yesThenLetGo = [held](Program& program) {
+        AnswerYes(program);
+        LetGo(held);
+    };
+    QTest::newRow("Yes on a letter another program holds open")
+        << nothing << hold << yesThenLetGo << all << true << "I/O error 32." << 1;
 }
 
 }  // namespace korvel::test
