@@ -14,6 +14,7 @@
 
 class TestMainWindow : public QObject {
     Q_OBJECT
+
 protected:
     korvel::test::Program program_;
     std::string start_;   // the directory the program starts in, no settings file

@@ -1,7 +1,7 @@
 // The whole program, every window wired together: showing a message with the
-// mouse and printing it (into a PDF file and on a print scheduler of the
-// test's own), the delete command end to end, the About and notice
-// windows beside the main window, and the shortcuts across windows.
+// mouse and printing it into a PDF file, the delete command end to end, the
+// About and notice windows beside the main window, and the shortcuts across
+// windows.
 
 #include "tst_program.h"
 

@@ -18,6 +18,7 @@
 
 class TestProgram : public QObject {
     Q_OBJECT
+
 protected:
     korvel::test::Program program_;
     std::string root_;   // parent of the start and the mail directory
