@@ -65,10 +65,11 @@ cmake --build --preset windows -j "$jobs"
 stop_wine() { WINEPREFIX="$KORVEL_WINE_PREFIX" /usr/lib/wine/wineserver -k 2>/dev/null || true; }
 trap stop_wine EXIT
 build/windows/wine-run cmd /c exit
-# One test at a time: under Wine the window tests share one display and one
-# Wine server, and two at once disturb each other's windows. The screen is
-# larger than any window a test makes, so that none is cut to the screen.
-xvfb-run -a -s "-screen 0 1920x1200x24" ctest --preset windows -j 1
+# One test at a time: the tests share one Wine prefix and its server. Their
+# windows are drawn on Qt's offscreen platform, as on Linux, on screens of
+# its own; Wine still wants an X display, without which
+# every window test starts some seconds slower: a small virtual one serves.
+xvfb-run -a -s "-screen 0 640x480x24" ctest --preset windows -j 1
 
 # The release files: a portable zip and the installer.
 "$root/tools/windows/release.sh" build/windows "$KORVEL_WINDOWS_QT" build/windows/release

@@ -8,9 +8,17 @@
 
 namespace korvel::test {
 
-// True when pdftotext and pdfinfo are installed; the tests that read PDFs
-// skip without them.
+// True when pdftotext and pdfinfo are installed and can be run; the tests
+// that read PDFs skip without them, with NoPdfToolsReason().
 bool HavePdfTools();
+QString NoPdfToolsReason();
+
+// The standard output of poppler's `tool` run on the PDF file `pdf` with
+// `options` before the file and `after` it; empty when the tool fails. How
+// the tools are found is the system's own
+// (pdf_text_posix.cpp, pdf_text_windows.cpp).
+QString RunPdfTool(const QString& tool, const QStringList& options, const QString& pdf,
+                   const QStringList& after = {});
 
 // The number of pages (0 when the file is no PDF).
 int PdfPageCount(const QString& pdf);

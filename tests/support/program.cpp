@@ -30,8 +30,9 @@ void Program::Prepare() {
     temp_ = std::make_unique<QTemporaryDir>();
     QVERIFY(temp_->isValid());
     root_ = RealPath(*temp_);
-    start_ = root_ + "/start";
-    mail_ = root_ + "/mail";
+    // Named as the system names them, as the path box shows them.
+    start_ = JoinPath(root_, "start");
+    mail_ = JoinPath(root_, "mail");
     MakeDirectory(start_);
     MakeDirectory(mail_);
     for (const std::string number : {"0003", "0001", "0002"})

@@ -32,9 +32,12 @@ configure_file(${CMAKE_CURRENT_LIST_DIR}/wine-run.in ${PROJECT_BINARY_DIR}/wine-
                      WORLD_READ WORLD_EXECUTE)
 set(CMAKE_CROSSCOMPILING_EMULATOR ${PROJECT_BINARY_DIR}/wine-run)
 
-# What a test needs under Wine besides the common environment: Qt's plugins,
-# and fonts for the offscreen platform, which on Windows reads them from this
-# folder only.
+# The Qt settings a test needs under Wine besides the common environment:
+# Qt's plugins; fonts for the offscreen platform, which on Windows reads
+# them from this folder only; and the test's output and Qt's messages
+# written to the program's standard streams, which CTest reads, rather than
+# to the debugger's log, where Qt sends them when no console is attached.
 korvel_wine_path(plugin_dir "${KORVEL_QT_PLUGIN_DIR}")
 korvel_wine_path(font_dir "/usr/share/fonts/truetype/liberation")
-set(KORVEL_WINE_TEST_ENVIRONMENT "QT_PLUGIN_PATH=${plugin_dir};QT_QPA_FONTDIR=${font_dir}")
+set(KORVEL_WINE_TEST_ENVIRONMENT
+    "QT_PLUGIN_PATH=${plugin_dir};QT_QPA_FONTDIR=${font_dir};QT_FORCE_STDERR_LOGGING=1")
