@@ -26,6 +26,7 @@
 #include <QWidget>
 
 #include "mailstore/errors.h"
+#include "printing/texts.h"
 #include "ui/texts.h"
 
 namespace korvel {
@@ -135,11 +136,11 @@ bool SystemPrintDialogRunner::Run(QPrinter& printer, QWidget* parent) {
     dialog.hwndOwner = parent ? reinterpret_cast<HWND>(parent->window()->winId()) : nullptr;
     dialog.hDevNames = DevNamesFor(printerName_);
     // Korvel prints the copies itself, one job each: the dialog hands the
-    // count back rather than leaving it to the driver.
-    // A missing printer is Korvel's error to report, as for a printer that
-    // vanished before the print. "Print to file" starts unticked: Wine's
-    // dialog never clears the flag once it was passed in, so a box the user
-    // unticked would still print into a file.
+    // count back rather than leaving it to the driver (no
+    // PD_USEDEVMODECOPIESANDCOLLATE). A missing printer is Korvel's error to
+    // report, as for a printer that vanished before the print. "Print to
+    // file" starts unticked: Wine's dialog never clears the flag once it was
+    // passed in, so a box the user unticked would still print into a file.
     dialog.Flags = PD_NOSELECTION | PD_NOWARNING;
     dialog.nCopies = 1;
     dialog.nMinPage = 1;
@@ -157,6 +158,9 @@ bool SystemPrintDialogRunner::Run(QPrinter& printer, QWidget* parent) {
     if (dialog.hDevNames) GlobalFree(dialog.hDevNames);
     if (dialog.hDevMode) GlobalFree(dialog.hDevMode);
     if (failure == PDERR_NODEFAULTPRN) throw GeneralError(kNoDefaultPrinter);
+    // Any other failure of the dialog (a printer it cannot open) is told
+    // rather than taken for a cancel.
+    if (failure != 0) throw GeneralError(kInvalidPrinter);
     if (!confirmed) return false;  // cancelled
 
     printer.setCopyCount(dialog.nCopies);
