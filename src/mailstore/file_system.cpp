@@ -13,6 +13,7 @@ namespace korvel {
 namespace {
 
 constexpr char kEndOfText = 0x1A;
+constexpr std::size_t kFirstReadSize = 512;
 
 char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -26,6 +27,18 @@ bool MatchesMessagePattern(const std::string& name) {
         if (AsciiLower(name[name.size() - kLen + i]) != kSuffix[i]) return false;
     }
     return true;
+}
+
+bool TextReader::Fill() {
+    if (ended_) return false;
+    // The first read is small: callers mostly want a few short lines from
+    // the start of the file.
+    const std::size_t want = filled_ ? buffer_.size() : kFirstReadSize;
+    filled_ = true;
+    pos_ = 0;
+    end_ = ReadFromFile(buffer_.data(), want);
+    if (end_ == 0) ended_ = true;
+    return end_ > 0;
 }
 
 std::string TextReader::ReadLine(std::size_t keep) {

@@ -89,6 +89,16 @@ std::optional<std::string> ResolveEntryName(const DirectoryHandle& directory,
 // process's working directory.
 std::string JoinPath(const std::string& directory, const std::string& name);
 
+// `path` split at its last separator (on Windows a backslash or a slash)
+// into the folder and the name in it. A folder that is a root keeps its
+// separator (POSIX "/", Windows "C:" and a backslash); the folder is empty
+// when `path` has no separator. Text only.
+struct PathParts {
+    std::string folder;
+    std::string name;
+};
+PathParts SplitPath(const std::string& path);
+
 // True when `name` ends with ".msg", ignoring letter case.
 bool MatchesMessagePattern(const std::string& name);
 
@@ -143,6 +153,9 @@ public:
 
 private:
     bool Fill();
+    // Reads at most `size` bytes of the open file into `data`; 0 at its end.
+    // Throws IoError when the read fails. One per system.
+    std::size_t ReadFromFile(char* data, std::size_t size);
     bool IsLineEnd(char c) const { return c == '\r' || (ends_ == LineEnds::Any && c == '\n'); }
 
     std::intptr_t handle_ = -1;  // the open file: as DirectoryHandle::NativeHandle

@@ -21,7 +21,6 @@ namespace korvel {
 
 namespace {
 
-constexpr std::size_t kFirstReadSize = 512;
 constexpr std::size_t kWriteChunk = 4096;
 // As many symbolic links as the system itself follows in one path.
 constexpr int kMaxLinkHops = 40;
@@ -348,6 +347,12 @@ std::string JoinPath(const std::string& directory, const std::string& name) {
     return directory + '/' + name;
 }
 
+PathParts SplitPath(const std::string& path) {
+    const auto slash = path.rfind('/');
+    if (slash == std::string::npos) return {{}, path};
+    return {path.substr(0, slash == 0 ? 1 : slash), path.substr(slash + 1)};
+}
+
 void ForEachMessageEntry(const DirectoryHandle& directory,
                          const std::function<void(const std::string&, bool)>& visit) {
     DirHandle dir = OpenListing(Fd(directory.NativeHandle()));
@@ -376,16 +381,8 @@ TextReader::~TextReader() {
     if (handle_ >= 0) ::close(Fd(handle_));
 }
 
-bool TextReader::Fill() {
-    if (ended_) return false;
-    // The first read is small: callers mostly want a few short lines from
-    // the start of the file.
-    const std::size_t want = filled_ ? buffer_.size() : kFirstReadSize;
-    filled_ = true;
-    pos_ = 0;
-    end_ = ReadSome(Fd(handle_), buffer_.data(), want);
-    if (end_ == 0) ended_ = true;
-    return end_ > 0;
+std::size_t TextReader::ReadFromFile(char* data, std::size_t size) {
+    return ReadSome(Fd(handle_), data, size);
 }
 
 WholeFile ReadWholeFile(const DirectoryHandle& directory, const std::string& name,

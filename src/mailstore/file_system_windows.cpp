@@ -22,7 +22,6 @@ namespace korvel {
 
 namespace {
 
-constexpr std::size_t kFirstReadSize = 512;
 constexpr DWORD kWriteChunk = 64 * 1024;
 constexpr ULONG kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 // A directory held open is shared with readers and writers, not with
@@ -499,6 +498,15 @@ std::string JoinPath(const std::string& directory, const std::string& name) {
     return directory + '\\' + name;
 }
 
+PathParts SplitPath(const std::string& path) {
+    const auto cut = path.find_last_of("\\/");
+    if (cut == std::string::npos) return {{}, path};
+    std::string folder = path.substr(0, cut);
+    // "\name" and "C:\name": a root keeps its separator.
+    if (folder.empty() || folder.back() == ':') folder = path.substr(0, cut + 1);
+    return {folder, path.substr(cut + 1)};
+}
+
 void ForEachMessageEntry(const DirectoryHandle& directory,
                          const std::function<void(const std::string&, bool)>& visit) {
     if (!directory.IsOpen()) return;
@@ -528,16 +536,8 @@ TextReader::~TextReader() {
     if (handle_ != DirectoryHandle::kNoHandle) ::CloseHandle(AsHandle(handle_));
 }
 
-bool TextReader::Fill() {
-    if (ended_) return false;
-    // The first read is small: callers mostly want a few short lines from
-    // the start of the file.
-    const std::size_t want = filled_ ? buffer_.size() : kFirstReadSize;
-    filled_ = true;
-    pos_ = 0;
-    end_ = ReadSome(AsHandle(handle_), buffer_.data(), want);
-    if (end_ == 0) ended_ = true;
-    return end_ > 0;
+std::size_t TextReader::ReadFromFile(char* data, std::size_t size) {
+    return ReadSome(AsHandle(handle_), data, size);
 }
 
 WholeFile ReadWholeFile(const DirectoryHandle& directory, const std::string& name,

@@ -1,10 +1,8 @@
 #include "printing/pdf_output.h"
 
-#include <algorithm>
 #include <string>
 
 #include <QBuffer>
-#include <QDir>
 #include <QPdfWriter>
 
 #include "mailstore/errors.h"
@@ -60,21 +58,11 @@ void SavePdfFile(const TPrintBuffer& buffer, int copies, const QPageRanges& page
                  const PdfFile& pdf) {
     const QByteArray data = PdfData(buffer, copies, pages, pdf);
     // The folder as given, and the bare name in it: an absolute path is
-    // needed, nothing is resolved against the working directory. The name
-    // ends at the last separator of the system's own (on Windows the
-    // backslash as well as the slash); a folder that is a root keeps its
-    // separator: "/", "C:\".
-    const qsizetype cut =
-        std::max(pdf.name.lastIndexOf(u'/'), pdf.name.lastIndexOf(QDir::separator()));
-    QString folder;
-    if (cut >= 0) {
-        folder = pdf.name.left(cut);
-        if (folder.isEmpty() || folder.endsWith(u':')) folder = pdf.name.left(cut + 1);
-    }
+    // needed, nothing is resolved against the working directory.
     const std::string path = PathToBytes(pdf.name);
+    const PathParts parts = SplitPath(path);
     try {
-        WriteFileSafely(DirectoryHandle::Open(PathToBytes(folder)),
-                        PathToBytes(pdf.name.mid(cut + 1)),
+        WriteFileSafely(DirectoryHandle::Open(parts.folder), parts.name,
                         std::string(data.constData(), static_cast<std::size_t>(data.size())),
                         NameLookup::Exact);
     } catch (const IoError& error) {
