@@ -32,6 +32,10 @@ fi
 "$root/tools/deps.sh" windows
 mkdir -p "$cache"
 cache="$(cd "$cache" && pwd)"
+# Wine lists the printers of the CUPS scheduler that CUPS_SERVER names each
+# time a program starts: the Wine programs started here (and the tests,
+# which name their own) never see the machine's printers.
+export CUPS_SERVER="$cache/no-print-scheduler"
 "$root/tools/windows/build-qt.sh" "$cache"
 
 # Wine's prefix, once. Only 64-bit Wine exists here, so wineboot reports that
