@@ -40,9 +40,16 @@ export CUPS_SERVER="$cache/no-print-scheduler"
 
 # Wine's prefix, once. Only 64-bit Wine exists here, so wineboot reports that
 # it cannot start the 32-bit half; the prefix is complete without it.
+# wineboot returns while the Wine server still holds the new registry in
+# memory: it writes system.reg only when it exits, a few seconds after the
+# last program, so every step that makes or changes the prefix waits for the
+# server to end (wineserver -w). That also leaves no server behind that was
+# started without a display, whose desktop would then never show a window.
 export KORVEL_WINE_PREFIX="$cache/wine"
+wait_for_wine() { WINEPREFIX="$KORVEL_WINE_PREFIX" /usr/lib/wine/wineserver -w; }
 if [ ! -f "$KORVEL_WINE_PREFIX/system.reg" ]; then
     WINEPREFIX="$KORVEL_WINE_PREFIX" WINEDEBUG=-all /usr/lib/wine/wine64 wineboot --init >/dev/null 2>&1 || true
+    wait_for_wine
     [ -f "$KORVEL_WINE_PREFIX/system.reg" ] || { echo "windows.sh: could not make the Wine prefix $KORVEL_WINE_PREFIX" >&2; exit 1; }
 fi
 # The fonts Korvel asks for by name, as the metric-compatible Liberation
@@ -55,7 +62,7 @@ if [ ! -f "$KORVEL_WINE_PREFIX/.korvel-fonts" ]; then
         WINEPREFIX="$KORVEL_WINE_PREFIX" WINEDEBUG=-all /usr/lib/wine/wine64 reg add \
             'HKCU\Software\Wine\Fonts\Replacements' /v "${pair%%:*}" /d "${pair#*:}" /f >/dev/null
     done
-    WINEPREFIX="$KORVEL_WINE_PREFIX" /usr/lib/wine/wineserver -w
+    wait_for_wine
     touch "$KORVEL_WINE_PREFIX/.korvel-fonts"
 fi
 
