@@ -1,8 +1,10 @@
 #include "file_system.h"
 
 #include <algorithm>
+#include <string_view>
 #include <vector>
 
+#include "file_name_text.h"
 #include "whole_file_read.h"
 
 // The parts of the file layer that are the same on every system: name
@@ -15,18 +17,13 @@ namespace {
 constexpr char kEndOfText = 0x1A;
 constexpr std::size_t kFirstReadSize = 512;
 
-char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
 }  // namespace
 
 bool MatchesMessagePattern(const std::string& name) {
-    static constexpr char kSuffix[] = ".msg";
-    constexpr std::size_t kLen = sizeof(kSuffix) - 1;
-    if (name.size() < kLen) return false;
-    for (std::size_t i = 0; i < kLen; ++i) {
-        if (AsciiLower(name[name.size() - kLen + i]) != kSuffix[i]) return false;
-    }
-    return true;
+    constexpr std::string_view kSuffix = ".msg";
+    return name.size() >= kSuffix.size() &&
+           EqualsIgnoringAsciiCase(std::string_view(name).substr(name.size() - kSuffix.size()),
+                                   kSuffix);
 }
 
 bool TextReader::Fill() {

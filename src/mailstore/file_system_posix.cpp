@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "errors.h"
+#include "errors_posix.h"
+#include "file_name_text.h"
 #include "whole_file_read.h"
 
 namespace korvel {
@@ -61,16 +63,6 @@ bool HasNul(const std::string& s) { return s.find('\0') != std::string::npos; }
 bool IsBareName(const std::string& name) {
     return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
            !HasNul(name);
-}
-
-char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool EqualsIgnoringAsciiCase(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
-    }
-    return true;
 }
 
 // A listing of the directory open as `dirFd`, from its first entry. The
@@ -153,15 +145,6 @@ int WriteAll(int fd, const std::string& content) {
     return 0;
 }
 
-// Splits a link's target into the directory part (empty when there is none)
-// and its last component.
-std::pair<std::string, std::string> SplitPath(const std::string& path) {
-    const auto slash = path.rfind('/');
-    if (slash == std::string::npos) return {std::string(), path};
-    if (slash == 0) return {std::string("/"), path.substr(1)};
-    return {path.substr(0, slash), path.substr(slash + 1)};
-}
-
 // Where writing an entry puts the content: the directory that holds it (the
 // one the caller opened, or one reached through a link, held by `owned`)
 // and the entry's name there.
@@ -189,15 +172,15 @@ WritePlace FinalTarget(int dirFd, std::string name) {
         if (static_cast<std::size_t>(n) >= link.size()) ThrowIoErrorFromErrno(ENAMETOOLONG);
         const std::string target(link.data(), static_cast<std::size_t>(n));
         if (target.empty()) ThrowIoErrorFromErrno(ENOENT);
-        auto [directory, base] = SplitPath(target);
-        if (!directory.empty()) {
-            FileDescriptor next(
-                ::openat(place.directory, directory.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+        PathParts parts = SplitPath(target);
+        if (!parts.folder.empty()) {
+            FileDescriptor next(::openat(place.directory, parts.folder.c_str(),
+                                         O_PATH | O_DIRECTORY | O_CLOEXEC));
             if (next.Get() < 0) ThrowIoErrorFromErrno(errno);
             place.directory = next.Get();
             place.owned = std::move(next);
         }
-        place.name = std::move(base);
+        place.name = std::move(parts.name);
     }
     ThrowIoErrorFromErrno(ELOOP);
 }

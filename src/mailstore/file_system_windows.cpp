@@ -16,7 +16,7 @@
 #include "errors.h"
 #include "errors_windows.h"
 #include "whole_file_read.h"
-#include "wide_text.h"
+#include "wide_text_windows.h"
 
 namespace korvel {
 

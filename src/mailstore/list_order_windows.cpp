@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include "file_name_text.h"
+#include "wide_text_windows.h"
 
 namespace korvel {
 
@@ -18,15 +19,8 @@ namespace {
 std::wstring ShownText(std::string_view number) {
     std::wstring text;
     text.reserve(number.size());
-    for (std::size_t at = 0, size = 0; at < number.size(); at += size) {
-        const char32_t c = DecodeNameCharacter(number.substr(at), size);
-        if (c >= 0x10000) {
-            text.push_back(static_cast<wchar_t>(0xD800 + ((c - 0x10000) >> 10)));
-            text.push_back(static_cast<wchar_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
-        } else {
-            text.push_back(static_cast<wchar_t>(c));
-        }
-    }
+    for (std::size_t at = 0, size = 0; at < number.size(); at += size)
+        AppendUtf16(text, DecodeNameCharacter(number.substr(at), size));
     return text;
 }
 

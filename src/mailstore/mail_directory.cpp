@@ -17,8 +17,9 @@ namespace {
 
 constexpr char kLineEnd[] = "\r\n";
 
-// The first line of the settings file `name` of `directory`. Editors on this
-// system end lines with a bare LF, so any line end ends it.
+// The first line of the settings file `name` of `directory`. A user may have
+// edited the file with any editor, which ends lines with CR LF, or with a
+// bare LF on Linux, so any line end ends it.
 std::string ReadSettingsLine(const DirectoryHandle& directory, const std::string& name) {
     TextReader reader(directory, name, LineEnds::Any);
     return reader.ReadLine();

@@ -1,6 +1,6 @@
 #include "texts.h"
 
-#include "errors.h"
+#include "io_codes.h"
 
 namespace korvel {
 

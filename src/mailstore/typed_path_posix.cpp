@@ -1,6 +1,6 @@
 #include "typed_path.h"
 
-#include "drive_path.h"
+#include "drive_path_posix.h"
 
 namespace korvel {
 

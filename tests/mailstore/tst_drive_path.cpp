@@ -13,7 +13,7 @@
 #include <memory>
 
 #include "support/fixture_posix.h"
-#include "mailstore/drive_path.h"
+#include "mailstore/drive_path_posix.h"
 #include "mailstore/file_system.h"
 #include "mailstore/typed_path.h"
 

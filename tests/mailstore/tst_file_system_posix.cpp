@@ -10,6 +10,7 @@
 #include <cerrno>
 
 #include "mailstore/errors.h"
+#include "mailstore/errors_posix.h"
 #include "mailstore/file_system.h"
 #include "support/fixture_posix.h"
 #include "support/write_fault.h"

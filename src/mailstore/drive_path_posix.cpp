@@ -1,10 +1,11 @@
-#include "drive_path.h"
+#include "drive_path_posix.h"
 
 #include <sys/stat.h>
 
 #include <cstdlib>
 #include <vector>
 
+#include "file_name_text.h"
 #include "file_system.h"
 #include "typed_path.h"
 
@@ -13,8 +14,6 @@ namespace korvel {
 namespace {
 
 bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-
-char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool IsDirectory(const std::string& path) {
     struct stat info {};

@@ -1,4 +1,4 @@
-#include "wide_text.h"
+#include "wide_text_windows.h"
 
 namespace korvel {
 
@@ -42,18 +42,22 @@ std::optional<std::wstring> WideFromUtf8(std::string_view text) {
             c = (c << 6) | (b & 0x3Fu);
         }
         if (c < least || c > 0x10FFFF) return std::nullopt;
-        if (c >= 0x10000) {
-            const char32_t v = c - 0x10000;
-            wide.push_back(static_cast<wchar_t>(0xD800 + (v >> 10)));
-            wide.push_back(static_cast<wchar_t>(0xDC00 + (v & 0x3FF)));
-        } else {
-            // A surrogate standing alone in a name on disk comes back here
-            // as it was listed.
-            wide.push_back(static_cast<wchar_t>(c));
-        }
+        // A surrogate standing alone in a name on disk comes back here as it
+        // was listed.
+        AppendUtf16(wide, c);
         i += length;
     }
     return wide;
+}
+
+void AppendUtf16(std::wstring& text, char32_t c) {
+    if (c >= 0x10000) {
+        const char32_t v = c - 0x10000;
+        text.push_back(static_cast<wchar_t>(0xD800 + (v >> 10)));
+        text.push_back(static_cast<wchar_t>(0xDC00 + (v & 0x3FF)));
+    } else {
+        text.push_back(static_cast<wchar_t>(c));
+    }
 }
 
 std::string Utf8FromWide(std::wstring_view text) {

@@ -19,4 +19,8 @@ std::optional<std::wstring> WideFromUtf8(std::string_view text);
 // `text` as UTF-8; a unit that is half of no pair as its own three bytes.
 std::string Utf8FromWide(std::wstring_view text);
 
+// Appends the character `c` to `text` as UTF-16: a character above U+FFFF
+// as its surrogate pair, any other as its one unit.
+void AppendUtf16(std::wstring& text, char32_t c);
+
 }  // namespace korvel
