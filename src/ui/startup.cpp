@@ -40,7 +40,7 @@ KorvelWindows::KorvelWindows(const WindowsSetUp& setUp) {
     // 1. The main window: its creation reads the settings and scans; an
     // error there is shown and start-up goes on.
     form1_ = std::make_unique<TForm1>(setUp.reporter, setUp.printDialog, setUp.printSubmitter,
-                                      setUp.startDirectory, WinePrefixFromEnvironment());
+                                      setUp.startDirectory, setUp.winePrefix);
     form1_->ShowCentred();
 
     // 2. The delete confirmation, which disables the main window while it asks.
@@ -87,8 +87,10 @@ int RunKorvel(int argc, char** argv) {
     MessageBoxReporter reporter;
     SystemPrintDialogRunner printDialog;
     const std::unique_ptr<PrintSubmitter> printSubmitter = PlatformPrintSubmitter();
-    // The only look at the process's working directory: nothing changes it.
-    KorvelWindows windows({reporter, CurrentDirectory(), printDialog, *printSubmitter});
+    // The only look at the process's working directory (nothing changes it)
+    // and at the Wine prefix the environment names.
+    KorvelWindows windows(
+        {reporter, CurrentDirectory(), WinePrefixFromEnvironment(), printDialog, *printSubmitter});
     return QApplication::exec();
 }
 

@@ -27,6 +27,9 @@ struct WindowsSetUp {
     // The absolute path of the directory the program started in, where the
     // settings file lives.
     std::string startDirectory;
+    // The Wine prefix whose drives Windows drive paths typed into the path
+    // box name (see ResolveTypedPath); empty: none.
+    std::string winePrefix;
     // The print dialog the Print command shows.
     PrintDialogRunner& printDialog;
     // What sends the prints to a printer: the platform's print system, with
@@ -63,7 +66,8 @@ private:
 };
 
 // The program: sets up the application, takes the working directory it was
-// started in as the start directory, creates the windows with the standard
+// started in as the start directory and the Wine prefix the environment
+// names (WinePrefixFromEnvironment), creates the windows with the standard
 // error box, the platform's print dialog and its print system, and runs
 // the event loop until Exit or the closing of the main window. Returns the
 // exit code (0).

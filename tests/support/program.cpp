@@ -39,6 +39,7 @@ void Program::Prepare() {
         WriteBytes(mail_ + "/" + number + ".msg", Letter(number));
     reporter_.boxes.clear();
     dialog_ = FakePrintDialog(PdfFile());
+    winePrefix_.clear();
 }
 
 void Program::Finish() {
@@ -57,7 +58,8 @@ void Program::Finish() {
 }
 
 void Program::Launch(std::optional<std::chrono::milliseconds> splash, ErrorReporter* reporter) {
-    WindowsSetUp setUp{reporter ? *reporter : reporter_, start_, dialog_, *submitter_};
+    WindowsSetUp setUp{reporter ? *reporter : reporter_, start_, winePrefix_, dialog_,
+                       *submitter_};
     if (splash) setUp.splashTime = *splash;
     windows_ = std::make_unique<KorvelWindows>(setUp);
 }

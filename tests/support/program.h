@@ -72,6 +72,10 @@ public:
     // Ends the program: its windows go.
     void Stop();
 
+    // The Wine prefix the next Launch gives the windows; none unless set
+    // (Prepare takes it away).
+    void UseWinePrefix(const std::string& prefix) { winePrefix_ = prefix; }
+
     const std::string& Root() const { return root_; }  // holds start and mail
     const std::string& StartDirectory() const { return start_; }
     const std::string& MailDirectory() const { return mail_; }
@@ -104,6 +108,7 @@ private:
     std::string root_;
     std::string start_;
     std::string mail_;
+    std::string winePrefix_;
     RecordingReporter reporter_;
     FakePrintDialog dialog_;
     std::unique_ptr<PrintSubmitter> submitter_ = PlatformPrintSubmitter();

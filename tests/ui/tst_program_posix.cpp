@@ -124,10 +124,8 @@ void TestProgramPosix::drivePathListsTheWinePrefix() {
     const std::string gameMail = wine + "/drive_c/Meridian/Mail";
     WriteBytes(gameMail + "/0007.msg", Letter("0007"));
     WriteBytes(start_ + "/KORVEL.INI", "C:\\MERIDIAN\\MAIL\\\r\n");
-    const QByteArray saved = qgetenv("WINEPREFIX");
-    qputenv("WINEPREFIX", QByteArray::fromStdString(wine));
+    program_.UseWinePrefix(wine);
     TForm1& form = Start();
-    qputenv("WINEPREFIX", saved);
     QCOMPARE(program_.Numbers(), QStringList{"0007"});
     QCOMPARE(Child<QLineEdit>(form, "Edit1")->text(), QString::fromStdString(gameMail));
     program_.ClickRow(0);
