@@ -31,8 +31,8 @@
 #include "reading/message_text.h"
 #include "reading/print_buffer.h"
 #include "ui/message_pane.h"
+#include "printing/print_request.h"
 #include "printing/print_submission.h"
-#include "ui/print_command.h"
 
 namespace {
 
@@ -151,8 +151,11 @@ void BM_Print(benchmark::State& state) {
         const std::clock_t cpuBegin = std::clock();
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdf);
-        korvel::PrintCopies(f.printBuffers[n], 1, printer, *f.submitter);
+        korvel::PrintRequest request;
+        request.pdfFile = pdf;
+        request.layout = printer.pageLayout();
+        request.resolution = printer.resolution();
+        korvel::PrintAsRequested(f.printBuffers[n], request, *f.submitter, QString());
         Record(state, "print " + std::to_string(n),
                std::chrono::duration<double>(Clock::now() - begin).count());
         Samples()["print cpu " + std::to_string(n)].push_back(

@@ -211,26 +211,23 @@ private:
 
 }  // namespace
 
-void CupsSubmitter::Submit(const TPrintBuffer& buffer, const PrintJob& job) {
+CopySender CupsSubmitter::Prepare(const TPrintBuffer& buffer, const PrintRequest& request,
+                                  const QString& jobName) {
     PdfFile pdf;
-    pdf.layout = job.layout;
-    pdf.resolution = job.resolution;
-    pdf.title = job.name;
-    pdf.creator = job.creator;
-    const QByteArray document = PdfData(buffer, 1, job.pages, pdf);
+    pdf.layout = request.layout;
+    pdf.resolution = request.resolution;
+    pdf.title = jobName;
+    pdf.creator = request.creator;
+    const QByteArray document = PdfData(buffer, 1, request.pages, pdf);
 
-    int sent = 0;
-    try {
-        Scheduler scheduler(job.printer, waits_);
-        const CupsOptions options(JobOptions(scheduler.SavedOptions(), job.choices));
-        for (; sent < job.copies; ++sent) {
-            const int id = scheduler.CreateJob(job.name, options);
-            scheduler.SendDocument(id, job.name, document);
-        }
-    } catch (const GeneralError& error) {
-        if (sent == 0) throw;
-        throw GeneralError(OnlySomeCopiesSent(sent, job.copies, error.what()));
-    }
+    // One connection serves every copy.
+    const auto scheduler = std::make_shared<Scheduler>(request.printer, waits_);
+    const auto options =
+        std::make_shared<const CupsOptions>(JobOptions(scheduler->SavedOptions(), request.choices));
+    return [scheduler, options, document, jobName] {
+        const int id = scheduler->CreateJob(jobName, *options);
+        scheduler->SendDocument(id, jobName, document);
+    };
 }
 
 std::unique_ptr<PrintSubmitter> PlatformPrintSubmitter() { return std::make_unique<CupsSubmitter>(); }

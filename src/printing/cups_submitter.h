@@ -21,26 +21,26 @@ class CupsSubmitter final : public PrintSubmitter {
 public:
     explicit CupsSubmitter(SchedulerWaits waits = {}) : waits_(waits) {}
 
-    // Lays out one copy as a PDF, then sends it to the queue of
-    // `job.printer` as `job.copies` jobs, one after another, each of a single
-    // copy, named `job.name`, and each carrying the same options: the
-    // printer's saved options as libcups gives them for the queue and
-    // instance (the system's and the user's lpoptions), with the dialog's
-    // choices over them (JobOptions). A paused queue takes jobs (they wait in
-    // it).
+    // Lays out one copy as a PDF and connects to the scheduler, which tells
+    // the options saved for the queue of `request.printer`; each copy is then
+    // a job of its own on that queue, named `jobName`, holding that PDF and
+    // carrying the same options: the printer's saved options as libcups
+    // gives them for the queue and instance (the system's and the user's
+    // lpoptions), with the request's choices over them (JobOptions). A paused
+    // queue takes jobs (they wait in it).
     //
-    // Throws GeneralError when a copy is not taken. Copies taken before it
-    // stay in the queue; a job the scheduler created for the failed copy is
-    // cancelled when the scheduler can still be asked (it holds no document
-    // otherwise and prints nothing). The texts:
+    // Throws GeneralError when the queue cannot be reached or a copy is not
+    // taken; a job the scheduler created for the failed copy is cancelled
+    // when the scheduler can still be asked (it holds no document otherwise
+    // and prints nothing). The texts:
     // - "Printer selected is not valid": the scheduler has no such queue;
     // - "Printer <name> refused the job: <the scheduler's reason>" (an
     //   option or a value the printer does not take, too);
     // - "Cannot reach the print scheduler at <server>";
     // - "The print scheduler did not answer within <n> seconds";
-    // - "The print scheduler closed the connection";
-    // each preceded by "Only <k> of <n> copies were sent: " when k > 0 were.
-    void Submit(const TPrintBuffer& buffer, const PrintJob& job) override;
+    // - "The print scheduler closed the connection".
+    CopySender Prepare(const TPrintBuffer& buffer, const PrintRequest& request,
+                       const QString& jobName) override;
 
 private:
     SchedulerWaits waits_;

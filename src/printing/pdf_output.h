@@ -2,8 +2,8 @@
 
 // The print buffer as a PDF: its lines laid out once per copy on a printer's
 // page, kept in memory (what a printer is sent) or saved as a file (Print to
-// File). Which printer, how many copies and which pages the ui's print
-// dialog decides.
+// File). Which printer, how many copies and which pages a PrintRequest
+// says (print_request.h).
 
 #include <QByteArray>
 #include <QPageLayout>

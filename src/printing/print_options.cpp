@@ -65,7 +65,7 @@ PrintOptions JobOptions(const PrintOptions& saved, const PrintChoices& choices) 
     // The dialog keeps its options with empty values for what the user left
     // alone (no billing information); a saved option without a value is a
     // switch that is on ("fit-to-page") and stays.
-    for (const PrintOption& o : choices.dialogOptions)
+    for (const PrintOption& o : choices.systemOptions)
         if (!o.value.isEmpty()) Set(options, o.name, o.value);
 
     if (choices.sides) Choose(options, "sides", SidesValue(*choices.sides), {"Duplex"});

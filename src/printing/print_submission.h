@@ -2,50 +2,41 @@
 
 // Sending a print to a printer through the platform's print system. One
 // interface; the build picks one implementation per platform (on Linux
-// CupsSubmitter, cups_submitter.h, which speaks to the CUPS scheduler). The
-// commands and windows only see this interface.
+// CupsSubmitter, cups_submitter.h, which speaks to the CUPS scheduler; on
+// Windows print_submission_windows.cpp, Windows' own printing).
+// PrintAsRequested (print_request.h) is its one user: the commands and
+// windows hand it a PrintRequest.
 
+#include <functional>
 #include <memory>
 
-#include <QPageLayout>
-#include <QPageRanges>
 #include <QString>
 
-#include "printing/print_options.h"
+#include "printing/print_request.h"
 #include "reading/print_buffer.h"
 
 namespace korvel {
 
-// One print on a printer, as the print dialog set it up.
-struct PrintJob {
-    // As the dialog names the printer: "queue", or "queue/instance" for an
-    // instance of it (its own saved options).
-    QString printer;
-    // The name the jobs carry ("Korvel - 0010.msg").
-    QString name;
-    // Sent as this many jobs of a single copy each, one after another.
-    int copies = 1;
-    // The pages of each copy (numbered from 1); empty: all.
-    QPageRanges pages;
-    // The page and resolution the copies are laid out on.
-    QPageLayout layout;
-    int resolution = 1200;
-    QString creator;
-    // What the user chose in the dialog for the printer.
-    PrintChoices choices;
-};
+// Sends one more copy of a print made ready by PrintSubmitter::Prepare, as a
+// job of its own. Returns once the print system has taken it; what happens
+// to the job after that (a jam) is the print system's business. Throws
+// GeneralError when the copy is not taken; the copy then leaves nothing
+// behind.
+using CopySender = std::function<void()>;
 
 class PrintSubmitter {
 public:
     virtual ~PrintSubmitter() = default;
 
-    // Prints `buffer` as `job` says. Returns once the print system has taken
-    // the last copy; what happens to a job after that (a jam) is the print
-    // system's business. Throws GeneralError when the print cannot be laid
-    // out ("The message has only <n> pages") or a copy is not taken (then
-    // the copies taken before it stay; the error says how many, and the one
-    // refused leaves nothing behind).
-    virtual void Submit(const TPrintBuffer& buffer, const PrintJob& job) = 0;
+    // Makes ready the print of `buffer` on the printer `request.printer`, in
+    // jobs named `jobName`, laid out on the request's page and resolution
+    // and holding the request's pages: what is done once for all copies
+    // (laying a copy out, reaching the printer). Returns what sends a copy,
+    // which PrintAsRequested calls once per copy; `buffer` must outlive it.
+    // Throws GeneralError when the print cannot be laid out ("The message
+    // has only <n> pages") or the printer cannot be reached.
+    virtual CopySender Prepare(const TPrintBuffer& buffer, const PrintRequest& request,
+                               const QString& jobName) = 0;
 };
 
 // The submission of the print system the program is built for, with its

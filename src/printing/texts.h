@@ -15,6 +15,8 @@ std::string CannotCreateFile(const std::string& fileName);
 std::string CannotWriteFile(const std::string& fileName);
 inline constexpr char kCannotLayOutPrintJob[] = "Cannot lay out the print job";
 
+// No printer was chosen, and the system has no default one.
+inline constexpr char kNoDefaultPrinter[] = "There is no default printer currently selected";
 // The printer the dialog names does not exist (any more).
 inline constexpr char kInvalidPrinter[] = "Printer selected is not valid";
 
@@ -25,6 +27,10 @@ inline constexpr char kSchedulerClosedConnection[] = "The print scheduler closed
 inline constexpr char kSchedulerNamedNoJob[] =
     "The print scheduler did not say which job it created";
 std::string PrinterRefusedJob(const std::string& printer, const std::string& reason);
+// The reasons of a printer's driver on Windows, which tells none of its own
+// through Qt's printer: the job's state is all there is to say.
+inline constexpr char kJobNotStarted[] = "the job could not be started";
+inline constexpr char kJobNotFinished[] = "the job could not be finished";
 // `error` after some copies were taken: "Only 2 of 3 copies were sent: ...".
 std::string OnlySomeCopiesSent(int sent, int copies, const std::string& error);
 

@@ -2,29 +2,37 @@
 
 // The print dialog the Print command shows (PrintDialog1).
 
+#include <optional>
+
 #include <QString>
 
-class QPrinter;
+#include "printing/print_request.h"
+
 class QWidget;
 
 namespace korvel {
 
-// Shows the print dialog for `printer`; true when the user confirms it.
+// Shows the print dialog and answers with the print the user asked for.
 class PrintDialogRunner {
 public:
     virtual ~PrintDialogRunner() = default;
-    virtual bool Run(QPrinter& printer, QWidget* parent) = 0;
+    // The print confirmed in the dialog shown over `parent`; none when the
+    // user cancels it. Throws GeneralError when what was chosen cannot be
+    // printed (no printer at all, one that cannot be opened, pages asked for
+    // in a way printing does not honour).
+    virtual std::optional<PrintRequest> Run(QWidget* parent) = 0;
 };
 
 // The platform's print dialog, offering what printing honours: the printer
 // or a PDF file, the copy count and a range of pages, and what the platform
 // offers for the printer (its properties, duplex). Remembers the printer and
 // output file last confirmed, so the next Print offers them again. Qt's own
-// dialog on Linux; on Windows the system's print dialog, whose "Print to
-// file" asks afterwards for the PDF file's name, offering the last one.
-class SystemPrintDialogRunner : public PrintDialogRunner {
+// dialog on Linux (print_dialog_posix.cpp); on Windows the system's print
+// dialog, whose "Print to file" asks afterwards for the PDF file's name,
+// offering the last one (print_dialog_windows.cpp).
+class SystemPrintDialogRunner final : public PrintDialogRunner {
 public:
-    bool Run(QPrinter& printer, QWidget* parent) override;
+    std::optional<PrintRequest> Run(QWidget* parent) override;
 
 private:
     QString printerName_;

@@ -14,6 +14,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include <QDir>
 #include <QFileDialog>
@@ -32,9 +33,6 @@
 namespace korvel {
 
 namespace {
-
-constexpr char kPrintToFileTitle[] = "Print to File";
-constexpr char kPdfFilesFilter[] = "PDF files (*.pdf)";
 
 // The highest page number the dialog accepts: the pages are counted only
 // when the message is laid out on the printer chosen.
@@ -72,10 +70,10 @@ QString PrinterNameIn(HGLOBAL devNames) {
     return name;
 }
 
-// The page, orientation, sides and colour chosen for the printer (its
-// Properties), onto `printer`; the rest of the driver's settings stay the
-// driver's.
-void TakePrinterSettings(HGLOBAL devMode, QPrinter& printer) {
+// The page and orientation chosen for the printer (its Properties), onto
+// `printer`, and the sides and colour chosen into `choices`; the rest of the
+// driver's settings stay the driver's, as does what was not chosen.
+void TakePrinterSettings(HGLOBAL devMode, QPrinter& printer, PrintChoices& choices) {
     if (!devMode) return;
     const auto* mode = static_cast<const DEVMODEW*>(GlobalLock(devMode));
     if (!mode) return;
@@ -91,19 +89,16 @@ void TakePrinterSettings(HGLOBAL devMode, QPrinter& printer) {
     if (mode->dmFields & DM_DUPLEX) {
         switch (mode->dmDuplex) {
             case DMDUP_VERTICAL:
-                printer.setDuplex(QPrinter::DuplexLongSide);
+                choices.sides = Sides::LongEdge;
                 break;
             case DMDUP_HORIZONTAL:
-                printer.setDuplex(QPrinter::DuplexShortSide);
+                choices.sides = Sides::ShortEdge;
                 break;
             default:
-                printer.setDuplex(QPrinter::DuplexNone);
+                choices.sides = Sides::OneSided;
         }
     }
-    if (mode->dmFields & DM_COLOR) {
-        printer.setColorMode(mode->dmColor == DMCOLOR_MONOCHROME ? QPrinter::GrayScale
-                                                                 : QPrinter::Color);
-    }
+    if (mode->dmFields & DM_COLOR) choices.grayscale = mode->dmColor == DMCOLOR_MONOCHROME;
     GlobalUnlock(devMode);
 }
 
@@ -128,9 +123,32 @@ QString AskForOutputFile(QWidget* parent, const QString& lastFile) {
     return QDir::toNativeSeparators(dialog.selectedFiles().constFirst());
 }
 
+// The print `printer` is set up for, with `choices` for a printer.
+PrintRequest RequestFrom(QPrinter& printer, PrintChoices choices) {
+    PrintRequest request;
+    if (!printer.outputFileName().isEmpty()) {
+        // All copies into the file, as one PDF laid out on the printer's
+        // page and resolution: those of Qt's PDF printer, which a file named
+        // *.pdf makes of it.
+        request.pdfFile = printer.outputFileName();
+        request.pdfVersion = printer.pdfVersion();
+        request.title = printer.docName();
+    } else if (!printer.printerName().isEmpty()) {
+        printer.setFullPage(false);
+        if (!printer.isValid()) throw GeneralError(kInvalidPrinter);
+        request.printer = printer.printerName();
+        request.choices = std::move(choices);
+        request.choices.media = printer.pageLayout().pageSize().key();
+    }
+    request.layout = printer.pageLayout();
+    request.resolution = printer.resolution();
+    request.creator = printer.creator();
+    return request;
+}
+
 }  // namespace
 
-bool SystemPrintDialogRunner::Run(QPrinter& printer, QWidget* parent) {
+std::optional<PrintRequest> SystemPrintDialogRunner::Run(QWidget* parent) {
     PRINTDLGW dialog{};
     dialog.lStructSize = sizeof dialog;
     dialog.hwndOwner = parent ? reinterpret_cast<HWND>(parent->window()->winId()) : nullptr;
@@ -150,10 +168,12 @@ bool SystemPrintDialogRunner::Run(QPrinter& printer, QWidget* parent) {
     const bool confirmed = PrintDlgW(&dialog);
     const DWORD failure = confirmed ? 0 : CommDlgExtendedError();
     const QString printerName = PrinterNameIn(dialog.hDevNames);
+    QPrinter printer(QPrinter::HighResolution);
+    PrintChoices choices;
     if (confirmed) {
         // The printer first: naming it sets the printer's own defaults.
         printer.setPrinterName(printerName);
-        TakePrinterSettings(dialog.hDevMode, printer);
+        TakePrinterSettings(dialog.hDevMode, printer, choices);
     }
     if (dialog.hDevNames) GlobalFree(dialog.hDevNames);
     if (dialog.hDevMode) GlobalFree(dialog.hDevMode);
@@ -161,27 +181,21 @@ bool SystemPrintDialogRunner::Run(QPrinter& printer, QWidget* parent) {
     // Any other failure of the dialog (a printer it cannot open) is told
     // rather than taken for a cancel.
     if (failure != 0) throw GeneralError(kInvalidPrinter);
-    if (!confirmed) return false;  // cancelled
+    if (!confirmed) return std::nullopt;  // cancelled
 
-    printer.setCopyCount(dialog.nCopies);
-    if (dialog.Flags & PD_PAGENUMS) {
-        QPageRanges pages;
-        pages.addRange(dialog.nFromPage, dialog.nToPage);
-        printer.setPrintRange(QPrinter::PageRange);
-        printer.setPageRanges(pages);
-    } else {
-        printer.setPrintRange(QPrinter::AllPages);
-        printer.setPageRanges(QPageRanges());
-    }
     QString outputFile;
     if (dialog.Flags & PD_PRINTTOFILE) {
         outputFile = AskForOutputFile(parent, outputFileName_);
-        if (outputFile.isEmpty()) return false;
+        if (outputFile.isEmpty()) return std::nullopt;
     }
     printer.setOutputFileName(outputFile);
     printerName_ = printerName;
     outputFileName_ = outputFile;
-    return true;
+
+    PrintRequest request = RequestFrom(printer, std::move(choices));
+    request.copies = dialog.nCopies;
+    if (dialog.Flags & PD_PAGENUMS) request.pages.addRange(dialog.nFromPage, dialog.nToPage);
+    return request;
 }
 
 }  // namespace korvel

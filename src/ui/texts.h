@@ -2,8 +2,9 @@
 
 // Every text the windows and commands of this layer show the user, in one
 // place: the title, the pane's instructions, the notice, the delete question,
-// the list's column captions and the errors of the Print and Delete
-// commands (the errors of printing itself are in printing/texts.h). The
+// the list's column captions, the errors of the Print and Delete commands
+// (the errors of printing itself are in printing/texts.h) and the file
+// dialog that Print to file asks for the PDF's name with on Windows. The
 // captions of controls, menus and windows are part of the Designer forms
 // (resources/forms).
 
@@ -34,12 +35,16 @@ QString DeleteQuestion(const QString& fileName);
 // message (the instructions shown before any message).
 QString PrintJobName(const QString& source);
 
+// The file dialog that asks for the PDF's name after Windows' print dialog
+// had "Print to file" ticked: its title and its filter.
+inline constexpr char kPrintToFileTitle[] = "Print to File";
+inline constexpr char kPdfFilesFilter[] = "PDF files (*.pdf)";
+
 // --- Errors of the commands -------------------------------------------------
 // Each is shown as it stands, followed by a full stop.
 
 inline constexpr char kSelectMessageToDelete[] = "Select the message to delete";
 inline constexpr char kSelectMessageToPrint[] = "Select a message to print";
-inline constexpr char kNoDefaultPrinter[] = "There is no default printer currently selected";
 inline constexpr char kPrintAllOrRange[] = "Print all pages or a range of pages";
 
 }  // namespace korvel

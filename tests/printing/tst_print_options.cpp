@@ -48,7 +48,7 @@ private slots:
         };
         const auto dialog = [](const QStringList& pairs) {
             PrintChoices choices;
-            choices.dialogOptions = Options(pairs);
+            choices.systemOptions = Options(pairs);
             return choices;
         };
         PrintChoices grey;

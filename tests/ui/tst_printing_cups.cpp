@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <thread>
 
 #include <QApplication>
@@ -27,6 +28,7 @@
 #include "reading/print_buffer.h"
 #include "printing/cups_submitter.h"
 #include "printing/pdf_output.h"
+#include "printing/print_request.h"
 #include "support/fixture.h"
 #include "support/pdf_text.h"
 #include "support/print_dialog.h"
@@ -86,10 +88,10 @@ void AnswerPrintDialog(const Choice& choice, QStringList& problems) {
 class DialogThen final : public PrintDialogRunner {
 public:
     explicit DialogThen(std::function<void()> afterwards) : afterwards_(std::move(afterwards)) {}
-    bool Run(QPrinter& printer, QWidget* parent) override {
-        const bool accepted = dialog_.Run(printer, parent);
+    std::optional<PrintRequest> Run(QWidget* parent) override {
+        std::optional<PrintRequest> request = dialog_.Run(parent);
         if (afterwards_) afterwards_();
-        return accepted;
+        return request;
     }
 
 private:
@@ -523,9 +525,6 @@ private slots:
         PrintScheduler scheduler;
         QVERIFY2(scheduler.Error().isEmpty(), qPrintable(scheduler.Error()));
         QCOMPARE(scheduler.AddQueue("Office"), QString());
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setPrinterName("Office");
-        QVERIFY(printer.isValid());
 
         scheduler.Freeze();
         std::thread thaw;
@@ -538,7 +537,8 @@ private slots:
         clock.start();
         const QString thrown = ErrorText<GeneralError>([&] {
             CupsSubmitter submitter({.connectMilliseconds = 1000, .answerSeconds = 2});
-            PrintCopies(BufferOf(NumberedLines(10)), 2, printer, submitter, "Korvel - 0010.msg");
+            PrintAsRequested(BufferOf(NumberedLines(10)), PrinterRequest("Office", 2), submitter,
+                             "Korvel - 0010.msg");
         });
         const qint64 waited = clock.elapsed();
         if (thaw.joinable()) thaw.join();

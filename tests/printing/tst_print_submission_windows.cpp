@@ -1,7 +1,7 @@
 // Printing through Windows' own printing, under Wine: the copies go through
 // Qt's Windows print engine and Wine's printer driver onto the queue "Office"
 // of a print scheduler that CTest starts for this test alone
-// (tools/windows/print-scheduler.sh), which keeps every job's control file
+// (tests/support/print-scheduler.sh), which keeps every job's control file
 // and document in its spool folder (KORVEL_TEST_SPOOL). The jobs are read
 // back there.
 
@@ -12,7 +12,7 @@
 #include <QTest>
 
 #include "mailstore/errors.h"
-#include "printing/windows_submitter.h"
+#include "printing/print_submission.h"
 
 using namespace korvel;
 
@@ -28,19 +28,22 @@ QByteArray ReadAll(const QString& path) {
 // The jobs the queue kept, oldest first: each job's control file.
 QStringList ControlFiles() { return QDir(Spool()).entryList({"c*"}, QDir::Files, QDir::Name); }
 
-PrintJob Job(const QString& printer, int copies) {
-    PrintJob job;
-    job.printer = printer;
-    job.name = QStringLiteral("Korvel - 0010.msg");
-    job.copies = copies;
-    job.layout = QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF());
-    job.resolution = 600;
-    return job;
+PrintRequest OnPrinter(const QString& printer, int copies) {
+    PrintRequest request;
+    request.printer = printer;
+    request.copies = copies;
+    request.layout = QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF());
+    return request;
+}
+
+// Prints `buffer` as `request` says through Windows' own printing.
+void Print(const TPrintBuffer& buffer, const PrintRequest& request) {
+    PrintAsRequested(buffer, request, *PlatformPrintSubmitter(), "Korvel - 0010.msg");
 }
 
 }  // namespace
 
-class TestWindowsSubmitter : public QObject {
+class TestPrintSubmissionWindows : public QObject {
     Q_OBJECT
 
 private slots:
@@ -56,7 +59,7 @@ private slots:
         buffer.ReplaceWith({"From: Aldric Thornwood", "", "Welcome to the Ember Coast."},
                            "0010.msg");
         const qsizetype before = ControlFiles().size();
-        WindowsSubmitter().Submit(buffer, Job("Office", 2));
+        Print(buffer, OnPrinter("Office", 2));
 
         QStringList jobs;
         QTRY_VERIFY_WITH_TIMEOUT((jobs = ControlFiles()).size() == before + 2, 20000);
@@ -77,7 +80,7 @@ private slots:
         buffer.ReplaceWith({"text"}, "0010.msg");
         const qsizetype before = ControlFiles().size();
         try {
-            WindowsSubmitter().Submit(buffer, Job("Nowhere", 1));
+            Print(buffer, OnPrinter("Nowhere", 1));
             QFAIL("no error");
         } catch (const GeneralError& error) {
             QCOMPARE(QString::fromUtf8(error.what()), "Printer selected is not valid");
@@ -86,5 +89,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestWindowsSubmitter)
-#include "tst_windows_submitter.moc"
+QTEST_MAIN(TestPrintSubmissionWindows)
+#include "tst_print_submission_windows.moc"
