@@ -22,10 +22,12 @@ case "${1:-}" in
     screenshot) packages+=(xvfb xauth x11-utils imagemagick) ;;
     # The Windows build: the MinGW-w64 cross compiler, Wine to run its
     # programs, dpkg-dev to unpack Qt's source package, NSIS and zip for the
-    # release files, Xvfb for the window tests under Wine, Ghostscript to
-    # see that the pages printed under Wine carry ink.
+    # release files, Xvfb for the window tests under Wine, the print
+    # scheduler of the printing test under Wine (cups-daemon, with
+    # cups-client's lpstat and lpadmin to set it up), Ghostscript to see
+    # that the pages printed under Wine carry ink.
     windows) packages+=(g++-mingw-w64-x86-64-posix wine64 dpkg-dev patch nsis zip xvfb xauth
-                        cups-daemon poppler-utils ghostscript) ;;
+                        cups-daemon cups-client poppler-utils ghostscript) ;;
 esac
 
 missing=()

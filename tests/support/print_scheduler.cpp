@@ -7,61 +7,15 @@
 
 #include <algorithm>
 #include <optional>
-#include <utility>
 
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
-#include <QStandardPaths>
 #include <QThread>
 
 namespace korvel::test {
 
 namespace {
-
-// The scheduler's settings. The policy lets any client of the socket
-// administer it, without authentication. No User, Group or SystemGroup is
-// set: run by an ordinary user, cupsd runs everything as that user; run by
-// root, it keeps its default user (lp) for filters and back ends, of which a
-// raw queue printing to a file runs none.
-QByteArray SchedulerConf(const QString& dir, const PrintScheduler::Options& options) {
-    QByteArray conf = "Listen " + QFile::encodeName(dir) +
-                      "/sock\n"
-                      "Browsing Off\n"
-                      "WebInterface No\n"
-                      "LogLevel warn\n"
-                      "MaxLogSize 0\n"
-                      "ErrorPolicy abort-job\n"
-                      "PreserveJobHistory Yes\n"
-                      "PreserveJobFiles Yes\n";
-    if (options.maxJobsPerQueue > 0)
-        conf += "MaxJobsPerPrinter " + QByteArray::number(options.maxJobsPerQueue) + "\n";
-    conf +=
-        "<Policy default>\n"
-        "<Limit All>\n"
-        "Order Allow,Deny\n"
-        "</Limit>\n"
-        "</Policy>\n";
-    return conf;
-}
-
-// Where it keeps its files: all inside the folder. What it only reads (its
-// data, its programs) stays where Debian put it.
-QByteArray FilesConf(const QString& dir) {
-    QByteArray conf = "FileDevice Yes\n";
-    const std::pair<const char*, const char*> places[] = {{"ServerRoot", ""},
-                                                          {"StateDir", "/state"},
-                                                          {"CacheDir", "/cache"},
-                                                          {"RequestRoot", "/spool"},
-                                                          {"TempDir", "/spool/tmp"},
-                                                          {"Printcap", "/printcap"},
-                                                          {"AccessLog", "/log/access_log"},
-                                                          {"ErrorLog", "/log/error_log"},
-                                                          {"PageLog", "/log/page_log"}};
-    for (const auto& [key, place] : places)
-        conf += QByteArray(key) + ' ' + QFile::encodeName(dir) + place + '\n';
-    return conf;
-}
 
 bool WriteFile(const QString& path, const QByteArray& text) {
     QFile file(path);
@@ -80,34 +34,27 @@ http_t* Connect(const QString& socket) {
 }  // namespace
 
 PrintScheduler::PrintScheduler(Options options) : dir_(QDir::tempPath() + "/korvel-cups-XXXXXX") {
-    const QString cupsd = QStandardPaths::findExecutable(QStringLiteral("cupsd"),
-                                                         {"/usr/sbin", "/usr/local/sbin", "/sbin"});
-    if (cupsd.isEmpty()) {
-        error_ = "cupsd is not installed (tools/deps.sh test installs cups-daemon)";
-        return;
-    }
     const QString d = dir_.path();
     if (!dir_.isValid() || Socket().toUtf8().size() >= int(sizeof(sockaddr_un::sun_path))) {
         error_ = "no private folder with a short enough path for the scheduler's socket";
         return;
     }
-    for (const char* sub : {"spool/tmp", "state", "cache", "log"}) QDir(d).mkpath(sub);
-    if (!WriteFile(d + "/cupsd.conf", SchedulerConf(d, options)) ||
-        !WriteFile(d + "/cups-files.conf", FilesConf(d))) {
-        error_ = "cannot write the scheduler's settings in " + d;
-        return;
-    }
 
-    process_.setProgram(cupsd);
-    process_.setArguments({"-f", "-c", d + "/cupsd.conf", "-s", d + "/cups-files.conf"});
-    process_.setStandardOutputFile(d + "/log/cupsd.out");
-    process_.setStandardErrorFile(d + "/log/cupsd.out");
+    // The launcher writes the scheduler's settings into the folder and then
+    // becomes the scheduler (the same process, so stopping it stops the
+    // scheduler).
+    const QString output = d + "/launcher.out";
+    process_.setProgram(QStringLiteral("/usr/bin/env"));
+    process_.setArguments({"bash", QStringLiteral(KORVEL_PRINT_SCHEDULER_LAUNCHER), "run", d,
+                           QString::number(options.maxJobsPerQueue)});
+    process_.setStandardOutputFile(output);
+    process_.setStandardErrorFile(output);
     // Should this process die without stopping it, the scheduler goes too,
     // also while frozen (a stopped process does not see SIGTERM).
     process_.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
     process_.start();
     if (!process_.waitForStarted(5000)) {
-        error_ = "cannot start " + cupsd + ": " + process_.errorString();
+        error_ = "cannot start the print scheduler's launcher: " + process_.errorString();
         return;
     }
 
@@ -115,9 +62,9 @@ PrintScheduler::PrintScheduler(Options options) : dir_(QDir::tempPath() + "/korv
     const QDeadlineTimer deadline(20000);
     for (;;) {
         if (process_.state() != QProcess::Running) {
-            QFile log(d + "/log/cupsd.out");
+            QFile log(output);
             log.open(QIODevice::ReadOnly);
-            error_ = "cupsd ended at its start: " + QString::fromUtf8(log.readAll());
+            error_ = "the print scheduler ended at its start: " + QString::fromUtf8(log.readAll());
             return;
         }
         if (http_t* http = Connect(Socket())) {

@@ -1,13 +1,10 @@
 #pragma once
 
-// A print scheduler of the test's own: Debian's CUPS scheduler (cupsd) run in
-// a private temporary folder with its own configuration, listening only on a
-// socket in that folder (no network port), its queues printing to /dev/null
-// and keeping every submitted document, and every job's options, for the
-// test to read. A queue is raw (it takes any document as it is) or has a
+// A print scheduler of the test's own, started in a private temporary folder
+// by the one launcher every test's scheduler has (print-scheduler.sh, which
+// says what it is), and driven through libcups: queues added and changed,
+// jobs read back. A queue is raw (it takes any document as it is) or has a
 // driver of the scheduler's own (a PPD, as lpadmin -m gives one).
-// Nothing of the machine's scheduler is used or touched (/etc/cups,
-// /var/spool/cups, /run/cups). Runs as root and as an ordinary user.
 
 #include <optional>
 
