@@ -15,8 +15,8 @@ QString NoPdfToolsReason();
 
 // The standard output of poppler's `tool` run on the PDF file `pdf` with
 // `options` before the file and `after` it; empty when the tool fails. How
-// the tools are found is the system's own
-// (pdf_text_posix.cpp, pdf_text_windows.cpp).
+// the tools are found is the system's own (pdf_text_posix.cpp; under Wine
+// they cannot run, wine_windows.cpp).
 QString RunPdfTool(const QString& tool, const QStringList& options, const QString& pdf,
                    const QStringList& after = {});
 
