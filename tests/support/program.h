@@ -20,7 +20,7 @@
 
 #include "printing/print_submission.h"
 #include "support/print_dialog.h"
-#include "support/windows.h"
+#include "support/window_driver.h"
 #include "ui/startup.h"
 
 class QLineEdit;

@@ -7,7 +7,7 @@
 #include <QTest>
 
 #include "mailstore/errors.h"
-#include "support/windows.h"
+#include "support/window_driver.h"
 
 using namespace korvel;
 

@@ -10,7 +10,7 @@
 #include <QObject>
 
 #include "support/program.h"
-#include "support/windows.h"
+#include "support/window_driver.h"
 
 class TestMainWindow : public QObject {
     Q_OBJECT

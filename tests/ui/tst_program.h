@@ -14,7 +14,7 @@
 
 #include "support/print_dialog.h"
 #include "support/program.h"
-#include "support/windows.h"
+#include "support/window_driver.h"
 
 class TestProgram : public QObject {
     Q_OBJECT

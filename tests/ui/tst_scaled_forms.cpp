@@ -24,7 +24,7 @@
 #include <QTextEdit>
 
 #include "support/program.h"
-#include "support/windows.h"
+#include "support/window_driver.h"
 #include "ui/about_form.h"
 #include "ui/delete_form.h"
 #include "ui/main_window.h"
@@ -56,7 +56,7 @@ QWidget& NoticeWindow(Program& program) {
 
 }  // namespace
 
-class TestScaledWindows : public QObject {
+class TestScaledForms : public QObject {
     Q_OBJECT
 
     Program program_;
@@ -75,7 +75,7 @@ private slots:
     void centredWindowsStayOnTheScreen();
 };
 
-void TestScaledWindows::initTestCase() {
+void TestScaledForms::initTestCase() {
     PrepareApplication();
     QVERIFY2(qApp->devicePixelRatio() > 1.0, "run with QT_SCALE_FACTOR set (see CMakeLists.txt)");
     // The main window starts in a directory without a settings file, where
@@ -86,16 +86,16 @@ void TestScaledWindows::initTestCase() {
     QTRY_VERIFY(!program_.About().isVisible());  // the splash is over
 }
 
-void TestScaledWindows::cleanup() {
+void TestScaledForms::cleanup() {
     if (program_.About().isVisible()) program_.About().DoneClick();
     if (program_.Question().isVisible()) program_.Question().Dismiss();
     program_.Notice().DoneClick();
     QVERIFY(program_.Main().isEnabled());
 }
 
-void TestScaledWindows::cleanupTestCase() { program_.Finish(); }
+void TestScaledForms::cleanupTestCase() { program_.Finish(); }
 
-void TestScaledWindows::picturesFromTwiceSizeFiles_data() {
+void TestScaledForms::picturesFromTwiceSizeFiles_data() {
     QTest::addColumn<OpenWindow>("open");
     QTest::addColumn<QString>("label");
     QTest::addColumn<QSize>("box");      // the label, in logical pixels
@@ -110,7 +110,7 @@ void TestScaledWindows::picturesFromTwiceSizeFiles_data() {
         << OpenWindow(DeleteConfirmation) << "Image1" << QSize(49, 49) << QSize(44, 42);
 }
 
-void TestScaledWindows::picturesFromTwiceSizeFiles() {
+void TestScaledForms::picturesFromTwiceSizeFiles() {
     QFETCH(OpenWindow, open);
     QFETCH(QString, label);
     QFETCH(QSize, box);
@@ -132,7 +132,7 @@ void TestScaledWindows::picturesFromTwiceSizeFiles() {
              pixmap.toImage().convertToFormat(QImage::Format_RGB32).copy(device));
 }
 
-void TestScaledWindows::textsFit_data() {
+void TestScaledForms::textsFit_data() {
     QTest::addColumn<OpenWindow>("open");
     QTest::newRow("main") << OpenWindow(MainWindow);
     QTest::newRow("about") << OpenWindow(AboutDialog);
@@ -140,7 +140,7 @@ void TestScaledWindows::textsFit_data() {
     QTest::newRow("notice") << OpenWindow(NoticeWindow);
 }
 
-void TestScaledWindows::textsFit() {
+void TestScaledForms::textsFit() {
     // Labels sized to their texts stay inside their window and inside the
     // panels they are laid on; button texts fit their buttons.
     QFETCH(OpenWindow, open);
@@ -173,7 +173,7 @@ void TestScaledWindows::textsFit() {
     }
 }
 
-void TestScaledWindows::noticeTextFitsWithoutScrollBars() {
+void TestScaledForms::noticeTextFitsWithoutScrollBars() {
     // The notice's lines, 18 logical pixels apart, all fit its text box.
     QTextEdit* memo = Child<QTextEdit>(program_.Notice(), "Memo1");
     QWidget& notice = NoticeWindow(program_);
@@ -186,7 +186,7 @@ void TestScaledWindows::noticeTextFitsWithoutScrollBars() {
     QVERIFY(memo->cursorRect(end).bottom() < memo->viewport()->height());
 }
 
-void TestScaledWindows::centredWindowsStayOnTheScreen_data() {
+void TestScaledForms::centredWindowsStayOnTheScreen_data() {
     QTest::addColumn<OpenWindow>("open");
     QTest::addColumn<bool>("centred");  // the About dialog keeps the splash's corner
     // The client size a window is designed with and starts with where it
@@ -198,7 +198,7 @@ void TestScaledWindows::centredWindowsStayOnTheScreen_data() {
     QTest::newRow("notice") << OpenWindow(NoticeWindow) << true << QSize();
 }
 
-void TestScaledWindows::centredWindowsStayOnTheScreen() {
+void TestScaledForms::centredWindowsStayOnTheScreen() {
     // The screen, 800 x 600 pixels at 150 % or 200 %, is lower than the main
     // window: centred, its caption bar and menu would lie above the top
     // edge. The windows centred on the screen (the About dialog keeps the
@@ -253,5 +253,5 @@ void TestScaledWindows::centredWindowsStayOnTheScreen() {
         QVERIFY(qAbs(w.frameGeometry().center().x() - area.center().x()) <= 1);
 }
 
-QTEST_MAIN(TestScaledWindows)
-#include "tst_scaled_windows.moc"
+QTEST_MAIN(TestScaledForms)
+#include "tst_scaled_forms.moc"

@@ -1,9 +1,9 @@
 #pragma once
 
-// Helpers shared by the window tests: an error reporter that records what
-// the error box would show, windows and controls found by their object
-// names, a window brought to the keyboard, a row clicked, the list's numbers
-// and selection, and the event loop run until the program ends.
+// How the window tests drive the program's windows: an error reporter that
+// records what the error box would show, windows and controls found by their
+// object names, a window brought to the keyboard, a row clicked, the list's
+// numbers and selection, and the event loop run until the program ends.
 
 #include <functional>
 #include <stdexcept>

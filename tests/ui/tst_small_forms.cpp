@@ -15,7 +15,7 @@
 
 #include "mailstore/errors.h"
 #include "support/rows.h"
-#include "support/windows.h"
+#include "support/window_driver.h"
 #include "ui/about_form.h"
 #include "ui/delete_form.h"
 #include "ui/drawn_frame.h"
@@ -101,7 +101,7 @@ Q_DECLARE_METATYPE(Action)
 Q_DECLARE_METATYPE(Dismiss)
 Q_DECLARE_METATYPE(Open)
 
-class TestSmallWindows : public QObject {
+class TestSmallForms : public QObject {
     Q_OBJECT
 
 private slots:
@@ -132,7 +132,7 @@ private slots:
 
 // --- Delete confirmation -------------------------------------------------------
 
-void TestSmallWindows::confirmationLooksAsDesigned() {
+void TestSmallForms::confirmationLooksAsDesigned() {
     Question question;
     TForm2& form = question.form;
     QCOMPARE(form.objectName(), QString("Form2"));
@@ -171,7 +171,7 @@ void TestSmallWindows::confirmationLooksAsDesigned() {
              Child<QPushButton>(form, "YesButton"));
 }
 
-void TestSmallWindows::askShowsQuestionAndDisablesMain() {
+void TestSmallForms::askShowsQuestionAndDisablesMain() {
     Question question;
     TForm2& form = question.form;
     question.main.show();
@@ -196,7 +196,7 @@ void TestSmallWindows::askShowsQuestionAndDisablesMain() {
     QVERIFY(question.answers.isEmpty());
 }
 
-void TestSmallWindows::answers_data() {
+void TestSmallForms::answers_data() {
     QTest::addColumn<Action>("answer");
     QTest::addColumn<QString>("told");
 
@@ -216,7 +216,7 @@ void TestSmallWindows::answers_data() {
     QTest::newRow("Alt+F4 (close)") << Action([](TForm2& f) { f.close(); }) << "no";
 }
 
-void TestSmallWindows::answers() {
+void TestSmallForms::answers() {
     // Each answer goes to the main window once, while it is still disabled;
     // the question stays until the main window dismisses it.
     QFETCH(Action, answer);
@@ -239,7 +239,7 @@ void TestSmallWindows::answers() {
     QCOMPARE(question.State(), Question::kAsking);
 }
 
-void TestSmallWindows::escapeDoesNothing() {
+void TestSmallForms::escapeDoesNothing() {
     Question question;
     TForm2& form = question.form;
     question.main.show();
@@ -253,7 +253,7 @@ void TestSmallWindows::escapeDoesNothing() {
 
 // --- About window --------------------------------------------------------------
 
-void TestSmallWindows::splashHidesItselfAfterTimer() {
+void TestSmallForms::splashHidesItselfAfterTimer() {
     QWidget main;
     main.show();
     TAbout_Form about(main, 50ms);
@@ -275,7 +275,7 @@ void TestSmallWindows::splashHidesItselfAfterTimer() {
     QVERIFY(main.isEnabled());
 }
 
-void TestSmallWindows::aboutCommandShowsDialogUntilDone_data() {
+void TestSmallForms::aboutCommandShowsDialogUntilDone_data() {
     QTest::addColumn<Dismiss>("dismiss");
     QTest::newRow("Done") << Dismiss([](TAbout_Form& about) {
         QTest::mouseClick(Child<QPushButton>(about, "Done"), Qt::LeftButton);
@@ -286,7 +286,7 @@ void TestSmallWindows::aboutCommandShowsDialogUntilDone_data() {
     QTest::newRow("Alt+F4 (close)") << Dismiss([](TAbout_Form& about) { about.close(); });
 }
 
-void TestSmallWindows::aboutCommandShowsDialogUntilDone() {
+void TestSmallForms::aboutCommandShowsDialogUntilDone() {
     QFETCH(Dismiss, dismiss);
     QWidget main;
     main.show();
@@ -314,7 +314,7 @@ void TestSmallWindows::aboutCommandShowsDialogUntilDone() {
     }
 }
 
-void TestSmallWindows::aboutWhileSplashIsUpTurnsIntoDialog() {
+void TestSmallForms::aboutWhileSplashIsUpTurnsIntoDialog() {
     QWidget main;
     main.show();
     TAbout_Form about(main, 80ms);
@@ -332,7 +332,7 @@ void TestSmallWindows::aboutWhileSplashIsUpTurnsIntoDialog() {
 
 // --- Frame drawn by Korvel ----------------------------------------------------
 
-void TestSmallWindows::drawnFrameShowsCaptionOnly_data() {
+void TestSmallForms::drawnFrameShowsCaptionOnly_data() {
     QTest::addColumn<Open>("open");
     QTest::addColumn<QString>("title");  // as the caption bar shows it
     QTest::addColumn<QSize>("outer");
@@ -348,7 +348,7 @@ void TestSmallWindows::drawnFrameShowsCaptionOnly_data() {
                                       << QRect(0, 0, 319, 177) << "Bevel3" << QRect(1, 1, 318, 176);
 }
 
-void TestSmallWindows::drawnFrameShowsCaptionOnly() {
+void TestSmallForms::drawnFrameShowsCaptionOnly() {
     QFETCH(Open, open);
     QFETCH(QString, title);
     QFETCH(QSize, outer);
@@ -402,7 +402,7 @@ void TestSmallWindows::drawnFrameShowsCaptionOnly() {
     QVERIFY(drawn->ShownTitle().startsWith(title.left(10)));
 }
 
-void TestSmallWindows::dragMovesOrResizes_data() {
+void TestSmallForms::dragMovesOrResizes_data() {
     QTest::addColumn<Open>("open");
     QTest::addColumn<QPoint>("pressed");  // in the window
     QTest::addColumn<Qt::CursorShape>("cursor");
@@ -443,7 +443,7 @@ void TestSmallWindows::dragMovesOrResizes_data() {
         << about << QPoint(1, 1) << Qt::ArrowCursor << QPoint(5, 5) << QMargins();
 }
 
-void TestSmallWindows::dragMovesOrResizes() {
+void TestSmallForms::dragMovesOrResizes() {
     // The offscreen platform moves and resizes no window itself
     // (startSystemMove and startSystemResize return false): the frame follows
     // the mouse.
@@ -473,7 +473,7 @@ void TestSmallWindows::dragMovesOrResizes() {
 
 // --- Notice window -------------------------------------------------------------
 
-void TestSmallWindows::noticeLeavesMainUsableAndReappearsWhereItWas() {
+void TestSmallForms::noticeLeavesMainUsableAndReappearsWhereItWas() {
     QWidget main;
     main.show();
     TForm5 notice;
@@ -516,7 +516,7 @@ void TestSmallWindows::noticeLeavesMainUsableAndReappearsWhereItWas() {
     QVERIFY(!notice.isVisible());
 }
 
-void TestSmallWindows::noticeTextFitsWithoutScrollBars() {
+void TestSmallForms::noticeTextFitsWithoutScrollBars() {
     const QStringList lines = NoticeLines();
     QCOMPARE(lines.size(), 18);
     // Four blocks, empty lines between them.
@@ -542,5 +542,5 @@ void TestSmallWindows::noticeTextFitsWithoutScrollBars() {
              qPrintable(QString("%1 >= %2").arg(bottom).arg(memo->viewport()->height())));
 }
 
-QTEST_MAIN(TestSmallWindows)
-#include "tst_small_windows.moc"
+QTEST_MAIN(TestSmallForms)
+#include "tst_small_forms.moc"
