@@ -163,4 +163,4 @@ void TestDrivePath::prefixFromEnvironment() {
 }
 
 QTEST_GUILESS_MAIN(TestDrivePath)
-#include "tst_drive_path.moc"
+#include "tst_drive_path_posix.moc"
