@@ -24,7 +24,9 @@ bool CommandRunner::Run(const std::function<void()>& command) const {
         return true;
     } catch (const std::exception& e) {
         // GeneralError and IoError included. Their texts are fixed ASCII
-        // texts, at most with a file name in the file system's encoding.
+        // texts with, at most, names and words from outside, each written as
+        // PathToBytes writes them: a file's or a printer's name, the print
+        // scheduler's reason.
         message = PathFromBytes(e.what());
     }
     reporter_.ShowError(QString::fromLatin1(kApplicationTitle), message + u'.');
