@@ -544,10 +544,10 @@ WholeFile ReadWholeFile(const DirectoryHandle& directory, const std::string& nam
                         std::size_t maxBytes) {
     const auto [dir, wide] = EntryPlace(directory, name);
     const Handle file = OpenRegularForReading(dir, wide);
-    LARGE_INTEGER size{};
+    LARGE_INTEGER fileSize{};
     const auto expected =
-        ::GetFileSizeEx(file.Get(), &size) && size.QuadPart > 0
-            ? static_cast<std::size_t>(std::min<LONGLONG>(size.QuadPart, 1LL << 40))
+        ::GetFileSizeEx(file.Get(), &fileSize) && fileSize.QuadPart > 0
+            ? static_cast<std::size_t>(std::min<LONGLONG>(fileSize.QuadPart, 1LL << 40))
             : std::size_t{0};
     return ReadInChunks(expected, maxBytes, [&](char* data, std::size_t size) {
         return ReadSome(file.Get(), data, size);

@@ -50,7 +50,7 @@ void AppendOrderedWeight(std::string& key, std::int32_t weight) {
     while (continuation < 6 && v >= (std::uint64_t{1} << (6 * continuation + 6 - continuation))) {
         ++continuation;
     }
-    const auto lead = static_cast<unsigned>(0xFF00u >> (continuation + 1)) & 0xFFu;
+    const auto lead = (0xFF00u >> (continuation + 1)) & 0xFFu;
     key.push_back(static_cast<char>(lead | static_cast<unsigned>(v >> (6 * continuation))));
     for (int i = continuation - 1; i >= 0; --i) {
         key.push_back(static_cast<char>(0x80u | ((v >> (6 * i)) & 0x3Fu)));

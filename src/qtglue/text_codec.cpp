@@ -13,7 +13,7 @@ namespace {
 const std::array<char16_t, 256>& AnsiTable() {
     static const std::array<char16_t, 256> table = [] {
         std::array<char16_t, 256> t{};
-        for (int b = 0; b < 256; ++b)
+        for (std::size_t b = 0; b < t.size(); ++b)
             t[b] = static_cast<char16_t>(Windows1252ToUnicode(static_cast<unsigned char>(b)));
         return t;
     }();

@@ -17,7 +17,8 @@ std::u16string DisplayForm(unsigned char byte) {
 std::u16string MessageDisplayText(std::string_view fileBytes) {
     static const auto forms = [] {
         std::array<std::u16string, 256> table;
-        for (int b = 0; b < 256; ++b) table[b] = DisplayForm(static_cast<unsigned char>(b));
+        for (std::size_t b = 0; b < table.size(); ++b)
+            table[b] = DisplayForm(static_cast<unsigned char>(b));
         return table;
     }();
 

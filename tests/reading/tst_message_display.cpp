@@ -108,7 +108,8 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QStringList, lines);
         TextViewLayout layout;
-        layout.text = QString(text).replace(u'\n', QChar::ParagraphSeparator);
+        layout.text = text;
+        layout.text.replace(u'\n', QChar::ParagraphSeparator);
         layout.font = BufferFont();
         layout.width = 474;
         QCOMPARE(DisplayLines(layout), lines);
