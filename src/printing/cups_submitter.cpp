@@ -213,12 +213,11 @@ private:
 
 CopySender CupsSubmitter::Prepare(const TPrintBuffer& buffer, const PrintRequest& request,
                                   const QString& jobName) {
-    PdfFile pdf;
-    pdf.layout = request.layout;
-    pdf.resolution = request.resolution;
-    pdf.title = jobName;
-    pdf.creator = request.creator;
-    const QByteArray document = PdfData(buffer, 1, request.pages, pdf);
+    // One copy, the job's document, titled as the job is named.
+    PrintRequest copy = request;
+    copy.copies = 1;
+    copy.title = jobName;
+    const QByteArray document = PdfData(buffer, copy);
 
     // One connection serves every copy.
     const auto scheduler = std::make_shared<Scheduler>(request.printer, waits_);

@@ -30,23 +30,22 @@ bool NotMade(const IoError& error) {
 
 }  // namespace
 
-QByteArray PdfData(const TPrintBuffer& buffer, int copies, const QPageRanges& pages,
-                   const PdfFile& pdf) {
+QByteArray PdfData(const TPrintBuffer& buffer, const PrintRequest& request) {
     QByteArray data;
     QBuffer memory(&data);
     const auto failed = [] { throw GeneralError(kCannotLayOutPrintJob); };
     if (!memory.open(QIODevice::WriteOnly)) failed();
     {
         QPdfWriter writer(&memory);
-        writer.setPdfVersion(pdf.version);
-        writer.setResolution(pdf.resolution);
-        writer.setPageLayout(pdf.layout);
-        writer.setTitle(pdf.title);
-        writer.setCreator(pdf.creator);
+        writer.setPdfVersion(request.pdfVersion);
+        writer.setResolution(request.resolution);
+        writer.setPageLayout(request.layout);
+        writer.setTitle(request.title);
+        writer.setCreator(request.creator);
 
         // A write into memory fails only when the document outgrows a byte
         // array; the writer then reports it like a full disk.
-        WriteCopies(buffer, copies, pages, writer, [&failed](bool ok) {
+        WriteCopies(buffer, request.copies, request.pages, writer, [&failed](bool ok) {
             if (!ok) failed();
         });
     }
@@ -54,12 +53,11 @@ QByteArray PdfData(const TPrintBuffer& buffer, int copies, const QPageRanges& pa
     return data;
 }
 
-void SavePdfFile(const TPrintBuffer& buffer, int copies, const QPageRanges& pages,
-                 const PdfFile& pdf) {
-    const QByteArray data = PdfData(buffer, copies, pages, pdf);
+void SavePdfFile(const TPrintBuffer& buffer, const PrintRequest& request) {
+    const QByteArray data = PdfData(buffer, request);
     // The folder as given, and the bare name in it: an absolute path is
     // needed, nothing is resolved against the working directory.
-    const std::string path = PathToBytes(pdf.name);
+    const std::string path = PathToBytes(request.pdfFile);
     const PathParts parts = SplitPath(path);
     try {
         WriteFileSafely(DirectoryHandle::Open(parts.folder), parts.name,

@@ -9,20 +9,6 @@ namespace korvel {
 
 namespace {
 
-// All copies as one PDF, saved by SavePdfFile, which checks every write: a
-// PDF printer of Qt's own reports no failed write (a full disk leaves a
-// cut-off file and a job that claims success).
-void PrintIntoFile(const TPrintBuffer& buffer, const PrintRequest& request) {
-    PdfFile pdf;
-    pdf.name = request.pdfFile;
-    pdf.layout = request.layout;
-    pdf.resolution = request.resolution;
-    pdf.version = request.pdfVersion;
-    pdf.title = request.title;
-    pdf.creator = request.creator;
-    SavePdfFile(buffer, request.copies, request.pages, pdf);
-}
-
 // The copies one after another, each a job of its own: the first that is
 // not taken ends the print, and its error says how many were.
 void PrintOnPrinter(const TPrintBuffer& buffer, const PrintRequest& request,
@@ -42,8 +28,11 @@ void PrintOnPrinter(const TPrintBuffer& buffer, const PrintRequest& request,
 
 void PrintAsRequested(const TPrintBuffer& buffer, const PrintRequest& request,
                       PrintSubmitter& submitter, const QString& jobName) {
+    // All copies as one PDF, saved by SavePdfFile, which checks every write:
+    // a PDF printer of Qt's own reports no failed write (a full disk leaves a
+    // cut-off file and a job that claims success).
     if (!request.pdfFile.isEmpty())
-        PrintIntoFile(buffer, request);
+        SavePdfFile(buffer, request);
     else
         PrintOnPrinter(buffer, request, submitter, jobName);
 }

@@ -33,8 +33,8 @@ struct PrintRequest {
     // margins), and the resolution in dots per inch.
     QPageLayout layout;
     int resolution = 1200;
-    // What a PDF file says of itself (a printer's job takes its name from
-    // the print instead, and its creator from here).
+    // What a PDF says of itself (on a printer, each job's document takes its
+    // title from the job's name instead).
     QPagedPaintDevice::PdfVersion pdfVersion = QPagedPaintDevice::PdfVersion_1_4;
     QString title;
     QString creator;

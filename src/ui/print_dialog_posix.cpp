@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 #include <QPageRanges>
 #include <QPrintDialog>
@@ -14,7 +15,6 @@
 #include <QStringList>
 
 #include "mailstore/errors.h"
-#include "printing/texts.h"
 #include "ui/print_dialog_posix.h"
 #include "ui/texts.h"
 
@@ -104,8 +104,9 @@ QPageRanges PagesAsked(const QPrinter& printer, PrintOptions& dialogOptions) {
 }
 
 // What the dialog chose for the printer, as it left it on the printer (whose
-// settings it starts from the printer's saved ones). A printer that prints
-// on one side only shows one side chosen.
+// settings it starts from the printer's saved ones), but for the paper,
+// which the printer's page says. A printer that prints on one side only
+// shows one side chosen.
 PrintChoices ChoicesFor(const QPrinter& printer, PrintOptions dialogOptions) {
     PrintChoices choices;
     switch (printer.duplex()) {
@@ -126,7 +127,6 @@ PrintChoices ChoicesFor(const QPrinter& printer, PrintOptions dialogOptions) {
             break;
     }
     choices.grayscale = printer.colorMode() == QPrinter::GrayScale;
-    choices.media = printer.pageLayout().pageSize().key();
     choices.systemOptions = std::move(dialogOptions);
     return choices;
 }
@@ -135,27 +135,11 @@ PrintChoices ChoicesFor(const QPrinter& printer, PrintOptions dialogOptions) {
 
 PrintRequest RequestFromQtDialog(QPrinter& printer) {
     PrintOptions dialogOptions = DialogOptions(printer);
-    PrintRequest request;
+    const QPageRanges pages = PagesAsked(printer, dialogOptions);
+    PrintRequest request = RequestFromPrinter(printer, WritesToFile(printer),
+                                              ChoicesFor(printer, std::move(dialogOptions)));
     request.copies = printer.copyCount();
-    request.pages = PagesAsked(printer, dialogOptions);
-    if (WritesToFile(printer)) {
-        // All copies into the printer's output file, as one PDF laid out on
-        // the printer's page and resolution.
-        if (printer.outputFileName().isEmpty()) throw GeneralError(kInvalidPrinter);
-        request.pdfFile = printer.outputFileName();
-        request.pdfVersion = printer.pdfVersion();
-        request.title = printer.docName();
-    } else if (!printer.printerName().isEmpty()) {
-        // A printer proper, with the dialog's choices for it. (None named:
-        // PrintAsRequested says that there is no default printer.)
-        printer.setFullPage(false);
-        if (!printer.isValid()) throw GeneralError(kInvalidPrinter);
-        request.printer = printer.printerName();
-        request.choices = ChoicesFor(printer, std::move(dialogOptions));
-    }
-    request.layout = printer.pageLayout();
-    request.resolution = printer.resolution();
-    request.creator = printer.creator();
+    request.pages = pages;
     return request;
 }
 

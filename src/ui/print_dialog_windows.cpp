@@ -123,29 +123,6 @@ QString AskForOutputFile(QWidget* parent, const QString& lastFile) {
     return QDir::toNativeSeparators(dialog.selectedFiles().constFirst());
 }
 
-// The print `printer` is set up for, with `choices` for a printer.
-PrintRequest RequestFrom(QPrinter& printer, PrintChoices choices) {
-    PrintRequest request;
-    if (!printer.outputFileName().isEmpty()) {
-        // All copies into the file, as one PDF laid out on the printer's
-        // page and resolution: those of Qt's PDF printer, which a file named
-        // *.pdf makes of it.
-        request.pdfFile = printer.outputFileName();
-        request.pdfVersion = printer.pdfVersion();
-        request.title = printer.docName();
-    } else if (!printer.printerName().isEmpty()) {
-        printer.setFullPage(false);
-        if (!printer.isValid()) throw GeneralError(kInvalidPrinter);
-        request.printer = printer.printerName();
-        request.choices = std::move(choices);
-        request.choices.media = printer.pageLayout().pageSize().key();
-    }
-    request.layout = printer.pageLayout();
-    request.resolution = printer.resolution();
-    request.creator = printer.creator();
-    return request;
-}
-
 }  // namespace
 
 std::optional<PrintRequest> SystemPrintDialogRunner::Run(QWidget* parent) {
@@ -192,7 +169,10 @@ std::optional<PrintRequest> SystemPrintDialogRunner::Run(QWidget* parent) {
     printerName_ = printerName;
     outputFileName_ = outputFile;
 
-    PrintRequest request = RequestFrom(printer, std::move(choices));
+    // A file named *.pdf makes Qt's PDF printer of the printer, whose page
+    // and resolution the PDF is laid out on.
+    PrintRequest request =
+        RequestFromPrinter(printer, !outputFile.isEmpty(), std::move(choices));
     request.copies = dialog.nCopies;
     if (dialog.Flags & PD_PAGENUMS) request.pages.addRange(dialog.nFromPage, dialog.nToPage);
     return request;

@@ -28,13 +28,15 @@ TPrintBuffer Letter() {
     return buffer;
 }
 
-PdfFile PdfNamed(const QString& name) {
-    PdfFile pdf;
-    pdf.name = name;
-    pdf.layout =
+// `copies` copies into the PDF file `name`.
+PrintRequest PdfNamed(const QString& name, int copies) {
+    PrintRequest request;
+    request.pdfFile = name;
+    request.copies = copies;
+    request.layout =
         QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10));
-    pdf.resolution = 300;
-    return pdf;
+    request.resolution = 300;
+    return request;
 }
 
 }  // namespace
@@ -50,7 +52,7 @@ void TestPdfOutput::savesUnderTheNameGiven() {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath("letter.pdf");
-    SavePdfFile(Letter(), 2, {}, PdfNamed(native ? QDir::toNativeSeparators(path) : path));
+    SavePdfFile(Letter(), PdfNamed(native ? QDir::toNativeSeparators(path) : path, 2));
 
     QFile saved(path);
     QVERIFY(saved.open(QIODevice::ReadOnly));
@@ -63,7 +65,7 @@ void TestPdfOutput::savesUnderTheNameGiven() {
 void TestPdfOutput::refusesANameWithoutFolder() {
     // Nothing is resolved against the working directory.
     try {
-        SavePdfFile(Letter(), 1, {}, PdfNamed("letter.pdf"));
+        SavePdfFile(Letter(), PdfNamed("letter.pdf", 1));
         QFAIL("saved without a folder");
     } catch (const GeneralError& error) {
         QCOMPARE(QString::fromUtf8(error.what()), QString("Cannot create the file letter.pdf"));

@@ -112,13 +112,13 @@ QStringList ReferencePages(const QStringList& lines, const QString& queue) {
     QPrinter printer(QPrinter::HighResolution);
     printer.setPrinterName(queue);
     printer.setFullPage(false);
-    PdfFile pdf;
-    pdf.layout = printer.pageLayout();
-    pdf.resolution = printer.resolution();
+    PrintRequest request;
+    request.layout = printer.pageLayout();
+    request.resolution = printer.resolution();
     QTemporaryDir dir;
     QFile file(dir.filePath("reference.pdf"));
     if (!file.open(QIODevice::WriteOnly)) return {};
-    file.write(PdfData(BufferOf(lines), 1, {}, pdf));
+    file.write(PdfData(BufferOf(lines), request));
     file.close();
     return PdfPageTexts(file.fileName());
 }
