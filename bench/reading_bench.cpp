@@ -161,8 +161,8 @@ void BM_Print(benchmark::State& state) {
         Samples()["print cpu " + std::to_string(n)].push_back(
             static_cast<double>(std::clock() - cpuBegin) / CLOCKS_PER_SEC);
     }
-    state.counters["lines/s"] = benchmark::Counter(static_cast<double>(n) * state.iterations(),
-                                                   benchmark::Counter::kIsRate);
+    const double done = static_cast<double>(n) * static_cast<double>(state.iterations());
+    state.counters["lines/s"] = benchmark::Counter(done, benchmark::Counter::kIsRate);
 }
 
 std::unique_ptr<QPlainTextEdit> MakePane(bool asMessagePane) {

@@ -126,7 +126,7 @@ void DropCachedPages(const std::string& dir) {
 
 // The share of the pages of the files of `dir` that are in the page cache.
 double CachedShare(const std::string& dir) {
-    const long page = ::sysconf(_SC_PAGESIZE);
+    const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
     std::size_t pages = 0;
     std::size_t cached = 0;
     ForEachFile(dir, [&](int fd) {
@@ -198,8 +198,8 @@ void RunPass(benchmark::State& state, bool scan, bool cold) {
         }
         if (rows) TableBytes()[n] = rows->rows.ByteSize();
     }
-    state.counters["files/s"] = benchmark::Counter(static_cast<double>(n) * state.iterations(),
-                                                   benchmark::Counter::kIsRate);
+    const double done = static_cast<double>(n) * static_cast<double>(state.iterations());
+    state.counters["files/s"] = benchmark::Counter(done, benchmark::Counter::kIsRate);
 }
 
 void BM_Floor(benchmark::State& state) { RunPass(state, false, false); }

@@ -267,9 +267,11 @@ int main(int argc, char** argv) {
         const std::string self = fs::read_symlink("/proc/self/exe").string();
         const long full = ChildPeakKiB(self, big);
         const long empty = ChildPeakKiB(self, fixture.empty);
-        std::printf("rss %d-empty MiB: %.0f\n", kMemoryMessages, (full - empty) / 1024.0);
-        std::printf("  (peak %.1f MiB with %d messages, %.1f MiB empty)\n", full / 1024.0,
-                    kMemoryMessages, empty / 1024.0);
+        std::printf("rss %d-empty MiB: %.0f\n", kMemoryMessages,
+                    static_cast<double>(full - empty) / 1024.0);
+        std::printf("  (peak %.1f MiB with %d messages, %.1f MiB empty)\n",
+                    static_cast<double>(full) / 1024.0, kMemoryMessages,
+                    static_cast<double>(empty) / 1024.0);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         result = 1;
