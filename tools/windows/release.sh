@@ -4,7 +4,7 @@
 #   tools/windows/release.sh BUILD_DIR QT_DIR OUT_DIR
 #
 # OUT_DIR/korvel-<version>-windows.zip: korvel.exe with the DLLs and Qt
-# plugins it needs, and the players' README.TXT;
+# plugins it needs, and the players' notes for Windows as README.TXT;
 # OUT_DIR/korvel-<version>-setup.exe: the same files in an NSIS installer.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
@@ -37,8 +37,9 @@ fi
 for dll in libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll; do
     cp "$($cxx -print-file-name=$dll)" "$stage/"
 done
-# The message pane points players to README.TXT beside the program.
-sed 's/$/\r/' "$root/README.TXT" > "$stage/README.TXT"
+# The message pane points players to README.TXT beside the program: the
+# players' notes for Windows, with Windows' line ends.
+sed 's/$/\r/' "$root/resources/windows/README.TXT" > "$stage/README.TXT"
 find "$stage" -name '*.dll' -exec x86_64-w64-mingw32-strip --strip-unneeded {} +
 
 # Every DLL the program and its plugins import must be one of the system's
