@@ -6,9 +6,11 @@
 // held directory stays the one that was opened whatever happens to its path.
 
 #include <windows.h>
+#include <aclapi.h>
 #include <winternl.h>
 
 #include <algorithm>
+#include <memory>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -317,24 +319,75 @@ void RewriteInPlace(const Handle& file, const std::string& content) {
 
 // Creates a fresh file beside `target` (a system path) for its new content,
 // with `attributes`. A name that is taken (by another writer, or left by one
-// that died) is passed over for the next. Returns the handle and its path,
-// or no handle with `error` set.
-std::pair<Handle, std::wstring> CreateTemporaryBeside(const std::wstring& target, DWORD attributes,
-                                                      DWORD& error) {
+// that died) is passed over for the next. Returns its handle (with DELETE
+// and WRITE_DAC), or none with `error` set.
+Handle CreateTemporaryBeside(const std::wstring& target, DWORD attributes, DWORD& error) {
     const auto slash = target.find_last_of(L'\\');
     const std::wstring directory = target.substr(0, slash + 1);
     const std::wstring base = target.substr(slash + 1);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        std::wstring temp = directory + L"." + base + L".tmp" +
-                            std::to_wstring(::GetCurrentProcessId()) + L"-" +
-                            std::to_wstring(attempt);
-        Handle file(::CreateFileW(temp.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
-                                  attributes, nullptr));
-        if (file.IsOpen()) return {std::move(file), std::move(temp)};
+        const std::wstring temp = directory + L"." + base + L".tmp" +
+                                  std::to_wstring(::GetCurrentProcessId()) + L"-" +
+                                  std::to_wstring(attempt);
+        Handle file(::CreateFileW(temp.c_str(), GENERIC_WRITE | DELETE | READ_CONTROL | WRITE_DAC,
+                                  0, nullptr, CREATE_NEW, attributes, nullptr));
+        if (file.IsOpen()) return file;
         error = ::GetLastError();
         if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) break;
     }
-    return {Handle(), std::wstring()};
+    return Handle();
+}
+
+// Gives the file open as `to` (with WRITE_DAC) the access list of the file
+// open as `from` (with READ_CONTROL): who may read and change it, and
+// whether the list inherits from the folder. The owner stays the user who
+// saves, as giving a file to another user takes a privilege (as chown(2)
+// does on POSIX). Returns ERROR_SUCCESS or the error that kept the list from
+// being copied.
+DWORD CopyAccessList(HANDLE from, HANDLE to) {
+    PACL dacl = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    DWORD error = ::GetSecurityInfo(from, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
+                                    nullptr, &dacl, nullptr, &descriptor);
+    if (error != ERROR_SUCCESS) return error;
+    const std::unique_ptr<void, decltype(&::LocalFree)> held(descriptor, &::LocalFree);
+    SECURITY_DESCRIPTOR_CONTROL control = 0;
+    DWORD revision = 0;
+    if (!::GetSecurityDescriptorControl(descriptor, &control, &revision)) return ::GetLastError();
+    // A list that inherits from the folder takes the folder's entries again
+    // (the new file lies in the same folder); one that does not stays so.
+    const SECURITY_INFORMATION inheritance = (control & SE_DACL_PROTECTED) != 0
+                                                 ? PROTECTED_DACL_SECURITY_INFORMATION
+                                                 : UNPROTECTED_DACL_SECURITY_INFORMATION;
+    return ::SetSecurityInfo(to, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION | inheritance, nullptr,
+                             nullptr, dacl, nullptr);
+}
+
+// Gives the file open as `file` (with DELETE) the name `target` (a system
+// path), replacing the file of that name at once. Through the file's own
+// handle, so that the access list it now carries never keeps it from moving.
+// Returns ERROR_SUCCESS or the error.
+DWORD RenameOver(HANDLE file, const std::wstring& target) {
+    const std::size_t nameBytes = (target.size() + 1) * sizeof(wchar_t);
+    std::vector<std::uint64_t> buffer((sizeof(FILE_RENAME_INFO) + nameBytes) /
+                                          sizeof(std::uint64_t) + 1);
+    auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+    info->ReplaceIfExists = TRUE;
+    info->RootDirectory = nullptr;
+    info->FileNameLength = static_cast<DWORD>(target.size() * sizeof(wchar_t));
+    std::copy(target.begin(), target.end(), info->FileName);
+    info->FileName[target.size()] = L'\0';
+    return ::SetFileInformationByHandle(file, FileRenameInfo, info,
+                                        static_cast<DWORD>(buffer.size() * sizeof(std::uint64_t)))
+               ? ERROR_SUCCESS
+               : ::GetLastError();
+}
+
+// Removes the file open as `file` (with DELETE) once it is closed.
+void Discard(HANDLE file) {
+    FILE_DISPOSITION_INFO disposition{};
+    disposition.DeleteFile = TRUE;
+    ::SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition);
 }
 
 }  // namespace
@@ -568,8 +621,8 @@ void WriteFileSafely(const DirectoryHandle& directory, const std::string& name,
     // writing it in place would: a read-only file, and one another program
     // holds open without letting others write, are refused here, before
     // anything else happens. Links are followed to the file itself.
-    Opened old = OpenRelative(dir, wide, FILE_WRITE_DATA | FILE_READ_ATTRIBUTES, kShareAll,
-                              kOpenExisting, FILE_NON_DIRECTORY_FILE);
+    Opened old = OpenRelative(dir, wide, FILE_WRITE_DATA | FILE_READ_ATTRIBUTES | READ_CONTROL,
+                              kShareAll, kOpenExisting, FILE_NON_DIRECTORY_FILE);
     if (old.status == kFileIsADirectory) throw IoError(io_code::AccessDenied);
     DWORD attributes = FILE_ATTRIBUTE_NORMAL;
     std::wstring target;
@@ -598,9 +651,10 @@ void WriteFileSafely(const DirectoryHandle& directory, const std::string& name,
     target = LongForm(target);
 
     // A fresh file beside the target, so the replacement stays on one
-    // volume.
+    // volume. It takes the old file's place with the old file's attributes
+    // and access list, so that nothing but the content changes.
     DWORD error = ERROR_SUCCESS;
-    auto [temp, tempPath] = CreateTemporaryBeside(target, attributes, error);
+    Handle temp = CreateTemporaryBeside(target, attributes, error);
     if (!temp.IsOpen()) {
         // A directory the user may not write can still hold a file the user
         // may: that file is written where it is.
@@ -608,17 +662,14 @@ void WriteFileSafely(const DirectoryHandle& directory, const std::string& name,
             return RewriteInPlace(old.handle, content);
         ThrowIoErrorFromWindowsError(error);
     }
+    if (old.handle.IsOpen()) error = CopyAccessList(old.handle.Get(), temp.Get());
     old.handle.Reset();
 
-    error = WriteAll(temp.Get(), content);
+    if (error == ERROR_SUCCESS) error = WriteAll(temp.Get(), content);
     if (error == ERROR_SUCCESS && !::FlushFileBuffers(temp.Get())) error = ::GetLastError();
-    temp.Reset();
-    if (error == ERROR_SUCCESS &&
-        !::MoveFileExW(tempPath.c_str(), target.c_str(),
-                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        error = ::GetLastError();
+    if (error == ERROR_SUCCESS) error = RenameOver(temp.Get(), target);
     if (error != ERROR_SUCCESS) {
-        ::DeleteFileW(tempPath.c_str());
+        Discard(temp.Get());
         ThrowIoErrorFromWindowsError(error);
     }
 }

@@ -1,8 +1,8 @@
 // The scan and settings cases that only Windows has: drive letters and UNC
 // paths typed into the path box, a listed directory that the program holds
 // (Windows lets nobody remove or rename it meanwhile), hidden and read-only
-// files, files another program holds open, and the user's locale as Windows
-// orders text.
+// files and their access lists, files another program holds open, and the
+// user's locale as Windows orders text.
 
 #include <windows.h>
 
@@ -163,6 +163,8 @@ void TestMailDirectoryWindows::saveRespectsTheFileItReplaces_data() {
     QTest::newRow("held open without sharing")
         << HeldWithoutSharing("D:\\OLD\r\n") << "I/O error 32";
     QTest::newRow("hidden file: saved, still hidden") << HiddenFile("D:\\OLD\r\n") << "";
+    QTest::newRow("shared with everyone: saved, still shared")
+        << SharedWithEveryone("D:\\OLD\r\n") << "";
 }
 
 void TestMailDirectoryWindows::saveRespectsTheFileItReplaces() {
@@ -173,6 +175,7 @@ void TestMailDirectoryWindows::saveRespectsTheFileItReplaces() {
     const std::string file = start + "\\KORVEL.INI";
     QVERIFY(settings(file));
     const DWORD attributes = KeptAttributes(file);
+    const std::string accessList = AccessListOf(file);
     const QStringList before = EntryNames(start);
 
     MailDirectory md(path_, list_, start);
@@ -185,6 +188,7 @@ void TestMailDirectoryWindows::saveRespectsTheFileItReplaces() {
     QCOMPARE(Q(ReadBytes(file)), error.isEmpty() ? B("D:\\NEW\r\n") : B("D:\\OLD\r\n"));
     QCOMPARE(EntryNames(start), before);  // no file left beside it
     QCOMPARE(KeptAttributes(file), attributes);
+    QCOMPARE(Q(AccessListOf(file)), Q(accessList));  // who may read and change it
     // A failed Save leaves the start directory current, a Save that worked
     // the listed one.
     QCOMPARE(Q(ScanOfEmptyPath(md)), Q(error.isEmpty() ? mail : start));
