@@ -157,6 +157,14 @@ std::optional<std::wstring> SystemPath(const std::string& path) {
     return L"\\\\?\\" + full;
 }
 
+// A system path ("\\?\C:\MAIL\", "\\?\UNC\server\share") in the form the user
+// knows ("C:\MAIL\", "\\server\share").
+std::wstring UserForm(const std::wstring& path) {
+    if (path.starts_with(L"\\\\?\\UNC\\")) return L"\\\\" + path.substr(8);
+    if (path.starts_with(L"\\\\?\\")) return path.substr(4);
+    return path;
+}
+
 // The path the system gives for an open file, in the form the user knows:
 // "C:\MERIDIAN\MAIL", "\\server\share\mail". Empty when it cannot tell.
 std::wstring FinalPath(HANDLE handle) {
@@ -172,15 +180,24 @@ std::wstring FinalPath(HANDLE handle) {
         }
         path.resize(n);
     }
-    if (path.starts_with(L"\\\\?\\UNC\\")) return L"\\\\" + path.substr(8);
-    if (path.starts_with(L"\\\\?\\")) return path.substr(4);
-    return path;
+    return UserForm(path);
 }
 
 // The system's form ("\\?\") of a path FinalPath gave.
 std::wstring LongForm(const std::wstring& path) {
     if (path.starts_with(L"\\\\")) return L"\\\\?\\UNC\\" + path.substr(2);
     return L"\\\\?\\" + path;
+}
+
+// The absolute path `path` as the directory it names was reached by: "."
+// and ".." folded, "/" turned into "\\", no separator at its end but a
+// root's. Empty for text that names no path.
+std::string ReachedPath(const std::string& path) {
+    const auto system = SystemPath(path);
+    if (!system) return std::string();
+    std::wstring user = UserForm(*system);
+    while (user.size() > 3 && user.back() == L'\\' && !user.ends_with(L":\\")) user.pop_back();
+    return Utf8FromWide(user);
 }
 
 // True when the two open files are the same file.
@@ -190,6 +207,13 @@ bool SameFile(HANDLE a, HANDLE b) {
     return ::GetFileInformationByHandle(a, &x) && ::GetFileInformationByHandle(b, &y) &&
            x.dwVolumeSerialNumber == y.dwVolumeSerialNumber &&
            x.nFileIndexHigh == y.nFileIndexHigh && x.nFileIndexLow == y.nFileIndexLow;
+}
+
+// True when the system path `path` leads to the file open as `handle`.
+bool LeadsTo(const std::wstring& path, HANDLE handle) {
+    const Handle there(::CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr,
+                                     OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    return there.IsOpen() && SameFile(there.Get(), handle);
 }
 
 // Opens the directory at the system path `path`, for listing where allowed,
@@ -414,12 +438,13 @@ DirectoryHandle::~DirectoryHandle() {
 }
 
 DirectoryHandle::DirectoryHandle(DirectoryHandle&& other) noexcept
-    : handle_(std::exchange(other.handle_, kNoHandle)) {}
+    : handle_(std::exchange(other.handle_, kNoHandle)), reachedBy_(std::move(other.reachedBy_)) {}
 
 DirectoryHandle& DirectoryHandle::operator=(DirectoryHandle&& other) noexcept {
     if (this != &other) {
         if (IsOpen()) ::CloseHandle(AsHandle(handle_));
         handle_ = std::exchange(other.handle_, kNoHandle);
+        reachedBy_ = std::move(other.reachedBy_);
     }
     return *this;
 }
@@ -428,7 +453,9 @@ DirectoryHandle DirectoryHandle::Open(const std::string& path) {
     if (!IsAbsolute(path)) return DirectoryHandle();
     const auto system = SystemPath(path);
     if (!system) return DirectoryHandle();
-    return DirectoryHandle(AsNative(OpenDirectoryAt(*system).Release()));
+    Handle opened = OpenDirectoryAt(*system);
+    if (!opened.IsOpen()) return DirectoryHandle();
+    return DirectoryHandle(AsNative(opened.Release()), ReachedPath(path));
 }
 
 DirectoryHandle DirectoryHandle::Enter(const DirectoryHandle& current, const std::string& path) {
@@ -480,8 +507,10 @@ DirectoryHandle DirectoryHandle::Enter(const DirectoryHandle& current, const std
     finish();
     if (up) return here.empty() ? DirectoryHandle() : Open(JoinPath(here, path));
     if (!current.IsOpen()) return DirectoryHandle();
-    return DirectoryHandle(
-        AsNative(OpenDirectoryRelative(AsHandle(current.handle_), down).Release()));
+    Handle opened = OpenDirectoryRelative(AsHandle(current.handle_), down);
+    if (!opened.IsOpen()) return DirectoryHandle();
+    return DirectoryHandle(AsNative(opened.Release()),
+                           here.empty() ? std::string() : ReachedPath(JoinPath(here, path)));
 }
 
 DirectoryHandle DirectoryHandle::Duplicate() const {
@@ -490,7 +519,7 @@ DirectoryHandle DirectoryHandle::Duplicate() const {
     if (!::DuplicateHandle(::GetCurrentProcess(), AsHandle(handle_), ::GetCurrentProcess(), &copy,
                            0, FALSE, DUPLICATE_SAME_ACCESS))
         return DirectoryHandle();
-    return DirectoryHandle(AsNative(copy));
+    return DirectoryHandle(AsNative(copy), reachedBy_);
 }
 
 std::string DirectoryHandle::Path() const {
@@ -503,11 +532,16 @@ std::string DirectoryHandle::Path() const {
         standard.DeletePending)
         return std::string();
     const std::wstring path = FinalPath(AsHandle(handle_));
-    if (path.empty()) return std::string();
+    if (path.empty()) {
+        // The system cannot tell (Wine, beyond 260 characters): the path that
+        // reached the directory, when it still leads there.
+        const auto reached = SystemPath(reachedBy_);
+        return !reachedBy_.empty() && reached && LeadsTo(*reached, AsHandle(handle_))
+                   ? reachedBy_
+                   : std::string();
+    }
     // The path must still lead to this directory: a removed one has none.
-    const Handle there(::CreateFileW(LongForm(path).c_str(), FILE_READ_ATTRIBUTES, kShareAll,
-                                     nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-    if (!there.IsOpen() || !SameFile(there.Get(), AsHandle(handle_))) return std::string();
+    if (!LeadsTo(LongForm(path), AsHandle(handle_))) return std::string();
     return Utf8FromWide(path);
 }
 
