@@ -77,5 +77,14 @@ setup="$out/korvel-$version-setup.exe"
 makensis -V2 -NOCD -DVERSION="$version" -DSTAGE="$stage" -DOUTFILE="$setup" \
     -DICON="$root/resources/windows/korvel.ico" -DFILE_LIST="$list" \
     "$root/resources/windows/korvel.nsi"
+# The installer carries its manifest (so does the uninstaller, written from
+# the same stub): read back out of the file, where it lies as plain text.
+manifest="$(grep -ao '<assembly .*</assembly>' "$setup" | head -n 1)"
+for want in 'name="Microsoft.Windows.Common-Controls" version="6.0.0.0"' \
+            '{35138b9a-5d96-4fbd-8e2d-a2440225f93a}' '{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}' \
+            'WindowsSettings">true</longPathAware>' 'WindowsSettings">true</dpiAware>'; do
+    grep -qF "$want" <<< "$manifest" ||
+        { echo "release.sh: the installer's manifest lacks $want" >&2; exit 1; }
+done
 echo "$zip ($(du -k "$zip" | cut -f1) KiB)"
 echo "$setup ($(du -k "$setup" | cut -f1) KiB)"
