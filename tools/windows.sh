@@ -71,16 +71,24 @@ jobs="$(nproc)"
 cmake --preset windows >/dev/null
 cmake --build --preset windows -j "$jobs"
 
-# Wine's services start with the first program and keep a pipe open that
-# CTest would wait on: start them before the tests, stop them after.
+# The tests, one at a time: they share one Wine prefix and its server.
+# Their windows are drawn on Qt's offscreen platform, as on Linux, on
+# screens of its own, but Wine still wants an X display (without one every
+# window test starts some seconds slower, and a test that draws through
+# Windows itself shows nothing): a small virtual one serves, and the Wine
+# server lives inside it. Wine's services start with the first program and
+# keep a pipe open that CTest would wait on, so they are started there
+# first; the server is stopped there at the end, so none outlives the
+# display it was started with (a later program's windows would never show).
 stop_wine() { WINEPREFIX="$KORVEL_WINE_PREFIX" /usr/lib/wine/wineserver -k 2>/dev/null || true; }
 trap stop_wine EXIT
-build/windows/wine-run cmd /c exit
-# One test at a time: the tests share one Wine prefix and its server. Their
-# windows are drawn on Qt's offscreen platform, as on Linux, on screens of
-# its own; Wine still wants an X display, without which
-# every window test starts some seconds slower: a small virtual one serves.
-xvfb-run -a -s "-screen 0 640x480x24" ctest --preset windows -j 1
+xvfb-run -a -s "-screen 0 640x480x24" bash -c '
+    build/windows/wine-run cmd /c exit
+    ctest --preset windows -j 1
+    status=$?
+    WINEPREFIX="$KORVEL_WINE_PREFIX" /usr/lib/wine/wineserver -k 2>/dev/null
+    WINEPREFIX="$KORVEL_WINE_PREFIX" /usr/lib/wine/wineserver -w
+    exit $status'
 
 # The release files: a portable zip and the installer.
 "$root/tools/windows/release.sh" build/windows "$KORVEL_WINDOWS_QT" build/windows/release
