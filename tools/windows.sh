@@ -52,19 +52,6 @@ if [ ! -f "$KORVEL_WINE_PREFIX/system.reg" ]; then
     wait_for_wine
     [ -f "$KORVEL_WINE_PREFIX/system.reg" ] || { echo "windows.sh: could not make the Wine prefix $KORVEL_WINE_PREFIX" >&2; exit 1; }
 fi
-# The fonts Korvel asks for by name, as the metric-compatible Liberation
-# fonts (fonts-liberation). Left to itself, Wine stands in for Times New
-# Roman with a font whose outlines its PostScript driver cannot embed, and
-# every printed page comes out blank.
-if [ ! -f "$KORVEL_WINE_PREFIX/.korvel-fonts" ]; then
-    for pair in "Times New Roman:Liberation Serif" "Arial:Liberation Sans" \
-                "Courier New:Liberation Mono"; do
-        WINEPREFIX="$KORVEL_WINE_PREFIX" WINEDEBUG=-all /usr/lib/wine/wine64 reg add \
-            'HKCU\Software\Wine\Fonts\Replacements' /v "${pair%%:*}" /d "${pair#*:}" /f >/dev/null
-    done
-    wait_for_wine
-    touch "$KORVEL_WINE_PREFIX/.korvel-fonts"
-fi
 
 export KORVEL_WINDOWS_QT="$cache/qt"
 jobs="$(nproc)"
