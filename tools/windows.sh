@@ -52,35 +52,30 @@ if [ ! -f "$KORVEL_WINE_PREFIX/system.reg" ]; then
     wait_for_wine
     [ -f "$KORVEL_WINE_PREFIX/system.reg" ] || { echo "windows.sh: could not make the Wine prefix $KORVEL_WINE_PREFIX" >&2; exit 1; }
 fi
-# The fonts Korvel asks for by name, as the metric-compatible Liberation
-# fonts (fonts-liberation). Left to itself, Wine stands in for Times New
-# Roman with a font whose outlines its PostScript driver cannot embed, and
-# every printed page comes out blank.
-if [ ! -f "$KORVEL_WINE_PREFIX/.korvel-fonts" ]; then
-    for pair in "Times New Roman:Liberation Serif" "Arial:Liberation Sans" \
-                "Courier New:Liberation Mono"; do
-        WINEPREFIX="$KORVEL_WINE_PREFIX" WINEDEBUG=-all /usr/lib/wine/wine64 reg add \
-            'HKCU\Software\Wine\Fonts\Replacements' /v "${pair%%:*}" /d "${pair#*:}" /f >/dev/null
-    done
-    wait_for_wine
-    touch "$KORVEL_WINE_PREFIX/.korvel-fonts"
-fi
 
 export KORVEL_WINDOWS_QT="$cache/qt"
 jobs="$(nproc)"
 cmake --preset windows >/dev/null
 cmake --build --preset windows -j "$jobs"
 
-# Wine's services start with the first program and keep a pipe open that
-# CTest would wait on: start them before the tests, stop them after.
+# The tests, one at a time: they share one Wine prefix and its server.
+# Their windows are drawn on Qt's offscreen platform, as on Linux, on
+# screens of its own, but Wine still wants an X display (without one every
+# window test starts some seconds slower, and a test that draws through
+# Windows itself shows nothing): a small virtual one serves, and the Wine
+# server lives inside it. Wine's services start with the first program and
+# keep a pipe open that CTest would wait on, so they are started there
+# first; the server is stopped there at the end, so none outlives the
+# display it was started with (a later program's windows would never show).
 stop_wine() { WINEPREFIX="$KORVEL_WINE_PREFIX" /usr/lib/wine/wineserver -k 2>/dev/null || true; }
 trap stop_wine EXIT
-build/windows/wine-run cmd /c exit
-# One test at a time: the tests share one Wine prefix and its server. Their
-# windows are drawn on Qt's offscreen platform, as on Linux, on screens of
-# its own; Wine still wants an X display, without which
-# every window test starts some seconds slower: a small virtual one serves.
-xvfb-run -a -s "-screen 0 640x480x24" ctest --preset windows -j 1
+xvfb-run -a -s "-screen 0 640x480x24" bash -c '
+    build/windows/wine-run cmd /c exit
+    ctest --preset windows -j 1
+    status=$?
+    WINEPREFIX="$KORVEL_WINE_PREFIX" /usr/lib/wine/wineserver -k 2>/dev/null
+    WINEPREFIX="$KORVEL_WINE_PREFIX" /usr/lib/wine/wineserver -w
+    exit $status'
 
 # The release files: a portable zip and the installer.
 "$root/tools/windows/release.sh" build/windows "$KORVEL_WINDOWS_QT" build/windows/release

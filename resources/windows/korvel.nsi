@@ -11,6 +11,14 @@ Unicode true
 Target amd64-unicode
 SetCompressor /SOLID lzma
 RequestExecutionLevel user
+; The manifest of the installer and the uninstaller: the current common
+; controls, Windows 7 to 11, long paths, and the system's DPI (their pages
+; are drawn for one).
+XPStyle on
+ManifestSupportedOS {35138b9a-5d96-4fbd-8e2d-a2440225f93a} {4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38} \
+    {1f676c76-80e1-4239-95bb-83d0f6d0da78} {8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}
+ManifestDPIAware true
+ManifestLongPathAware true
 
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Korvel"
 

@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace korvel {
 
@@ -57,9 +58,12 @@ public:
 
     // The directory's absolute path as getcwd(3) would report it were this
     // the working directory: symbolic links resolved, without a trailing
-    // separator unless it is the root. Empty without a directory, for a
-    // directory that has been removed, and when the system cannot tell
-    // (without /proc, or for a path longer than the system reports).
+    // separator unless it is the root. Where the system cannot tell (without
+    // /proc; on Windows under Wine, for a path longer than 260 characters),
+    // the path the directory was reached by instead (the one given to Open,
+    // or the one Enter took), as long as that path still leads to this
+    // directory. Empty without a directory, for a directory that has been
+    // removed, and when neither serves.
     std::string Path() const;
 
     bool IsOpen() const { return handle_ != kNoHandle; }
@@ -71,8 +75,11 @@ public:
     static constexpr std::intptr_t kNoHandle = -1;
 
 private:
-    explicit DirectoryHandle(std::intptr_t handle) : handle_(handle < 0 ? kNoHandle : handle) {}
+    DirectoryHandle(std::intptr_t handle, std::string reachedBy)
+        : handle_(handle < 0 ? kNoHandle : handle), reachedBy_(std::move(reachedBy)) {}
     std::intptr_t handle_ = kNoHandle;
+    // The absolute path the directory was reached by (see Path).
+    std::string reachedBy_;
 };
 
 // --- Names -----------------------------------------------------------------

@@ -225,6 +225,20 @@ void RewriteInPlace(FileDescriptor fd, const std::string& content) {
     if (err != 0) ThrowIoErrorFromErrno(err);
 }
 
+// `path` without the slashes at its end, the root's own excepted.
+std::string WithoutTrailingSlashes(std::string path) {
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    return path;
+}
+
+// True when the absolute path `path` leads to the directory open as `fd`.
+bool SameDirectory(const std::string& path, int fd) {
+    struct stat there {};
+    struct stat held {};
+    return !path.empty() && ::stat(path.c_str(), &there) == 0 && ::fstat(fd, &held) == 0 &&
+           there.st_dev == held.st_dev && there.st_ino == held.st_ino;
+}
+
 }  // namespace
 
 // --- Start-up ----------------------------------------------------------------
@@ -248,12 +262,13 @@ DirectoryHandle::~DirectoryHandle() {
 }
 
 DirectoryHandle::DirectoryHandle(DirectoryHandle&& other) noexcept
-    : handle_(std::exchange(other.handle_, -1)) {}
+    : handle_(std::exchange(other.handle_, -1)), reachedBy_(std::move(other.reachedBy_)) {}
 
 DirectoryHandle& DirectoryHandle::operator=(DirectoryHandle&& other) noexcept {
     if (this != &other) {
         if (handle_ >= 0) ::close(Fd(handle_));
         handle_ = std::exchange(other.handle_, -1);
+        reachedBy_ = std::move(other.reachedBy_);
     }
     return *this;
 }
@@ -264,7 +279,7 @@ DirectoryHandle DirectoryHandle::Open(const std::string& path) {
     // A directory that may be searched but not read still holds files that
     // can be opened by name.
     if (fd < 0 && errno == EACCES) fd = ::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    return DirectoryHandle(fd);
+    return DirectoryHandle(fd, WithoutTrailingSlashes(path));
 }
 
 DirectoryHandle DirectoryHandle::Enter(const DirectoryHandle& current, const std::string& path) {
@@ -280,12 +295,17 @@ DirectoryHandle DirectoryHandle::Enter(const DirectoryHandle& current, const std
     int fd = ::openat(way.Get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     // Searchable but not readable: entered all the same, as chdir(2) does.
     if (fd < 0 && errno == EACCES) fd = ::openat(way.Get(), ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
-    return DirectoryHandle(fd);
+    if (fd < 0) return DirectoryHandle();
+    // The path that reached it: a relative one taken from where it started.
+    std::string reachedBy = path.front() == '/' ? path : current.Path();
+    if (path.front() != '/' && path != "." && !reachedBy.empty())
+        reachedBy = JoinPath(reachedBy, path);
+    return DirectoryHandle(fd, WithoutTrailingSlashes(reachedBy));
 }
 
 DirectoryHandle DirectoryHandle::Duplicate() const {
     if (handle_ < 0) return DirectoryHandle();
-    return DirectoryHandle(::fcntl(Fd(handle_), F_DUPFD_CLOEXEC, 0));
+    return DirectoryHandle(::fcntl(Fd(handle_), F_DUPFD_CLOEXEC, 0), reachedBy_);
 }
 
 std::string DirectoryHandle::Path() const {
@@ -295,8 +315,11 @@ std::string DirectoryHandle::Path() const {
     const std::string link = "/proc/self/fd/" + std::to_string(Fd(handle_));
     std::vector<char> buffer(PATH_MAX);
     const ssize_t n = ::readlink(link.c_str(), buffer.data(), buffer.size());
-    if (n <= 0 || static_cast<std::size_t>(n) >= buffer.size() || buffer[0] != '/')
-        return std::string();
+    if (n <= 0 || static_cast<std::size_t>(n) >= buffer.size() || buffer[0] != '/') {
+        // The system cannot tell: the path that reached the directory, when
+        // it still leads there.
+        return SameDirectory(reachedBy_, Fd(handle_)) ? reachedBy_ : std::string();
+    }
     std::string path(buffer.data(), static_cast<std::size_t>(n));
     // A removed directory is named with this suffix; getcwd(3) fails there.
     // A directory whose name really ends so is the one at its path.

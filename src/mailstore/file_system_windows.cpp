@@ -6,9 +6,11 @@
 // held directory stays the one that was opened whatever happens to its path.
 
 #include <windows.h>
+#include <aclapi.h>
 #include <winternl.h>
 
 #include <algorithm>
+#include <memory>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -155,6 +157,14 @@ std::optional<std::wstring> SystemPath(const std::string& path) {
     return L"\\\\?\\" + full;
 }
 
+// A system path ("\\?\C:\MAIL\", "\\?\UNC\server\share") in the form the user
+// knows ("C:\MAIL\", "\\server\share").
+std::wstring UserForm(const std::wstring& path) {
+    if (path.starts_with(L"\\\\?\\UNC\\")) return L"\\\\" + path.substr(8);
+    if (path.starts_with(L"\\\\?\\")) return path.substr(4);
+    return path;
+}
+
 // The path the system gives for an open file, in the form the user knows:
 // "C:\MERIDIAN\MAIL", "\\server\share\mail". Empty when it cannot tell.
 std::wstring FinalPath(HANDLE handle) {
@@ -170,15 +180,24 @@ std::wstring FinalPath(HANDLE handle) {
         }
         path.resize(n);
     }
-    if (path.starts_with(L"\\\\?\\UNC\\")) return L"\\\\" + path.substr(8);
-    if (path.starts_with(L"\\\\?\\")) return path.substr(4);
-    return path;
+    return UserForm(path);
 }
 
 // The system's form ("\\?\") of a path FinalPath gave.
 std::wstring LongForm(const std::wstring& path) {
     if (path.starts_with(L"\\\\")) return L"\\\\?\\UNC\\" + path.substr(2);
     return L"\\\\?\\" + path;
+}
+
+// The absolute path `path` as the directory it names was reached by: "."
+// and ".." folded, "/" turned into "\\", no separator at its end but a
+// root's. Empty for text that names no path.
+std::string ReachedPath(const std::string& path) {
+    const auto system = SystemPath(path);
+    if (!system) return std::string();
+    std::wstring user = UserForm(*system);
+    while (user.size() > 3 && user.back() == L'\\' && !user.ends_with(L":\\")) user.pop_back();
+    return Utf8FromWide(user);
 }
 
 // True when the two open files are the same file.
@@ -188,6 +207,13 @@ bool SameFile(HANDLE a, HANDLE b) {
     return ::GetFileInformationByHandle(a, &x) && ::GetFileInformationByHandle(b, &y) &&
            x.dwVolumeSerialNumber == y.dwVolumeSerialNumber &&
            x.nFileIndexHigh == y.nFileIndexHigh && x.nFileIndexLow == y.nFileIndexLow;
+}
+
+// True when the system path `path` leads to the file open as `handle`.
+bool LeadsTo(const std::wstring& path, HANDLE handle) {
+    const Handle there(::CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr,
+                                     OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    return there.IsOpen() && SameFile(there.Get(), handle);
 }
 
 // Opens the directory at the system path `path`, for listing where allowed,
@@ -317,24 +343,75 @@ void RewriteInPlace(const Handle& file, const std::string& content) {
 
 // Creates a fresh file beside `target` (a system path) for its new content,
 // with `attributes`. A name that is taken (by another writer, or left by one
-// that died) is passed over for the next. Returns the handle and its path,
-// or no handle with `error` set.
-std::pair<Handle, std::wstring> CreateTemporaryBeside(const std::wstring& target, DWORD attributes,
-                                                      DWORD& error) {
+// that died) is passed over for the next. Returns its handle (with DELETE
+// and WRITE_DAC), or none with `error` set.
+Handle CreateTemporaryBeside(const std::wstring& target, DWORD attributes, DWORD& error) {
     const auto slash = target.find_last_of(L'\\');
     const std::wstring directory = target.substr(0, slash + 1);
     const std::wstring base = target.substr(slash + 1);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        std::wstring temp = directory + L"." + base + L".tmp" +
-                            std::to_wstring(::GetCurrentProcessId()) + L"-" +
-                            std::to_wstring(attempt);
-        Handle file(::CreateFileW(temp.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
-                                  attributes, nullptr));
-        if (file.IsOpen()) return {std::move(file), std::move(temp)};
+        const std::wstring temp = directory + L"." + base + L".tmp" +
+                                  std::to_wstring(::GetCurrentProcessId()) + L"-" +
+                                  std::to_wstring(attempt);
+        Handle file(::CreateFileW(temp.c_str(), GENERIC_WRITE | DELETE | READ_CONTROL | WRITE_DAC,
+                                  0, nullptr, CREATE_NEW, attributes, nullptr));
+        if (file.IsOpen()) return file;
         error = ::GetLastError();
         if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) break;
     }
-    return {Handle(), std::wstring()};
+    return Handle();
+}
+
+// Gives the file open as `to` (with WRITE_DAC) the access list of the file
+// open as `from` (with READ_CONTROL): who may read and change it, and
+// whether the list inherits from the folder. The owner stays the user who
+// saves, as giving a file to another user takes a privilege (as chown(2)
+// does on POSIX). Returns ERROR_SUCCESS or the error that kept the list from
+// being copied.
+DWORD CopyAccessList(HANDLE from, HANDLE to) {
+    PACL dacl = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    DWORD error = ::GetSecurityInfo(from, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
+                                    nullptr, &dacl, nullptr, &descriptor);
+    if (error != ERROR_SUCCESS) return error;
+    const std::unique_ptr<void, decltype(&::LocalFree)> held(descriptor, &::LocalFree);
+    SECURITY_DESCRIPTOR_CONTROL control = 0;
+    DWORD revision = 0;
+    if (!::GetSecurityDescriptorControl(descriptor, &control, &revision)) return ::GetLastError();
+    // A list that inherits from the folder takes the folder's entries again
+    // (the new file lies in the same folder); one that does not stays so.
+    const SECURITY_INFORMATION inheritance = (control & SE_DACL_PROTECTED) != 0
+                                                 ? PROTECTED_DACL_SECURITY_INFORMATION
+                                                 : UNPROTECTED_DACL_SECURITY_INFORMATION;
+    return ::SetSecurityInfo(to, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION | inheritance, nullptr,
+                             nullptr, dacl, nullptr);
+}
+
+// Gives the file open as `file` (with DELETE) the name `target` (a system
+// path), replacing the file of that name at once. Through the file's own
+// handle, so that the access list it now carries never keeps it from moving.
+// Returns ERROR_SUCCESS or the error.
+DWORD RenameOver(HANDLE file, const std::wstring& target) {
+    const std::size_t nameBytes = (target.size() + 1) * sizeof(wchar_t);
+    std::vector<std::uint64_t> buffer((sizeof(FILE_RENAME_INFO) + nameBytes) /
+                                          sizeof(std::uint64_t) + 1);
+    auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+    info->ReplaceIfExists = TRUE;
+    info->RootDirectory = nullptr;
+    info->FileNameLength = static_cast<DWORD>(target.size() * sizeof(wchar_t));
+    std::copy(target.begin(), target.end(), info->FileName);
+    info->FileName[target.size()] = L'\0';
+    return ::SetFileInformationByHandle(file, FileRenameInfo, info,
+                                        static_cast<DWORD>(buffer.size() * sizeof(std::uint64_t)))
+               ? ERROR_SUCCESS
+               : ::GetLastError();
+}
+
+// Removes the file open as `file` (with DELETE) once it is closed.
+void Discard(HANDLE file) {
+    FILE_DISPOSITION_INFO disposition{};
+    disposition.DeleteFile = TRUE;
+    ::SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition);
 }
 
 }  // namespace
@@ -361,12 +438,13 @@ DirectoryHandle::~DirectoryHandle() {
 }
 
 DirectoryHandle::DirectoryHandle(DirectoryHandle&& other) noexcept
-    : handle_(std::exchange(other.handle_, kNoHandle)) {}
+    : handle_(std::exchange(other.handle_, kNoHandle)), reachedBy_(std::move(other.reachedBy_)) {}
 
 DirectoryHandle& DirectoryHandle::operator=(DirectoryHandle&& other) noexcept {
     if (this != &other) {
         if (IsOpen()) ::CloseHandle(AsHandle(handle_));
         handle_ = std::exchange(other.handle_, kNoHandle);
+        reachedBy_ = std::move(other.reachedBy_);
     }
     return *this;
 }
@@ -375,7 +453,9 @@ DirectoryHandle DirectoryHandle::Open(const std::string& path) {
     if (!IsAbsolute(path)) return DirectoryHandle();
     const auto system = SystemPath(path);
     if (!system) return DirectoryHandle();
-    return DirectoryHandle(AsNative(OpenDirectoryAt(*system).Release()));
+    Handle opened = OpenDirectoryAt(*system);
+    if (!opened.IsOpen()) return DirectoryHandle();
+    return DirectoryHandle(AsNative(opened.Release()), ReachedPath(path));
 }
 
 DirectoryHandle DirectoryHandle::Enter(const DirectoryHandle& current, const std::string& path) {
@@ -427,8 +507,10 @@ DirectoryHandle DirectoryHandle::Enter(const DirectoryHandle& current, const std
     finish();
     if (up) return here.empty() ? DirectoryHandle() : Open(JoinPath(here, path));
     if (!current.IsOpen()) return DirectoryHandle();
-    return DirectoryHandle(
-        AsNative(OpenDirectoryRelative(AsHandle(current.handle_), down).Release()));
+    Handle opened = OpenDirectoryRelative(AsHandle(current.handle_), down);
+    if (!opened.IsOpen()) return DirectoryHandle();
+    return DirectoryHandle(AsNative(opened.Release()),
+                           here.empty() ? std::string() : ReachedPath(JoinPath(here, path)));
 }
 
 DirectoryHandle DirectoryHandle::Duplicate() const {
@@ -437,7 +519,7 @@ DirectoryHandle DirectoryHandle::Duplicate() const {
     if (!::DuplicateHandle(::GetCurrentProcess(), AsHandle(handle_), ::GetCurrentProcess(), &copy,
                            0, FALSE, DUPLICATE_SAME_ACCESS))
         return DirectoryHandle();
-    return DirectoryHandle(AsNative(copy));
+    return DirectoryHandle(AsNative(copy), reachedBy_);
 }
 
 std::string DirectoryHandle::Path() const {
@@ -450,11 +532,16 @@ std::string DirectoryHandle::Path() const {
         standard.DeletePending)
         return std::string();
     const std::wstring path = FinalPath(AsHandle(handle_));
-    if (path.empty()) return std::string();
+    if (path.empty()) {
+        // The system cannot tell (Wine, beyond 260 characters): the path that
+        // reached the directory, when it still leads there.
+        const auto reached = SystemPath(reachedBy_);
+        return !reachedBy_.empty() && reached && LeadsTo(*reached, AsHandle(handle_))
+                   ? reachedBy_
+                   : std::string();
+    }
     // The path must still lead to this directory: a removed one has none.
-    const Handle there(::CreateFileW(LongForm(path).c_str(), FILE_READ_ATTRIBUTES, kShareAll,
-                                     nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-    if (!there.IsOpen() || !SameFile(there.Get(), AsHandle(handle_))) return std::string();
+    if (!LeadsTo(LongForm(path), AsHandle(handle_))) return std::string();
     return Utf8FromWide(path);
 }
 
@@ -568,8 +655,8 @@ void WriteFileSafely(const DirectoryHandle& directory, const std::string& name,
     // writing it in place would: a read-only file, and one another program
     // holds open without letting others write, are refused here, before
     // anything else happens. Links are followed to the file itself.
-    Opened old = OpenRelative(dir, wide, FILE_WRITE_DATA | FILE_READ_ATTRIBUTES, kShareAll,
-                              kOpenExisting, FILE_NON_DIRECTORY_FILE);
+    Opened old = OpenRelative(dir, wide, FILE_WRITE_DATA | FILE_READ_ATTRIBUTES | READ_CONTROL,
+                              kShareAll, kOpenExisting, FILE_NON_DIRECTORY_FILE);
     if (old.status == kFileIsADirectory) throw IoError(io_code::AccessDenied);
     DWORD attributes = FILE_ATTRIBUTE_NORMAL;
     std::wstring target;
@@ -598,9 +685,10 @@ void WriteFileSafely(const DirectoryHandle& directory, const std::string& name,
     target = LongForm(target);
 
     // A fresh file beside the target, so the replacement stays on one
-    // volume.
+    // volume. It takes the old file's place with the old file's attributes
+    // and access list, so that nothing but the content changes.
     DWORD error = ERROR_SUCCESS;
-    auto [temp, tempPath] = CreateTemporaryBeside(target, attributes, error);
+    Handle temp = CreateTemporaryBeside(target, attributes, error);
     if (!temp.IsOpen()) {
         // A directory the user may not write can still hold a file the user
         // may: that file is written where it is.
@@ -608,17 +696,14 @@ void WriteFileSafely(const DirectoryHandle& directory, const std::string& name,
             return RewriteInPlace(old.handle, content);
         ThrowIoErrorFromWindowsError(error);
     }
+    if (old.handle.IsOpen()) error = CopyAccessList(old.handle.Get(), temp.Get());
     old.handle.Reset();
 
-    error = WriteAll(temp.Get(), content);
+    if (error == ERROR_SUCCESS) error = WriteAll(temp.Get(), content);
     if (error == ERROR_SUCCESS && !::FlushFileBuffers(temp.Get())) error = ::GetLastError();
-    temp.Reset();
-    if (error == ERROR_SUCCESS &&
-        !::MoveFileExW(tempPath.c_str(), target.c_str(),
-                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        error = ::GetLastError();
+    if (error == ERROR_SUCCESS) error = RenameOver(temp.Get(), target);
     if (error != ERROR_SUCCESS) {
-        ::DeleteFileW(tempPath.c_str());
+        Discard(temp.Get());
         ThrowIoErrorFromWindowsError(error);
     }
 }

@@ -3,11 +3,14 @@
 #include <QFont>
 #include <QString>
 
+#include "font_faces.h"
+
 namespace korvel {
 
-// Fonts are given as character heights in pixels.
+// Fonts are given as character heights in pixels, drawn with the face this
+// system draws `family` with (FaceFor).
 inline QFont PixelFont(const QString& family, int pixels) {
-    QFont font(family);
+    QFont font(FaceFor(family));
     font.setPixelSize(pixels);
     return font;
 }

@@ -289,7 +289,15 @@ void TForm1::keyPressEvent(QKeyEvent* event) {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
-    // Closing the main window ends the program, whatever else is open.
+    // While the delete question or the About dialog is open the window takes
+    // no input, and that includes a request to close it (its close button,
+    // or Alt+F4 through the window manager after a click on it): refused.
+    // Otherwise closing the main window ends the program, whatever else is
+    // open.
+    if (!isEnabled()) {
+        event->ignore();
+        return;
+    }
     event->accept();
     QCoreApplication::exit(0);
 }

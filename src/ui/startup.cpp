@@ -7,6 +7,7 @@
 
 #include "mailstore/file_system.h"
 #include "mailstore/typed_path.h"
+#include "qtglue/font_faces.h"
 #include "qtglue/pixel_font.h"
 #include "ui/about_form.h"
 #include "ui/delete_form.h"
@@ -28,11 +29,9 @@ void PrepareApplication() {
     QGuiApplication::setDesktopFileName(QStringLiteral(KORVEL_APP_ID));
     QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/pictures/icon.png")));
     // Every window's default font, set once: "MS Sans Serif", 11 pixels high.
-    // Where the face is missing, one of the same width serves better than the
-    // system's default.
-    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
-                               {QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Arial"),
-                                QStringLiteral("Liberation Sans")});
+    // Where a face the windows and the printed page ask for is missing, one
+    // of the same widths serves better than the system's default.
+    NameFontStandIns();
     QApplication::setFont(PixelFont(QStringLiteral("MS Sans Serif"), 11));
 }
 
@@ -82,6 +81,7 @@ void KorvelWindows::ConnectWindows() {
 KorvelWindows::~KorvelWindows() = default;
 
 int RunKorvel(int argc, char** argv) {
+    ChooseFontEngine();
     QApplication app(argc, argv);
     PrepareApplication();
     MessageBoxReporter reporter;

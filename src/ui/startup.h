@@ -65,12 +65,13 @@ private:
     std::unique_ptr<TForm5> form5_;
 };
 
-// The program: sets up the application, takes the working directory it was
-// started in as the start directory and the Wine prefix the environment
-// names (WinePrefixFromEnvironment), creates the windows with the standard
-// error box, the platform's print dialog and its print system, and runs
-// the event loop until Exit or the closing of the main window. Returns the
-// exit code (0).
+// The program: chooses the engine that draws the fonts (ChooseFontEngine),
+// sets up the application, takes the working directory it was started in as
+// the start directory and the Wine prefix the environment names
+// (WinePrefixFromEnvironment), creates the windows with the standard error
+// box, the platform's print dialog and its print system, and runs the event
+// loop until Exit or the closing of the main window. Returns the exit code
+// (0).
 int RunKorvel(int argc, char** argv);
 
 }  // namespace korvel

@@ -1,8 +1,9 @@
 // The scan and settings cases that only Windows has: drive letters and UNC
 // paths typed into the path box, a listed directory that the program holds
-// (Windows lets nobody remove or rename it meanwhile), hidden and read-only
-// files, files another program holds open, and the user's locale as Windows
-// orders text.
+// (Windows lets nobody remove or rename it meanwhile), a directory whose path
+// Windows cannot tell, hidden and read-only files and their access lists,
+// files another program holds open, and the user's locale as Windows orders
+// text.
 
 #include <windows.h>
 
@@ -27,6 +28,11 @@ DWORD KeptAttributes(const std::string& path) {
     return attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_SYSTEM);
 }
 
+// `path` in the form that the system's calls take whatever its length.
+std::wstring LongPath(const std::string& path) {
+    return L"\\\\?\\" + QString::fromStdString(path).toStdWString();
+}
+
 }  // namespace
 
 class TestMailDirectoryWindows : public TestMailDirectory {
@@ -36,6 +42,7 @@ private slots:
     void scanEntersDriveAndUncPaths_data();
     void scanEntersDriveAndUncPaths();
     void listedDirectoryCannotBeRemoved();
+    void deepDirectoryShowsThePathThatReachedIt();
     void saveRespectsTheFileItReplaces_data();
     void saveRespectsTheFileItReplaces();
 };
@@ -156,6 +163,47 @@ void TestMailDirectoryWindows::listedDirectoryCannotBeRemoved() {
     QVERIFY(!error);
 }
 
+void TestMailDirectoryWindows::deepDirectoryShowsThePathThatReachedIt() {
+    // A folder whose path is longer than 260 characters is listed and its
+    // path shown, then saved. Where Windows cannot tell that path (Wine
+    // cannot), the box shows the path that reached the folder, without the
+    // separator typed at its end, and a folder below it or above it is
+    // entered from there.
+    std::string deep = root_;
+    for (char part = 'a'; part < 'g'; ++part) {
+        deep += "\\" + std::string(50, part);
+        QVERIFY(::CreateDirectoryW(LongPath(deep).c_str(), nullptr));
+    }
+    QVERIFY(deep.size() > MAX_PATH);
+    QVERIFY(::CreateDirectoryW(LongPath(deep + "\\below").c_str(), nullptr));
+    const std::string letter = Message("Aldric", "Far down");
+    const HANDLE file = ::CreateFileW(LongPath(deep + "\\0001.msg").c_str(), GENERIC_WRITE, 0,
+                                      nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    QVERIFY(file != INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    const bool wrote = ::WriteFile(file, letter.data(), static_cast<DWORD>(letter.size()),
+                                   &written, nullptr);
+    ::CloseHandle(file);
+    QVERIFY(wrote);
+    const std::string start = Make("start");
+
+    MailDirectory md(path_, list_, start);
+    path_.SetText(deep + "\\");
+    md.ScanMailDirectory();
+    QCOMPARE(Numbers(list_), QByteArrayList{"0001"});
+    QCOMPARE(Q(path_.Text()), Q(deep));
+    md.SaveMailDirectory();
+    QCOMPARE(Q(ReadBytes(start + "\\KORVEL.INI")), Q(deep + "\r\n"));
+
+    path_.SetText("below");
+    md.ScanMailDirectory();
+    QCOMPARE(Q(path_.Text()), Q(deep + "\\below"));
+    path_.SetText("..");
+    md.ScanMailDirectory();
+    QCOMPARE(Q(path_.Text()), Q(deep));
+    QCOMPARE(Numbers(list_), QByteArrayList{"0001"});
+}
+
 void TestMailDirectoryWindows::saveRespectsTheFileItReplaces_data() {
     QTest::addColumn<MakeEntry>("settings");  // made at KORVEL.INI, holding D:\OLD
     QTest::addColumn<QString>("error");       // empty: saved
@@ -163,6 +211,8 @@ void TestMailDirectoryWindows::saveRespectsTheFileItReplaces_data() {
     QTest::newRow("held open without sharing")
         << HeldWithoutSharing("D:\\OLD\r\n") << "I/O error 32";
     QTest::newRow("hidden file: saved, still hidden") << HiddenFile("D:\\OLD\r\n") << "";
+    QTest::newRow("shared with everyone: saved, still shared")
+        << SharedWithEveryone("D:\\OLD\r\n") << "";
 }
 
 void TestMailDirectoryWindows::saveRespectsTheFileItReplaces() {
@@ -173,6 +223,7 @@ void TestMailDirectoryWindows::saveRespectsTheFileItReplaces() {
     const std::string file = start + "\\KORVEL.INI";
     QVERIFY(settings(file));
     const DWORD attributes = KeptAttributes(file);
+    const std::string accessList = AccessListOf(file);
     const QStringList before = EntryNames(start);
 
     MailDirectory md(path_, list_, start);
@@ -185,6 +236,7 @@ void TestMailDirectoryWindows::saveRespectsTheFileItReplaces() {
     QCOMPARE(Q(ReadBytes(file)), error.isEmpty() ? B("D:\\NEW\r\n") : B("D:\\OLD\r\n"));
     QCOMPARE(EntryNames(start), before);  // no file left beside it
     QCOMPARE(KeptAttributes(file), attributes);
+    QCOMPARE(Q(AccessListOf(file)), Q(accessList));  // who may read and change it
     // A failed Save leaves the start directory current, a Save that worked
     // the listed one.
     QCOMPARE(Q(ScanOfEmptyPath(md)), Q(error.isEmpty() ? mail : start));

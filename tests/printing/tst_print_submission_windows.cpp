@@ -3,8 +3,11 @@
 // of a print scheduler that CTest starts for this test alone
 // (tests/support/print-scheduler.sh), which keeps every job's control file
 // and document in its spool folder (KORVEL_TEST_SPOOL). The jobs are read
-// back there.
+// back there. The test runs on Qt's Windows platform, so that the letters
+// are drawn with the fonts Windows gives and the engine the program chooses
+// for them, as the program draws them.
 
+#include <QGuiApplication>
 #include <QDir>
 #include <QFile>
 #include <QPageLayout>
@@ -13,6 +16,7 @@
 
 #include "mailstore/errors.h"
 #include "printing/print_submission.h"
+#include "qtglue/font_faces.h"
 
 using namespace korvel;
 
@@ -50,6 +54,7 @@ private slots:
     void initTestCase() {
         QVERIFY2(!Spool().isEmpty() && QDir(Spool()).exists(),
                  "KORVEL_TEST_SPOOL names no spool folder (see tests/printing/CMakeLists.txt)");
+        NameFontStandIns();  // as the program does as it starts
     }
 
     // Each copy is a job of its own on the queue, named after the letter,
@@ -89,5 +94,13 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPrintSubmissionWindows)
+// The application as the program makes it, with the same engine drawing
+// the fonts.
+int main(int argc, char** argv) {
+    ChooseFontEngine();
+    QGuiApplication app(argc, argv);
+    TestPrintSubmissionWindows test;
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "tst_print_submission_windows.moc"

@@ -1,4 +1,6 @@
 #include <windows.h>
+#include <aclapi.h>
+#include <sddl.h>
 
 #include <memory>
 
@@ -13,6 +15,44 @@ std::wstring Wide(const std::string& path) { return FsPath(path).wstring(); }
 bool WriteWithAttributes(const std::string& path, const std::string& bytes, DWORD attributes) {
     WriteBytes(path, bytes);
     return ::SetFileAttributesW(Wide(path).c_str(), attributes) != 0;
+}
+
+// The text form (SDDL) of what `parts` of the security of `path` say; empty
+// when the system cannot tell.
+std::string SecurityText(const std::string& path, SECURITY_INFORMATION parts) {
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (::GetNamedSecurityInfoW(Wide(path).c_str(), SE_FILE_OBJECT, parts, nullptr, nullptr,
+                                nullptr, nullptr, &descriptor) != ERROR_SUCCESS)
+        return {};
+    LPWSTR text = nullptr;
+    std::wstring result;
+    if (::ConvertSecurityDescriptorToStringSecurityDescriptorW(descriptor, SDDL_REVISION_1, parts,
+                                                               &text, nullptr))
+        result = text;
+    ::LocalFree(text);
+    ::LocalFree(descriptor);
+    return std::string(result.begin(), result.end());  // SDDL is ASCII
+}
+
+// Gives `path` the access list written as `sddl` ("D:..."), which takes
+// nothing from the folder when it is marked so ("D:P...").
+bool SetAccessList(const std::string& path, const std::string& sddl) {
+    const std::wstring text(sddl.begin(), sddl.end());
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (!::ConvertStringSecurityDescriptorToSecurityDescriptorW(text.c_str(), SDDL_REVISION_1,
+                                                                &descriptor, nullptr))
+        return false;
+    BOOL present = FALSE;
+    BOOL defaulted = FALSE;
+    PACL list = nullptr;
+    std::wstring name = Wide(path);
+    const bool set =
+        ::GetSecurityDescriptorDacl(descriptor, &present, &list, &defaulted) &&
+        ::SetNamedSecurityInfoW(name.data(), SE_FILE_OBJECT,
+                                DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION,
+                                nullptr, nullptr, list, nullptr) == ERROR_SUCCESS;
+    ::LocalFree(descriptor);
+    return set;
 }
 
 // Closes the handle when the last copy of the row's maker goes, or when
@@ -94,6 +134,19 @@ MakeEntry HiddenFile(std::string bytes) {
     return [bytes](const std::string& path) {
         return WriteWithAttributes(path, bytes, FILE_ATTRIBUTE_HIDDEN);
     };
+}
+
+MakeEntry SharedWithEveryone(std::string bytes) {
+    return [bytes](const std::string& path) {
+        WriteBytes(path, bytes);
+        const std::string owner = SecurityText(path, OWNER_SECURITY_INFORMATION);  // "O:<sid>"
+        return owner.size() > 2 &&
+               SetAccessList(path, "D:P(A;;FA;;;SY)(A;;FA;;;" + owner.substr(2) + ")(A;;FRFW;;;WD)");
+    };
+}
+
+std::string AccessListOf(const std::string& path) {
+    return SecurityText(path, DACL_SECURITY_INFORMATION);
 }
 
 MakeEntry HeldWithoutSharing(std::string bytes) {

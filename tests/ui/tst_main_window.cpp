@@ -6,6 +6,7 @@
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
+#include <QFontInfo>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -20,6 +21,8 @@
 #include <QTimer>
 #include <QTreeView>
 
+#include "qtglue/font_faces.h"
+#include "qtglue/pixel_font.h"
 #include "support/fixture.h"
 #include "ui/about_form.h"
 #include "ui/delete_form.h"
@@ -322,9 +325,32 @@ void TestMainWindow::layoutAndResize() {
     QVERIFY(!Child<QLabel>(form, "Image1")->hasScaledContents());
 }
 
+// Every family the windows and the printed page ask for by name is drawn
+// with that face or one of the same widths, never with whatever face the
+// system falls back to (which would cut the texts short, or wrap them
+// elsewhere).
+void TestMainWindow::fontsDrawnWithFacesOfTheirWidths_data() {
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<QStringList>("faces");  // the face itself and those of its widths
+    QTest::newRow("MS Sans Serif") << "MS Sans Serif"
+                                   << QStringList{"MS Sans Serif", "Microsoft Sans Serif", "Arial",
+                                                  "Liberation Sans"};
+    QTest::newRow("Times New Roman") << "Times New Roman"
+                                     << QStringList{"Times New Roman", "Liberation Serif"};
+    QTest::newRow("Arial") << "Arial" << QStringList{"Arial", "Liberation Sans"};
+}
+
+void TestMainWindow::fontsDrawnWithFacesOfTheirWidths() {
+    QFETCH(QString, family);
+    QFETCH(QStringList, faces);
+    const QString drawn = QFontInfo(PixelFont(family, 16)).family();
+    QVERIFY2(faces.contains(drawn), qPrintable(family + " is drawn with " + drawn));
+}
+
 void TestMainWindow::controlsAsDesigned() {
     TForm1& form = program_.Start();
-    QCOMPARE(form.font().family(), "MS Sans Serif");
+    // "MS Sans Serif", with the face this system draws it with.
+    QCOMPARE(form.font().family(), FaceFor("MS Sans Serif"));
     QCOMPARE(form.font().pixelSize(), 11);
 
     auto* list = Child<QTreeView>(form, "ListView1");

@@ -48,6 +48,8 @@ private slots:
     void rowClickSelectsOneRow();
     void layoutAndResize();
     void controlsAsDesigned();
+    void fontsDrawnWithFacesOfTheirWidths_data();
+    void fontsDrawnWithFacesOfTheirWidths();
     void instructionsTextVerbatim();
     void disabledMainWindowKeepsItsLook_data();
     void disabledMainWindowKeepsItsLook();

@@ -11,6 +11,7 @@
 #include "support/line_end_rows.h"
 #include "ui/message_pane.h"
 #include "ui/print_buffer_form.h"
+#include "ui/startup.h"
 
 using namespace korvel;
 
@@ -64,6 +65,9 @@ class TestMessagePane : public QObject {
     Q_OBJECT
 
 private slots:
+    // The fonts the windows ask for by name, with the program's stand-ins.
+    void initTestCase() { PrepareApplication(); }
+
     void paneDisplayLinesFollowThePane() {
         Pane pane(482);
         const QString paragraph = Paragraph300();

@@ -522,6 +522,63 @@ void TestProgram::questionsStayAboveTheMainWindow() {
     QVERIFY(Reporter().boxes.isEmpty());
 }
 
+// While the delete question or the About dialog is open, a request to
+// close the disabled main window is refused: the window system's (its close
+// button, or Alt+F4 through a window manager once the main window was
+// clicked) and Alt+F4 given to the main window itself. The program ends by
+// the same request once the question or the dialog has gone.
+void TestProgram::disabledMainWindowStaysOpen_data() {
+    QTest::addColumn<OpenWindow>("open");
+    QTest::addColumn<ProgramStep>("dismiss");
+    QTest::addColumn<ProgramStep>("closeMain");
+    const OpenWindow question = [](Program& program) -> QWidget& {
+        program.ClickRow(1);
+        Child<QPushButton>(program.Main(), "Button6")->click();
+        return program.Question();
+    };
+    const OpenWindow about = [](Program& program) -> QWidget& {
+        Child<QAction>(program.Main(), "About1")->trigger();
+        return program.About();
+    };
+    const ProgramStep no = [](Program& program) {
+        Child<QPushButton>(program.Question(), "NoButton")->click();
+    };
+    const ProgramStep done = [](Program& program) {
+        Child<QPushButton>(program.About(), "Done")->click();
+    };
+    const ProgramStep bySystem = [](Program& program) { program.Main().windowHandle()->close(); };
+    const ProgramStep byAltF4 = [](Program& program) {
+        QTest::keyClick(&program.Main(), Qt::Key_F4, Qt::AltModifier);
+        program.Main().windowHandle()->close();
+    };
+    QTest::newRow("question, close button") << question << no << bySystem;
+    QTest::newRow("question, Alt+F4") << question << no << byAltF4;
+    QTest::newRow("About, close button") << about << done << bySystem;
+    QTest::newRow("About, Alt+F4") << about << done << byAltF4;
+}
+
+void TestProgram::disabledMainWindowStaysOpen() {
+    QFETCH(OpenWindow, open);
+    QFETCH(ProgramStep, dismiss);
+    QFETCH(ProgramStep, closeMain);
+    TForm1& form = Start();
+    QWidget& window = open(program_);
+    QVERIFY(window.isVisible());
+    QVERIFY(!form.isEnabled());
+
+    QCOMPARE(RunEventLoop([&] { closeMain(program_); }, 300), -1);
+    QVERIFY(form.isVisible());
+    QVERIFY(!form.isEnabled());
+    QVERIFY(window.isVisible());
+    QVERIFY(window.isEnabled());
+
+    dismiss(program_);
+    QVERIFY(!window.isVisible());
+    QVERIFY(form.isEnabled());
+    QCOMPARE(RunEventLoop([&] { form.windowHandle()->close(); }, 5000), 0);
+    QVERIFY(Reporter().boxes.isEmpty());
+}
+
 // The notice window stays open beside a usable main window; while it is
 // active, Ctrl+P prints the shown message and Alt+F4 ends the program.
 void TestProgram::noticeWindowBesideTheMainWindow() {

@@ -54,6 +54,8 @@ private slots:
     void aboutDisablesMainUntilDismissed_data();
     void aboutDisablesMainUntilDismissed();
     void questionsStayAboveTheMainWindow();
+    void disabledMainWindowStaysOpen_data();
+    void disabledMainWindowStaysOpen();
     void noticeWindowBesideTheMainWindow();
 };
 

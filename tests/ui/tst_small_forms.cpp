@@ -14,6 +14,7 @@
 #include <QTimer>
 
 #include "mailstore/errors.h"
+#include "qtglue/font_faces.h"
 #include "support/rows.h"
 #include "support/window_driver.h"
 #include "ui/about_form.h"
@@ -144,7 +145,7 @@ void TestSmallForms::confirmationLooksAsDesigned() {
     form.Ask("0042.msg");
     QCOMPARE(form.frameGeometry(), QRect(263, 244, 236, 133));
 
-    QCOMPARE(form.font().family(), QString("MS Sans Serif"));
+    QCOMPARE(form.font().family(), FaceFor("MS Sans Serif"));
     QCOMPARE(form.font().pixelSize(), 11);
     QCOMPARE(Child<QLabel>(form, "Label1")->pos(), QPoint(56, 24));
     QCOMPARE(Child<QLabel>(form, "Label1")->font().family(), QString("Arial"));

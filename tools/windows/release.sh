@@ -4,7 +4,7 @@
 #   tools/windows/release.sh BUILD_DIR QT_DIR OUT_DIR
 #
 # OUT_DIR/korvel-<version>-windows.zip: korvel.exe with the DLLs and Qt
-# plugins it needs, and the players' README.TXT;
+# plugins it needs, and the players' notes for Windows as README.TXT;
 # OUT_DIR/korvel-<version>-setup.exe: the same files in an NSIS installer.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
@@ -37,8 +37,9 @@ fi
 for dll in libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll; do
     cp "$($cxx -print-file-name=$dll)" "$stage/"
 done
-# The message pane points players to README.TXT beside the program.
-sed 's/$/\r/' "$root/README.TXT" > "$stage/README.TXT"
+# The message pane points players to README.TXT beside the program: the
+# players' notes for Windows, with Windows' line ends.
+sed 's/$/\r/' "$root/resources/windows/README.TXT" > "$stage/README.TXT"
 find "$stage" -name '*.dll' -exec x86_64-w64-mingw32-strip --strip-unneeded {} +
 
 # Every DLL the program and its plugins import must be one of the system's
@@ -76,5 +77,14 @@ setup="$out/korvel-$version-setup.exe"
 makensis -V2 -NOCD -DVERSION="$version" -DSTAGE="$stage" -DOUTFILE="$setup" \
     -DICON="$root/resources/windows/korvel.ico" -DFILE_LIST="$list" \
     "$root/resources/windows/korvel.nsi"
+# The installer carries its manifest (so does the uninstaller, written from
+# the same stub): read back out of the file, where it lies as plain text.
+manifest="$(grep -ao '<assembly .*</assembly>' "$setup" | head -n 1)"
+for want in 'name="Microsoft.Windows.Common-Controls" version="6.0.0.0"' \
+            '{35138b9a-5d96-4fbd-8e2d-a2440225f93a}' '{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}' \
+            'WindowsSettings">true</longPathAware>' 'WindowsSettings">true</dpiAware>'; do
+    grep -qF "$want" <<< "$manifest" ||
+        { echo "release.sh: the installer's manifest lacks $want" >&2; exit 1; }
+done
 echo "$zip ($(du -k "$zip" | cut -f1) KiB)"
 echo "$setup ($(du -k "$setup" | cut -f1) KiB)"
