@@ -75,13 +75,23 @@ start)
     rm -rf "$dir"
     mkdir -p "$dir/log"
     dir="$(cd "$dir" && pwd)"
+    # A socket's path holds at most 107 bytes.
+    if [ "$(printf %s "$dir/sock" | wc -c)" -gt 107 ]; then
+        echo "print-scheduler.sh: $dir is too long a path for the scheduler's socket" >&2
+        exit 1
+    fi
     setsid "$0" run "$dir" > "$dir/log/cupsd.out" 2>&1 < /dev/null &
     echo $! > "$dir/cupsd.pid"
-    for _ in $(seq 100); do
-        if CUPS_SERVER="$dir/sock" lpstat -r >/dev/null 2>&1; then
+    # lpstat -r succeeds whether or not a scheduler answers: only its
+    # words tell (in the C locale, whatever the caller's language). The
+    # scheduler is given 30 seconds, a slow machine's first start included,
+    # and the wait ends at once if it stopped.
+    for _ in $(seq 300); do
+        if [ "$(LC_ALL=C CUPS_SERVER="$dir/sock" lpstat -r 2>/dev/null)" = "scheduler is running" ]; then
             CUPS_SERVER="$dir/sock" lpadmin -p "$queue" -v file:///dev/null -E
             exit 0
         fi
+        kill -0 "$(cat "$dir/cupsd.pid")" 2>/dev/null || break
         sleep 0.1
     done
     echo "print-scheduler.sh: cupsd did not start:" >&2

@@ -10,19 +10,15 @@
 //   goes back under its own name before the test's main() makes the
 //   application, which reads them.
 // - Fonts: the tests run on Qt's offscreen platform with the Liberation
-//   fonts only (QT_QPA_FONTDIR), where no face is named "Arial", "Times New
-//   Roman" or "Courier New" and nothing stands in for a missing face as
-//   fontconfig does on Linux. The same metric-compatible faces that
-//   fontconfig gives on Linux are named here, so that the windows measure
-//   their texts as on Linux (and as with Windows' own faces, whose widths
-//   they share).
+//   fonts only (QT_QPA_FONTDIR). The faces that stand in there for Arial and
+//   Times New Roman are the ones the program itself names
+//   (NameFontStandIns), so the windows measure their texts as on Linux.
 // - PDFs cannot be read back: poppler's tools are Linux programs, and Wine
 //   starts a Linux program for a Windows program without a process to wait
 //   for (no process id) and without handing it the program's pipes, so
 //   their output never arrives. The tests that read PDFs skip, saying so
 //   (the Windows half of pdf_text.h).
 
-#include <QFont>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QtGlobal>
@@ -39,11 +35,6 @@ void PrepareForWine() {
         qputenv(name.mid(prefix.size()).toLocal8Bit().constData(),
                 environment.value(name).toLocal8Bit());
     }
-
-    QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
-    QFont::insertSubstitution(QStringLiteral("Times New Roman"),
-                              QStringLiteral("Liberation Serif"));
-    QFont::insertSubstitution(QStringLiteral("Courier New"), QStringLiteral("Liberation Mono"));
 }
 
 }  // namespace
