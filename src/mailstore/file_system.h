@@ -8,8 +8,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace korvel {
 
@@ -112,6 +114,11 @@ bool MatchesMessagePattern(const std::string& name);
 void ForEachMessageEntry(const DirectoryHandle& directory,
                          const std::function<void(const std::string&, bool)>& visit);
 
+// True when the entries of `directory` can be listed: it is open, and with
+// read permission (a directory that may only be searched is entered, but
+// lists nothing).
+bool CanListEntries(const DirectoryHandle& directory);
+
 // --- Reading text ----------------------------------------------------------
 
 // Where the lines of a text file end.
@@ -173,6 +180,8 @@ private:
 struct WholeFile {
     std::string bytes;
     bool tooLarge = false;
+    // When the file was last modified, in seconds since 1970-01-01 UTC.
+    std::int64_t modified = 0;
 };
 WholeFile ReadWholeFile(const DirectoryHandle& directory, const std::string& name,
                         std::size_t maxBytes);
@@ -204,6 +213,67 @@ enum class NameLookup { IgnoringCase, Exact };
 // Throws IoError.
 void WriteFileSafely(const DirectoryHandle& directory, const std::string& name,
                      const std::string& content, NameLookup lookup = NameLookup::IgnoringCase);
+
+// --- Writing a file in pieces ----------------------------------------------
+
+// What FileReplacement does with a file already there under the name.
+enum class ExistingFile { Replace, Refuse };
+
+// A file written in pieces through the safe save, for content too large to
+// hold at once: as WriteFileSafely finds the file (links written through, a
+// file the user may not write or anything but a regular file refused) and
+// keeps the old file's mode, the content goes into a fresh temporary file,
+// which Commit flushes to disk and renames over the old file. Until then the
+// old file stays as it was; a replacement destroyed before its Commit, and
+// one whose Commit fails, leaves no temporary file behind. There is no
+// in-place rewrite: a directory the user may not write is refused. Every
+// function throws IoError.
+class FileReplacement {
+public:
+    struct Options {
+        NameLookup lookup = NameLookup::Exact;
+        // Refuse: a file already there is refused with "File exists", at
+        // once and again at the Commit, which never replaces one that came
+        // meanwhile.
+        ExistingFile existing = ExistingFile::Replace;
+        // The directory the temporary file is made in instead of beside the
+        // file (on the same file system: a Maildir's tmp/ for its cur/).
+        const DirectoryHandle* staging = nullptr;
+        // Whether Close flushes the file to disk. A writer of many files
+        // closes them unflushed and flushes them together (FlushFileSystem)
+        // before it commits them.
+        bool flush = true;
+    };
+
+    // Starts the file `name` (a bare name) of `directory`; both directories
+    // must stay open until the Commit.
+    FileReplacement(const DirectoryHandle& directory, const std::string& name,
+                    const Options& options);
+    ~FileReplacement();
+    FileReplacement(FileReplacement&& other) noexcept;
+    FileReplacement& operator=(FileReplacement&& other) noexcept;
+    FileReplacement(const FileReplacement&) = delete;
+    FileReplacement& operator=(const FileReplacement&) = delete;
+
+    // Adds `bytes` at the end of the new content.
+    void Append(std::string_view bytes);
+    // Ends the content: written out, flushed to disk if the options say so,
+    // and closed. Nothing more can be appended.
+    void Close();
+    // Closes the content if that has not been done, and puts the file in
+    // place of the old one.
+    void Commit();
+
+private:
+    struct State;  // one per system
+    void Abandon() noexcept;
+    std::unique_ptr<State> state_;
+};
+
+// Flushes to disk what has been written on the file system that holds
+// `directory`, so that files closed unflushed are safe before they are
+// renamed into place. Throws IoError.
+void FlushFileSystem(const DirectoryHandle& directory);
 
 // --- Deleting --------------------------------------------------------------
 
