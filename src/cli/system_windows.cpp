@@ -1,0 +1,35 @@
+#include "cli/system.h"
+
+#include <windows.h>
+
+#include <io.h>
+#include <shlobj.h>
+
+#include <cstdio>
+
+#include "mailstore/file_system.h"
+#include "mailstore/wide_text.h"
+
+namespace korvel {
+
+void PrepareConsole() {
+    // Windows' console shows the bytes it is sent in its own code page
+    // unless told they are UTF-8. Output that goes to a file or a pipe is
+    // UTF-8 whatever the console's code page.
+    ::SetConsoleOutputCP(CP_UTF8);
+}
+
+bool StandardInputIsTerminal() { return ::_isatty(::_fileno(stdin)) != 0; }
+
+std::string MenuSettingsDirectory() {
+    PWSTR path = nullptr;
+    std::string folder;
+    if (SUCCEEDED(::SHGetKnownFolderPath(FOLDERID_RoamingAppData, 0, nullptr, &path)))
+        folder = JoinPath(Utf8FromWide(path), "Korvel");
+    ::CoTaskMemFree(path);
+    return folder;
+}
+
+char MaildirInfoSeparator() { return ';'; }
+
+}  // namespace korvel
