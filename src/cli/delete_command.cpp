@@ -31,7 +31,7 @@ public:
         const MailFolder folder = context.OpenMailDirectory();
         for (const std::string& name : NamedLetters(context, folder, arguments)) {
             if (ask) {
-                context.Ask(DeleteQuestion(PathFromBytes(name)));
+                context.Ask(DeletePrompt(PathFromBytes(name)));
                 const std::optional<QString> answer = context.ReadAnswer();
                 if (!answer) break;  // no more answers: nothing more is deleted
                 if (answer->compare(u"y", Qt::CaseInsensitive) != 0 &&

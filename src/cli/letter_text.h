@@ -9,12 +9,12 @@
 
 namespace korvel {
 
-// The fields of a letter, at the positions the message list reads them: the
-// sender from line 1 after "From: " (6 characters), the recipient from line 2
-// after "To: " (4), the subject from line 3 after "Subject: " (9), the date
-// from line 4, characters 11 to 28. Where line 5 is a dashed line (nothing
-// but '-'), the letter has its header block and its body is the text below
-// that line; otherwise the body is the whole text and there is no recipient.
+// The parts of a letter. Where line 5 is a dashed line (nothing but '-'), the
+// letter has its header block: the sender from line 1 after "From: " (6
+// characters), the recipient from line 2 after "To: " (4), the subject from
+// line 3 after "Subject: " (9), the date from line 4, characters 11 to 28
+// (the positions the message list reads), and the body is the text below
+// the dashed line. A letter without it has only a body, its whole text.
 struct LetterFields {
     QString from;
     QString to;

@@ -87,7 +87,7 @@ QString UnknownSearchField(const QString& field) {
 
 QString NoSearchText() { return QStringLiteral("no text to search for"); }
 
-QString DeleteQuestion(const QString& fileName) {
+QString DeletePrompt(const QString& fileName) {
     return QStringLiteral("Delete %1? [y/N] ").arg(fileName);
 }
 

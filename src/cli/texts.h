@@ -34,7 +34,7 @@ QString NoLetterGiven();
 QString TwoFormats();
 QString UnknownSearchField(const QString& field);
 QString NoSearchText();
-QString DeleteQuestion(const QString& fileName);
+QString DeletePrompt(const QString& fileName);
 QString DeleteWithoutTerminal();
 QString ExportTargets();
 QString ExportDone(qsizetype letters, const QString& where);
