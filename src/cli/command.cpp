@@ -49,8 +49,10 @@ QString CommandHelp(const Command& command) {
     QCommandLineParser parser;
     parser.addOption(HelpOption());
     command.Define(parser);
-    return CommandUsage(command.Name(), command.Synopsis()) + QStringLiteral("\n") +
-           command.Summary() + QStringLiteral("\n\n") + OptionsHelp(parser);
+    QString help = CommandUsage(command.Name(), command.Synopsis()) + QStringLiteral("\n") +
+                   command.Summary() + QStringLiteral("\n\n") + OptionsHelp(parser);
+    if (!help.endsWith(u'\n')) help += u'\n';
+    return help;
 }
 
 QString CommandLines(const std::vector<std::unique_ptr<Command>>& commands) {
