@@ -8,8 +8,9 @@
 
 namespace korvel {
 
-// Makes the console show the UTF-8 the program writes (Windows' console has
-// a code page of its own; elsewhere there is nothing to do).
+// Makes the console show the UTF-8 the program writes, its lines ended by LF
+// (Windows' console has a code page of its own, and its C library would end
+// lines with CR LF; elsewhere there is nothing to do).
 void PrepareConsole();
 
 // True when standard input is a terminal that a person types into.

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <fcntl.h>
 #include <io.h>
 #include <shlobj.h>
 
@@ -17,6 +18,10 @@ void PrepareConsole() {
     // unless told they are UTF-8. Output that goes to a file or a pipe is
     // UTF-8 whatever the console's code page.
     ::SetConsoleOutputCP(CP_UTF8);
+    // Lines end with LF as on every other system: the C library would make
+    // each CR LF, also in the tab-separated and JSON output a script reads.
+    ::_setmode(::_fileno(stdout), _O_BINARY);
+    ::_setmode(::_fileno(stderr), _O_BINARY);
 }
 
 bool StandardInputIsTerminal() { return ::_isatty(::_fileno(stdin)) != 0; }

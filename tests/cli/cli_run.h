@@ -11,6 +11,7 @@
 #include <string>
 
 #include "cli/command.h"
+#include "cli/system.h"
 
 namespace korvel::test {
 
@@ -44,7 +45,7 @@ inline CliRun RunCliIn(const CliPlace& place, const QStringList& arguments) {
                          place.start,
                          place.menuSettings,
                          place.winePrefix,
-                         ':'};
+                         MaildirInfoSeparator()};
     CliRun run;
     run.status = RunCli(QStringList{QStringLiteral("korvel-cli")} + arguments, setUp);
     run.out = out.data();

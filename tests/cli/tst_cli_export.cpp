@@ -141,7 +141,8 @@ void TestCliExport::maildirListedByAMailTool() {
     QCOMPARE(Export({"--maildir", QString::fromStdString(maildir)}).status, 0);
     const QStringList cur = EntryNames(JoinPath(maildir, "cur"));
     QCOMPARE(cur.size(), 4);
-    for (const QString& name : cur) QVERIFY2(name.endsWith(":2,S"), qPrintable(name));
+    const QString seen = QString(QChar::fromLatin1(MaildirInfoSeparator())) + "2,S";
+    for (const QString& name : cur) QVERIFY2(name.endsWith(seen), qPrintable(name));
     QCOMPARE(EntryNames(JoinPath(maildir, "new")), QStringList{});
     QCOMPARE(EntryNames(JoinPath(maildir, "tmp")), QStringList{});
 
