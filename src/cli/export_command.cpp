@@ -31,14 +31,13 @@ struct Written {
     std::optional<std::string> unreadable;
 };
 
-// Where the letters go. Take gets them in order; a batch ends with EndBatch.
+// Where the letters go. Take gets them in order.
 class Target {
 public:
     virtual ~Target() = default;
     virtual Written Make(const LetterFile& letter) const = 0;
     // Throws IoError when nothing can be written any more.
     virtual void Take(CommandContext& context, Written& letter) = 0;
-    virtual void EndBatch(CommandContext& context) = 0;
     virtual void Finish() = 0;
     virtual QString Where() const = 0;
     // How many letters are in place.
@@ -84,7 +83,6 @@ public:
         Guard([&] { file_->Append(std::string_view(letter.content.constData(), static_cast<std::size_t>(letter.content.size()))); });
         ++appended_;
     }
-    void EndBatch(CommandContext&) override {}
     void Finish() override { Guard([&] { file_->Commit(); }); }
     QString Where() const override { return PathFromBytes(path_); }
     qsizetype Exported() const override { return appended_; }
@@ -106,8 +104,9 @@ private:
 };
 
 // A file per letter in a folder: each written beside its place (or in a
-// staging folder), the batch flushed to disk at once, then each renamed into
-// place, replacing the file an earlier export wrote.
+// staging folder) and renamed into place once complete, replacing the file
+// an earlier export wrote. The files are flushed to disk together at the
+// end: flushing each alone would cost a wait for the disk per letter.
 class FilesTarget : public Target {
 public:
     FilesTarget(std::string path, DirectoryHandle folder, DirectoryHandle staging)
@@ -119,32 +118,21 @@ public:
         options.flush = false;
         try {
             FileReplacement file(folder_, letter.name, options);
-            file.Append(std::string_view(letter.content.constData(), static_cast<std::size_t>(letter.content.size())));
-            file.Close();
-            staged_.emplace_back(letter.source, std::move(file));
+            file.Append(std::string_view(letter.content.constData(),
+                                         static_cast<std::size_t>(letter.content.size())));
+            file.Commit();
+            ++committed_;
         } catch (const IoError& error) {
             context.FailLetter(letter.source, QString::fromStdString(error.what()));
         }
     }
-    void EndBatch(CommandContext& context) override {
-        if (staged_.empty()) return;
+    void Finish() override {
         try {
-            FlushFileSystem(staging_.IsOpen() ? staging_ : folder_);
+            FlushFileSystem(folder_);
         } catch (const IoError& error) {
-            staged_.clear();
             throw CommandFailure(CannotWrite(PathFromBytes(path_), QString::fromStdString(error.what())));
         }
-        for (auto& [name, file] : staged_) {
-            try {
-                file.Commit();
-                ++committed_;
-            } catch (const IoError& error) {
-                context.FailLetter(name, QString::fromStdString(error.what()));
-            }
-        }
-        staged_.clear();
     }
-    void Finish() override {}
     QString Where() const override { return PathFromBytes(path_); }
     qsizetype Exported() const override { return committed_; }
 
@@ -152,7 +140,6 @@ private:
     std::string path_;
     DirectoryHandle folder_;
     DirectoryHandle staging_;
-    std::vector<std::pair<std::string, FileReplacement>> staged_;
     qsizetype committed_ = 0;
 };
 
@@ -249,7 +236,7 @@ public:
         for (std::size_t start = 0; start < names.size(); start += kBatch) {
             const std::size_t count = std::min(kBatch, names.size() - start);
             batch.assign(count, Written{});
-            ForEachInParallel(count, [&](std::size_t i) {
+            ForEachInParallel(count, [&](std::size_t i, unsigned) {
                 const std::string& name = names[start + i];
                 try {
                     batch[i] = target->Make(ReadLetter(folder.directory, name));
@@ -267,7 +254,6 @@ public:
                 }
                 letter = Written{};
             }
-            target->EndBatch(context);
         }
         target->Finish();
         context.Out().Write(ExportDone(target->Exported(), target->Where()));

@@ -1,6 +1,6 @@
 #include "cli/letter_text.h"
 
-#include <QStringList>
+#include <QStringView>
 
 #include "reading/message_loader.h"
 
@@ -8,7 +8,7 @@ namespace korvel {
 
 namespace {
 
-bool IsDashedLine(const QString& line) {
+bool IsDashedLine(QStringView line) {
     if (line.isEmpty()) return false;
     for (const QChar c : line)
         if (c != u'-') return false;
@@ -18,19 +18,30 @@ bool IsDashedLine(const QString& line) {
 }  // namespace
 
 LetterFields ReadLetterFields(const std::string& bytes) {
-    const QStringList lines = MessagePaneText(bytes).split(u'\n');
-    const auto line = [&](qsizetype i) { return i < lines.size() ? lines[i] : QString(); };
     LetterFields fields;
-    fields.hasHeaderBlock = IsDashedLine(line(4));
+    const QString text = MessagePaneText(bytes);
+    // The first five lines, found where they lie; `next` is where the line
+    // after them starts (past the end when there is none).
+    constexpr int kHeaderLines = 5;
+    QStringView lines[kHeaderLines];
+    qsizetype next = 0;
+    for (QStringView& line : lines) {
+        if (next > text.size()) break;
+        qsizetype end = text.indexOf(u'\n', next);
+        if (end < 0) end = text.size();
+        line = QStringView(text).sliced(next, end - next);
+        next = end + 1;
+    }
+    fields.hasHeaderBlock = IsDashedLine(lines[4]);
     if (!fields.hasHeaderBlock) {
-        fields.body = lines.join(u'\n');
+        fields.body = text;
         return fields;
     }
-    fields.from = line(0).mid(6);
-    fields.to = line(1).mid(4);
-    fields.subject = line(2).mid(9);
-    fields.date = line(3).mid(10, 18);
-    fields.body = lines.mid(5).join(u'\n');
+    fields.from = lines[0].mid(6).toString();
+    fields.to = lines[1].mid(4).toString();
+    fields.subject = lines[2].mid(9).toString();
+    fields.date = lines[3].mid(10, 18).toString();
+    fields.body = next <= text.size() ? text.sliced(next) : QString();
     return fields;
 }
 

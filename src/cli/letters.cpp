@@ -112,24 +112,27 @@ LetterFile ReadLetter(const DirectoryHandle& directory, const std::string& name)
     return {name, std::move(file.bytes), file.modified};
 }
 
-void ForEachInParallel(std::size_t count, const std::function<void(std::size_t)>& work,
-                       unsigned threads) {
+unsigned ParallelThreads(std::size_t count) {
+    return static_cast<unsigned>(std::clamp<std::size_t>(HeaderReaderCount(count), 1, std::max<std::size_t>(count, 1)));
+}
+
+void ForEachInParallel(std::size_t count,
+                       const std::function<void(std::size_t index, unsigned thread)>& work) {
     if (count == 0) return;
-    if (threads == 0) threads = HeaderReaderCount(count);
-    threads = static_cast<unsigned>(std::clamp<std::size_t>(threads, 1, count));
+    const unsigned threads = ParallelThreads(count);
     std::atomic<std::size_t> next{0};
-    const auto run = [&] {
-        for (std::size_t i = next.fetch_add(1); i < count; i = next.fetch_add(1)) work(i);
+    const auto run = [&](unsigned thread) {
+        for (std::size_t i = next.fetch_add(1); i < count; i = next.fetch_add(1)) work(i, thread);
     };
     std::vector<std::jthread> others;
-    for (unsigned t = 1; t < threads; ++t) {
+    for (unsigned thread = 1; thread < threads; ++thread) {
         try {
-            others.emplace_back(run);
+            others.emplace_back(run, thread);
         } catch (const std::system_error&) {
             break;  // the threads started do the work
         }
     }
-    run();
+    run(0);
 }
 
 }  // namespace korvel

@@ -43,10 +43,15 @@ public:
 // window's message pane takes (1 MiB). Throws LetterUnreadable.
 LetterFile ReadLetter(const DirectoryHandle& directory, const std::string& name);
 
-// Calls `work` for 0 to `count` - 1 on up to `threads` threads (the calling
-// one among them), as many threads as the scan reads with when 0, and
-// returns once all calls have. `work` must not throw.
-void ForEachInParallel(std::size_t count, const std::function<void(std::size_t)>& work,
-                       unsigned threads = 0);
+// How many threads ForEachInParallel uses for `count` calls: as many as the
+// scan reads with.
+unsigned ParallelThreads(std::size_t count);
+
+// Calls `work` for 0 to `count` - 1 on ParallelThreads(count) threads (the
+// calling one among them), each call with the number of the thread making it
+// (below ParallelThreads(count)), and returns once all calls have. `work`
+// must not throw.
+void ForEachInParallel(std::size_t count,
+                       const std::function<void(std::size_t index, unsigned thread)>& work);
 
 }  // namespace korvel

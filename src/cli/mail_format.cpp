@@ -27,10 +27,12 @@ QString OneLine(QString text) {
     return text.trimmed();
 }
 
+// Text that may stand in a header as it is: printable ASCII that no reader
+// could take for an encoded word.
 bool IsPrintableAscii(const QString& text) {
     for (const QChar c : text)
         if (c.unicode() < 0x20 || c.unicode() > 0x7E) return false;
-    return true;
+    return !text.contains(QStringLiteral("=?"));
 }
 
 // `text` as RFC 2047 encoded words, the first after `lead` and each further

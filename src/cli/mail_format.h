@@ -18,8 +18,9 @@
 //   characters; "unknown" when nothing is left. No name: the address alone.
 // - Header text is never more than one line: control characters show as in
 //   the pane (caret notation), a tab as a space, and spaces at either end
-//   are dropped. Text that is printable ASCII and keeps its line within 78
-//   characters stands as it is (a display name as a quoted string); any other
+//   are dropped. Text that is printable ASCII (without "=?", which would
+//   look like an encoded word) and keeps its line within 78 characters
+//   stands as it is (a display name as a quoted string); any other
 //   text is written as RFC 2047 encoded words (UTF-8, base64), at most 75
 //   characters each, one to a folded line.
 // - Date: the letter's date in the local time zone (the game's dates carry

@@ -7,6 +7,10 @@
 #include "cli/letters.h"
 #include "cli/row_output.h"
 #include "cli/texts.h"
+#include "mailstore/file_system.h"
+#include "mailstore/list_order.h"
+#include "mailstore/message_rows.h"
+#include "mailstore/message_summary.h"
 
 namespace korvel {
 
@@ -69,25 +73,42 @@ public:
         const QString needle = arguments.first();
         if (needle.isEmpty()) throw UsageError(NoSearchText());
         const RowFormat format = ChosenRowFormat(parser);
-        const SearchFields fields = ChosenFields(parser);
+        const SearchFields where = ChosenFields(parser);
 
         const MailFolder folder = context.OpenMailDirectory();
-        const MessageRows rows = ListLetters(context, folder);
-        // Every letter is read whole, several at once; what each gave is
-        // kept (one byte a letter), the text never.
-        std::vector<Outcome> outcomes(rows.Size(), Outcome::NoMatch);
-        std::vector<std::string> reasons(rows.Size());
-        ForEachInParallel(rows.Size(), [&](std::size_t i) {
-            const std::string name(rows.Row(i).FileName);
+        // One pass over the letters, several read at once: each is read
+        // whole once, and only a letter that holds the text gets its row,
+        // made from its header lines as the scan makes it; the rows are put
+        // in list order at the end. What each letter gave is kept (a byte a
+        // letter), its text never.
+        std::vector<std::string> names;
+        std::size_t nameBytes = 0;
+        ForEachMessageEntry(folder.directory, [&](const std::string& name, bool) {
+            names.push_back(name);
+            nameBytes += name.size();
+        });
+        const NumberOrder order;
+        MessageRowSlots rowSlots(names.size(), nameBytes);
+        RowCollector keys(order, names.size(), ParallelThreads(names.size()));
+        std::vector<Outcome> outcomes(names.size(), Outcome::NoMatch);
+        std::vector<std::string> reasons(names.size());
+        ForEachInParallel(names.size(), [&](std::size_t i, unsigned thread) {
+            const std::string& name = names[i];
             try {
-                const LetterFields letter = ReadLetterFields(ReadLetter(folder.directory, name).bytes);
+                const LetterFile letter = ReadLetter(folder.directory, name);
+                const LetterFields fields = ReadLetterFields(letter.bytes);
                 const auto holds = [&](const QString& text) {
                     return text.contains(needle, Qt::CaseInsensitive);
                 };
-                const bool match = (fields.from && holds(letter.from)) ||
-                                   (fields.subject && holds(letter.subject)) ||
-                                   (fields.text && holds(letter.body));
-                outcomes[i] = match ? Outcome::Match : Outcome::NoMatch;
+                if (!(where.from && holds(fields.from)) && !(where.subject && holds(fields.subject)) &&
+                    !(where.text && holds(fields.body)))
+                    return;
+                MessageHeader header;
+                ReadMessageSummary(letter.bytes, header);
+                const std::size_t numberLength = MessageNumberLength(name);
+                rowSlots.Put(i, name, numberLength, header.From, header.Subject, header.Date);
+                keys.Add(thread, i, std::string_view(name).substr(0, numberLength));
+                outcomes[i] = Outcome::Match;
             } catch (const LetterUnreadable& error) {
                 outcomes[i] = Outcome::Unreadable;
                 reasons[i] = error.what();
@@ -96,18 +117,17 @@ public:
                 reasons[i] = "out of memory";
             }
         });
-        std::vector<std::uint32_t> found;
-        for (std::size_t i = 0; i < rows.Size(); ++i) {
-            if (outcomes[i] == Outcome::Match) found.push_back(static_cast<std::uint32_t>(i));
+        std::vector<std::uint32_t> matched;
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            if (outcomes[i] == Outcome::Match) matched.push_back(static_cast<std::uint32_t>(i));
             if (outcomes[i] == Outcome::Unreadable)
-                context.FailLetter(std::string(rows.Row(i).FileName),
-                                   QString::fromStdString(reasons[i]));
+                context.FailLetter(names[i], QString::fromStdString(reasons[i]));
         }
-        PrintRows(context.Out(), rows, found, format);
+        const MessageRows rows = rowSlots.Take(keys.TakeOrder(std::move(matched)));
+        PrintRows(context.Out(), rows, AllRows(rows), format);
         return kExitOk;
     }
 };
-
 }  // namespace
 
 std::unique_ptr<Command> MakeSearchCommand() { return std::make_unique<SearchCommand>(); }

@@ -145,6 +145,9 @@ public:
     // blocking, so an entry replaced by a FIFO reads as empty.
     TextReader(const DirectoryHandle& directory, const std::string& name,
                LineEnds ends = LineEnds::CarriageReturn, bool listedAsRegularFile = false);
+    // Reads the lines of a file already read whole, `bytes`, which must stay
+    // as they are while the reader lives.
+    TextReader(std::string_view bytes, LineEnds ends);
     ~TextReader();
     TextReader(const TextReader&) = delete;
     TextReader& operator=(const TextReader&) = delete;
@@ -172,6 +175,8 @@ private:
     std::size_t end_ = 0;
     bool ended_ = false;
     bool filled_ = false;
+    std::string_view memory_;  // what is left of the bytes read from memory
+    bool inMemory_ = false;
 };
 
 // Reads the whole regular file `name` of `directory` as bytes, refusing
@@ -239,9 +244,9 @@ public:
         // The directory the temporary file is made in instead of beside the
         // file (on the same file system: a Maildir's tmp/ for its cur/).
         const DirectoryHandle* staging = nullptr;
-        // Whether Close flushes the file to disk. A writer of many files
-        // closes them unflushed and flushes them together (FlushFileSystem)
-        // before it commits them.
+        // Whether Close flushes the file to disk, and Commit the rename. A
+        // writer of many files leaves that out and flushes them all at once
+        // (FlushFileSystem) when it is done.
         bool flush = true;
     };
 
@@ -271,8 +276,8 @@ private:
 };
 
 // Flushes to disk what has been written on the file system that holds
-// `directory`, so that files closed unflushed are safe before they are
-// renamed into place. Throws IoError.
+// `directory`: the files and renames of replacements made without flushing.
+// Throws IoError.
 void FlushFileSystem(const DirectoryHandle& directory);
 
 // --- Deleting --------------------------------------------------------------

@@ -435,9 +435,11 @@ OldFile FindOldFile(const DirectoryHandle& directory, const std::string& name, N
 }
 
 // Puts the finished temporary file `temp` of `tempDir` in place of `target`;
-// with `replace` false never over a file that is there. Returns 0 or an
-// errno value; the temporary file is removed on failure.
-int CommitTemporary(int tempDir, const std::string& temp, const WritePlace& target, bool replace) {
+// with `replace` false never over a file that is there; with `flush` the
+// rename is flushed to disk too. Returns 0 or an errno value; the temporary
+// file is removed on failure.
+int CommitTemporary(int tempDir, const std::string& temp, const WritePlace& target, bool replace,
+                    bool flush) {
     int err = 0;
     if (replace) {
         if (::renameat(tempDir, temp.c_str(), target.directory, target.name.c_str()) != 0)
@@ -450,6 +452,7 @@ int CommitTemporary(int tempDir, const std::string& temp, const WritePlace& targ
         ::unlinkat(tempDir, temp.c_str(), 0);
         return err;
     }
+    if (!flush) return 0;
     // Make the rename itself durable; a failure here loses nothing.
     const FileDescriptor dirForSync(
         ::openat(target.directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -487,7 +490,7 @@ void WriteFileSafely(const DirectoryHandle& directory, const std::string& name,
         ::unlinkat(target.directory, temp.c_str(), 0);
         ThrowIoErrorFromErrno(err);
     }
-    err = CommitTemporary(target.directory, temp, target, true);
+    err = CommitTemporary(target.directory, temp, target, true, true);
     if (err != 0) ThrowIoErrorFromErrno(err);
 }
 
@@ -573,7 +576,7 @@ void FileReplacement::Close() {
 void FileReplacement::Commit() {
     Close();
     const int err =
-        CommitTemporary(state_->tempDir, state_->temp, state_->target, state_->replace);
+        CommitTemporary(state_->tempDir, state_->temp, state_->target, state_->replace, state_->flush);
     state_->temp.clear();
     if (err != 0) ThrowIoErrorFromErrno(err);
 }

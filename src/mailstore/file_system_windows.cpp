@@ -671,8 +671,8 @@ void WriteFileSafely(const DirectoryHandle& directory, const std::string& name,
 
 // --- Writing a file in pieces ----------------------------------------------
 
-// Every file is flushed to disk as it is closed: Windows flushes a whole
-// volume only for an administrator.
+// Every file is flushed to disk as it is closed, whatever the options say:
+// Windows flushes a whole volume only for an administrator.
 struct FileReplacement::State {
     std::wstring target;
     std::wstring temp;  // empty once nothing is left to remove

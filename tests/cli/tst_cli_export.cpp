@@ -30,6 +30,8 @@ Letters ExportedLetters() {
                             "Fri Dec 18, 2026 10:45", "From the harbour,\r\n>From me\r\n\xE9t\xE9\r\n")},
         {"0007.msg", "no header block here\r\nsecond line\r\n"},
         {"0008.msg", Letter("Harbour \"Watch\"", "Storm", "Mon sometime soon")},
+        {"0009.msg", Letter("Quartermaster Brede", "=?utf-8?q?not_a_word?=", "Mon Dec 14, 2026 05:12",
+                            QByteArray(1200, 'w') + " \xE9\r\n")},
     };
 }
 
@@ -90,12 +92,12 @@ void TestCliExport::mailReadBack() {
     const std::string target = out_->PathOf(kind == u"mbox" ? "letters.mbox" : "Mail");
     const CliRun run = Export({"--" + kind, QString::fromStdString(target)});
     QCOMPARE(run.status, 0);
-    QCOMPARE(run.out, "4 letters exported to " + QByteArray::fromStdString(target) + "\n");
+    QCOMPARE(run.out, "5 letters exported to " + QByteArray::fromStdString(target) + "\n");
     const QJsonArray messages = ReadBack(kind, target);
     if (messages.isEmpty()) QSKIP("Python's mail parser is not here");
-    QCOMPARE(messages.size(), 4);
+    QCOMPARE(messages.size(), 5);
     const auto message = [&](int i) { return messages.at(i).toObject(); };
-    for (int i = 0; i < 4; ++i) QCOMPARE(message(i)["defects"].toArray(), QJsonArray{});
+    for (int i = 0; i < 5; ++i) QCOMPARE(message(i)["defects"].toArray(), QJsonArray{});
 
     const QJsonObject aldric = message(0);
     QCOMPARE(aldric["from"].toObject()["name"].toString(), QString("Aldric Thornwood"));
@@ -126,6 +128,12 @@ void TestCliExport::mailReadBack() {
     QCOMPARE(watch["from"].toObject()["name"].toString(), QString("Harbour \"Watch\""));
     QCOMPARE(watch["date"].toString(), QString("2027-01-15T09:00:00+01:00"));  // the file's time
 
+    // A line longer than mail allows comes back whole; a subject that looks
+    // like an encoded word stays what it says.
+    const QJsonObject brede = message(4);
+    QCOMPARE(brede["subject"].toString(), QString("=?utf-8?q?not_a_word?="));
+    QCOMPARE(brede["body"].toString(), QString(1200, u'w') + u" é\n"_qs);
+
     // The same letter keeps its Message-ID on the next export.
     const std::string again = out_->PathOf("again");
     QCOMPARE(Export({"--" + kind, QString::fromStdString(again), "0001"}).status, 0);
@@ -140,7 +148,7 @@ void TestCliExport::maildirListedByAMailTool() {
     QCOMPARE(Export({"--maildir", QString::fromStdString(maildir)}).status, 0);
     QCOMPARE(Export({"--maildir", QString::fromStdString(maildir)}).status, 0);
     const QStringList cur = EntryNames(JoinPath(maildir, "cur"));
-    QCOMPARE(cur.size(), 4);
+    QCOMPARE(cur.size(), 5);
     const QString seen = QString(QChar::fromLatin1(MaildirInfoSeparator())) + "2,S";
     for (const QString& name : cur) QVERIFY2(name.endsWith(seen), qPrintable(name));
     QCOMPARE(EntryNames(JoinPath(maildir, "new")), QStringList{});
@@ -165,6 +173,7 @@ void TestCliExport::maildirListedByAMailTool() {
     QCOMPARE(lines, (QStringList{
                         "Aldric Thornwood|Welcome to the Ember Coast|2026-12-14 05:12:00",
                         "Harbour \"Watch\"|Storm|2027-01-15 09:00:00",
+                        "Quartermaster Brede|=?utf-8?q?not_a_word?=|2026-12-14 05:12:00",
                         u"Séverine d'Aubrac|Café au lait à la taverne|2026-12-18 10:45:00"_qs,
                         "unknown@meridian.invalid||2027-01-15 09:00:00"}));
 }
@@ -222,8 +231,8 @@ void TestCliExport::goesOnPastAnUnreadableLetter() {
     const CliRun run = Export({"--mbox", QString::fromStdString(mbox)});
     QCOMPARE(run.status, 1);
     QCOMPARE(Lines(run.err), QStringList{"korvel-cli: 0005.msg: File access denied"});
-    QVERIFY(run.out.startsWith("4 letters exported"));
-    QCOMPARE(QByteArray::fromStdString(ReadBytes(mbox)).count("\nX-Korvel-File: "), 4);
+    QVERIFY(run.out.startsWith("5 letters exported"));
+    QCOMPARE(QByteArray::fromStdString(ReadBytes(mbox)).count("\nX-Korvel-File: "), 5);
 }
 
 QTEST_GUILESS_MAIN(TestCliExport)
