@@ -1,3 +1,5 @@
+#include <QStringMatcher>
+
 #include <atomic>
 #include <string>
 #include <vector>
@@ -92,14 +94,14 @@ public:
         RowCollector keys(order, names.size(), ParallelThreads(names.size()));
         std::vector<Outcome> outcomes(names.size(), Outcome::NoMatch);
         std::vector<std::string> reasons(names.size());
+        // Shared by the readers: it is only read.
+        const QStringMatcher matcher(needle, Qt::CaseInsensitive);
         ForEachInParallel(names.size(), [&](std::size_t i, unsigned thread) {
             const std::string& name = names[i];
             try {
                 const LetterFile letter = ReadLetter(folder.directory, name);
                 const LetterFields fields = ReadLetterFields(letter.bytes);
-                const auto holds = [&](const QString& text) {
-                    return text.contains(needle, Qt::CaseInsensitive);
-                };
+                const auto holds = [&](const QString& text) { return matcher.indexIn(text) >= 0; };
                 if (!(where.from && holds(fields.from)) && !(where.subject && holds(fields.subject)) &&
                     !(where.text && holds(fields.body)))
                     return;
