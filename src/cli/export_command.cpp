@@ -105,8 +105,10 @@ private:
 
 // A file per letter in a folder: each written beside its place (or in a
 // staging folder) and renamed into place once complete, replacing the file
-// an earlier export wrote. The files are flushed to disk together at the
-// end: flushing each alone would cost a wait for the disk per letter.
+// an earlier export wrote. The files are not flushed to disk: waiting for
+// the disk, per letter or for the whole folder at the end, would make an
+// export of many letters take several times as long as writing them, and the
+// system writes them out as it writes any file copied.
 class FilesTarget : public Target {
 public:
     FilesTarget(std::string path, DirectoryHandle folder, DirectoryHandle staging)
@@ -126,13 +128,7 @@ public:
             context.FailLetter(letter.source, QString::fromStdString(error.what()));
         }
     }
-    void Finish() override {
-        try {
-            FlushFileSystem(folder_);
-        } catch (const IoError& error) {
-            throw CommandFailure(CannotWrite(PathFromBytes(path_), QString::fromStdString(error.what())));
-        }
-    }
+    void Finish() override {}
     QString Where() const override { return PathFromBytes(path_); }
     qsizetype Exported() const override { return committed_; }
 

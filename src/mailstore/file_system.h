@@ -245,8 +245,7 @@ public:
         // file (on the same file system: a Maildir's tmp/ for its cur/).
         const DirectoryHandle* staging = nullptr;
         // Whether Close flushes the file to disk, and Commit the rename. A
-        // writer of many files leaves that out and flushes them all at once
-        // (FlushFileSystem) when it is done.
+        // writer of many files may leave that to the system, as a copy does.
         bool flush = true;
     };
 
@@ -274,11 +273,6 @@ private:
     void Abandon() noexcept;
     std::unique_ptr<State> state_;
 };
-
-// Flushes to disk what has been written on the file system that holds
-// `directory`: the files and renames of replacements made without flushing.
-// Throws IoError.
-void FlushFileSystem(const DirectoryHandle& directory);
 
 // --- Deleting --------------------------------------------------------------
 

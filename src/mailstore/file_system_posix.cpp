@@ -581,11 +581,6 @@ void FileReplacement::Commit() {
     if (err != 0) ThrowIoErrorFromErrno(err);
 }
 
-void FlushFileSystem(const DirectoryHandle& directory) {
-    if (!directory.IsOpen()) throw IoError(io_code::FileNotFound);
-    if (::syncfs(Fd(directory.NativeHandle())) != 0) ThrowIoErrorFromErrno(errno);
-}
-
 // --- Deleting --------------------------------------------------------------
 
 void RemoveFileEntry(const DirectoryHandle& directory, const std::string& name) {

@@ -671,8 +671,8 @@ void WriteFileSafely(const DirectoryHandle& directory, const std::string& name,
 
 // --- Writing a file in pieces ----------------------------------------------
 
-// Every file is flushed to disk as it is closed, whatever the options say:
-// Windows flushes a whole volume only for an administrator.
+// A file is flushed to disk as it is closed, and its rename written through,
+// whatever the options say.
 struct FileReplacement::State {
     std::wstring target;
     std::wstring temp;  // empty once nothing is left to remove
@@ -756,11 +756,6 @@ void FileReplacement::Commit() {
     const DWORD error = CommitTemporary(state_->temp, state_->target, state_->replace);
     state_->temp.clear();
     if (error != ERROR_SUCCESS) ThrowIoErrorFromWindowsError(error);
-}
-
-void FlushFileSystem(const DirectoryHandle& directory) {
-    // Each file was flushed as it was closed.
-    if (!directory.IsOpen()) throw IoError(io_code::FileNotFound);
 }
 
 // --- Deleting --------------------------------------------------------------

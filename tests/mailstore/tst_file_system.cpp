@@ -315,7 +315,6 @@ void TestFileSystem::writesAFileInPieces() {
     letter.Close();
     QCOMPARE(EntryNames(dir_ + "/cur"), QStringList());
     QCOMPARE(EntryNames(dir_ + "/tmp").size(), 1);
-    FlushFileSystem(staging);
     letter.Commit();
     QCOMPARE(EntryNames(dir_ + "/cur"), QStringList{"a,2,S"});
     QCOMPARE(EntryNames(dir_ + "/tmp"), QStringList());
