@@ -18,7 +18,7 @@ out="$(cd "$out" && pwd)"
 version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")"
 [ -n "$version" ] || { echo "release.sh: no project version in $build" >&2; exit 1; }
 exe="$build/korvel.exe"
-cli="$build/src/korvel-cli.exe"
+cli="$build/korvel-cli.exe"
 for f in "$exe" "$cli"; do
     [ -f "$f" ] || { echo "release.sh: $f is not built" >&2; exit 1; }
 done
