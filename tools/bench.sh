@@ -7,8 +7,9 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
 build="$root/build/bench"
 [ -f "$build/build.ninja" ] || cmake --preset bench
-cmake --build --preset bench --target korvel_bench_scan korvel_bench_startup korvel_bench_reading
-for bench in korvel_bench_scan korvel_bench_startup korvel_bench_reading; do
+cmake --build --preset bench --target korvel_bench_scan korvel_bench_startup korvel_bench_reading \
+    korvel_bench_cli
+for bench in korvel_bench_scan korvel_bench_startup korvel_bench_reading korvel_bench_cli; do
     echo "== $bench"
     "$build/bench/$bench" "$@"
 done

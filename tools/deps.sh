@@ -13,8 +13,10 @@ case "${1:-}" in
     # themselves; cups: its own drivers (cups-driverd, and sample.drv from
     # cups-common), which give their queues a PPD; cups-client: lp, whose
     # jobs they compare Korvel's with; poppler-utils reads back what was
-    # printed.
-    test) packages+=(poppler-utils cups-daemon cups cups-client clang libclang-rt-14-dev) ;;
+    # printed; python3 (its mail parser) and mblaze read back the mail
+    # korvel-cli exports.
+    test) packages+=(poppler-utils cups-daemon cups cups-client clang libclang-rt-14-dev
+                     python3 mblaze) ;;
     bench) packages+=(libbenchmark-dev) ;;
     package) packages+=(dpkg-dev lintian desktop-file-utils appstream file) ;;
     # tools/screenshot.sh: a virtual X server, xwininfo, and ImageMagick's

@@ -33,7 +33,11 @@ dpkg-deb -c "$deb" | awk '{print $NF}' | sed 's|^\./|/|' | grep -v '/$' | sort >
 app_id="$(basename "$(ls "$check/root/usr/share/applications/"*.desktop)" .desktop)"
 expected=(
     /usr/bin/korvel
+    /usr/bin/korvel-cli
     /usr/libexec/korvel/menu-launcher
+    /usr/libexec/korvel/export-launcher
+    /usr/share/man/man1/korvel-cli.1.gz
+    /usr/share/bash-completion/completions/korvel-cli
     "/usr/share/applications/$app_id.desktop"
     "/usr/share/metainfo/$app_id.metainfo.xml"
     /usr/share/icons/hicolor/scalable/apps/korvel.svg

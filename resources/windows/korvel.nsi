@@ -1,7 +1,10 @@
 ; Korvel's installer for Windows: a per-user install (no administrator
 ; rights) into %LOCALAPPDATA%\Programs\Korvel, a Start-menu entry that starts
-; Korvel in %APPDATA%\Korvel (so its KORVEL.INI lives there), an entry in
-; "Apps and features" and an uninstaller that leaves the user's KORVEL.INI.
+; Korvel in %APPDATA%\Korvel (so its KORVEL.INI lives there), a second one,
+; "Export letters to a mailbox", that exports the saved mail directory's
+; letters with korvel-cli.exe into "Korvel letters.mbox" in the user's
+; Documents, an entry in "Apps and features" and an uninstaller that leaves
+; the user's KORVEL.INI.
 ;
 ; makensis -DVERSION=1.0 -DSTAGE=<folder with korvel.exe and its DLLs>
 ;          -DOUTFILE=<setup.exe> -DICON=<korvel.ico> korvel.nsi
@@ -82,6 +85,11 @@ Section "Korvel"
     CreateDirectory "$APPDATA\Korvel"
     SetOutPath "$APPDATA\Korvel"
     CreateShortcut "$SMPROGRAMS\Korvel.lnk" "$INSTDIR\korvel.exe" "" "$INSTDIR\korvel.exe" 0
+    ; The export runs in a console window that stays until a key is
+    ; pressed, so that the player reads where the letters went and how many.
+    CreateShortcut "$SMPROGRAMS\Export letters to a mailbox.lnk" "$SYSDIR\cmd.exe" \
+        '/c ""$INSTDIR\korvel-cli.exe" export --mbox "$DOCUMENTS\Korvel letters.mbox" --force & pause"' \
+        "$INSTDIR\korvel.exe" 0
 
     WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayName" "Korvel"
     WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
@@ -103,6 +111,7 @@ FunctionEnd
 Section "Uninstall"
     Call un.WaitUntilKorvelEnds
     Delete "$SMPROGRAMS\Korvel.lnk"
+    Delete "$SMPROGRAMS\Export letters to a mailbox.lnk"
     !include "${FILE_LIST}"
     Delete "$INSTDIR\uninstall.exe"
     RMDir "$INSTDIR"

@@ -28,6 +28,8 @@ int IoCodeFromErrno(int err) {
             return io_code::DiskFull;
         case EROFS:
             return io_code::WriteProtected;
+        case EEXIST:
+            return io_code::FileExists;
         case EBUSY:
         case ETXTBSY:
             return io_code::SharingViolation;

@@ -27,6 +27,9 @@ int IoCodeFromWindowsError(unsigned long error) {
         case ERROR_INVALID_ACCESS:
         case ERROR_CANNOT_MAKE:
             return io_code::AccessDenied;
+        case ERROR_FILE_EXISTS:
+        case ERROR_ALREADY_EXISTS:
+            return io_code::FileExists;
         case ERROR_WRITE_PROTECT:
             return io_code::WriteProtected;
         case ERROR_SHARING_VIOLATION:

@@ -33,10 +33,19 @@ bool TextReader::Fill() {
     const std::size_t want = filled_ ? buffer_.size() : kFirstReadSize;
     filled_ = true;
     pos_ = 0;
-    end_ = ReadFromFile(buffer_.data(), want);
+    if (inMemory_) {
+        end_ = std::min(want, memory_.size());
+        std::copy_n(memory_.data(), end_, buffer_.data());
+        memory_.remove_prefix(end_);
+    } else {
+        end_ = ReadFromFile(buffer_.data(), want);
+    }
     if (end_ == 0) ended_ = true;
     return end_ > 0;
 }
+
+TextReader::TextReader(std::string_view bytes, LineEnds ends)
+    : ends_(ends), memory_(bytes), inMemory_(true) {}
 
 std::string TextReader::ReadLine(std::size_t keep) {
     std::string line;
@@ -74,19 +83,25 @@ void TextReader::ReadLineInto(std::string& line, std::size_t keep) {
 WholeFile ReadInChunks(std::size_t expected, std::size_t maxBytes,
                        const std::function<std::size_t(char* data, std::size_t size)>& readSome) {
     WholeFile result;
-    result.bytes.reserve(std::min(expected, maxBytes) + 1);
-    std::vector<char> chunk(64 * 1024);
+    std::string& bytes = result.bytes;
+    // Read straight into the result, with room for one byte more than the
+    // file is said to have: a read that fills it shows that there is more.
+    bytes.resize(std::min(expected, maxBytes) + 1);
+    std::size_t size = 0;
     while (true) {
-        const std::size_t n = readSome(chunk.data(), chunk.size());
-        if (n == 0) return result;
-        const std::size_t room = maxBytes - result.bytes.size();
-        if (n > room) {
-            result.bytes.append(chunk.data(), room);
+        if (size == bytes.size())
+            bytes.resize(std::min(std::max<std::size_t>(2 * size, 4096), maxBytes + 1));
+        const std::size_t n = readSome(bytes.data() + size, bytes.size() - size);
+        if (n == 0) break;
+        size += n;
+        if (size > maxBytes) {
+            bytes.resize(maxBytes);
             result.tooLarge = true;
             return result;
         }
-        result.bytes.append(chunk.data(), n);
     }
+    bytes.resize(size);
+    return result;
 }
 
 }  // namespace korvel

@@ -8,8 +8,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace korvel {
@@ -119,6 +121,11 @@ bool MatchesMessagePattern(const std::string& name);
 void ForEachMessageEntry(const DirectoryHandle& directory,
                          const std::function<void(const std::string&, bool)>& visit);
 
+// True when the entries of `directory` can be listed: it is open, and with
+// read permission (a directory that may only be searched is entered, but
+// lists nothing).
+bool CanListEntries(const DirectoryHandle& directory);
+
 // --- Reading text ----------------------------------------------------------
 
 // Where the lines of a text file end.
@@ -145,6 +152,9 @@ public:
     // blocking, so an entry replaced by a FIFO reads as empty.
     TextReader(const DirectoryHandle& directory, const std::string& name,
                LineEnds ends = LineEnds::CarriageReturn, bool listedAsRegularFile = false);
+    // Reads the lines of a file already read whole, `bytes`, which must stay
+    // as they are while the reader lives.
+    TextReader(std::string_view bytes, LineEnds ends);
     ~TextReader();
     TextReader(const TextReader&) = delete;
     TextReader& operator=(const TextReader&) = delete;
@@ -172,6 +182,8 @@ private:
     std::size_t end_ = 0;
     bool ended_ = false;
     bool filled_ = false;
+    std::string_view memory_;  // what is left of the bytes read from memory
+    bool inMemory_ = false;
 };
 
 // Reads the whole regular file `name` of `directory` as bytes, refusing
@@ -180,6 +192,8 @@ private:
 struct WholeFile {
     std::string bytes;
     bool tooLarge = false;
+    // When the file was last modified, in seconds since 1970-01-01 UTC.
+    std::int64_t modified = 0;
 };
 WholeFile ReadWholeFile(const DirectoryHandle& directory, const std::string& name,
                         std::size_t maxBytes);
@@ -211,6 +225,61 @@ enum class NameLookup { IgnoringCase, Exact };
 // Throws IoError.
 void WriteFileSafely(const DirectoryHandle& directory, const std::string& name,
                      const std::string& content, NameLookup lookup = NameLookup::IgnoringCase);
+
+// --- Writing a file in pieces ----------------------------------------------
+
+// What FileReplacement does with a file already there under the name.
+enum class ExistingFile { Replace, Refuse };
+
+// A file written in pieces through the safe save, for content too large to
+// hold at once: as WriteFileSafely finds the file (links written through, a
+// file the user may not write or anything but a regular file refused) and
+// keeps the old file's mode, the content goes into a fresh temporary file,
+// which Commit flushes to disk and renames over the old file. Until then the
+// old file stays as it was; a replacement destroyed before its Commit, and
+// one whose Commit fails, leaves no temporary file behind. There is no
+// in-place rewrite: a directory the user may not write is refused. Every
+// function throws IoError.
+class FileReplacement {
+public:
+    struct Options {
+        NameLookup lookup = NameLookup::Exact;
+        // Refuse: a file already there is refused with "File exists", at
+        // once and again at the Commit, which never replaces one that came
+        // meanwhile.
+        ExistingFile existing = ExistingFile::Replace;
+        // The directory the temporary file is made in instead of beside the
+        // file (on the same file system: a Maildir's tmp/ for its cur/).
+        const DirectoryHandle* staging = nullptr;
+        // Whether Close flushes the file to disk, and Commit the rename. A
+        // writer of many files may leave that to the system, as a copy does.
+        bool flush = true;
+    };
+
+    // Starts the file `name` (a bare name) of `directory`; both directories
+    // must stay open until the Commit.
+    FileReplacement(const DirectoryHandle& directory, const std::string& name,
+                    const Options& options);
+    ~FileReplacement();
+    FileReplacement(FileReplacement&& other) noexcept;
+    FileReplacement& operator=(FileReplacement&& other) noexcept;
+    FileReplacement(const FileReplacement&) = delete;
+    FileReplacement& operator=(const FileReplacement&) = delete;
+
+    // Adds `bytes` at the end of the new content.
+    void Append(std::string_view bytes);
+    // Ends the content: written out, flushed to disk if the options say so,
+    // and closed. Nothing more can be appended.
+    void Close();
+    // Closes the content if that has not been done, and puts the file in
+    // place of the old one.
+    void Commit();
+
+private:
+    struct State;  // one per system
+    void Abandon() noexcept;
+    std::unique_ptr<State> state_;
+};
 
 // --- Deleting --------------------------------------------------------------
 

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string_view>
@@ -372,6 +373,10 @@ void ForEachMessageEntry(const DirectoryHandle& directory,
     }
 }
 
+bool CanListEntries(const DirectoryHandle& directory) {
+    return OpenListing(Fd(directory.NativeHandle())) != nullptr;
+}
+
 // --- Reading text ----------------------------------------------------------
 
 TextReader::TextReader(const DirectoryHandle& directory, const std::string& name, LineEnds ends,
@@ -396,37 +401,78 @@ WholeFile ReadWholeFile(const DirectoryHandle& directory, const std::string& nam
     struct stat info {};
     FileDescriptor fd = OpenRegularForReading(EntryDirectory(directory, name), name, &info);
     const auto expected = static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 0);
-    return ReadInChunks(expected, maxBytes, [&](char* data, std::size_t size) {
+    WholeFile file = ReadInChunks(expected, maxBytes, [&](char* data, std::size_t size) {
         return ReadSome(fd.Get(), data, size);
     });
+    file.modified = info.st_mtime;
+    return file;
 }
 
 // --- Writing text ----------------------------------------------------------
 
-void WriteFileSafely(const DirectoryHandle& directory, const std::string& name,
-                     const std::string& content, NameLookup lookup) {
-    // The file that the name resolves to (whatever its letter case, unless
-    // the exact name is asked for), and through any symbolic links to where
-    // its content really lives.
+namespace {
+
+// The file that writing `name` of `directory` replaces, as the safe save finds
+// it: the name resolved as `lookup` says and through any symbolic links, and
+// the file there now, if any, opened for writing (without changing it) as
+// writing it in place would, so that a file the user may not write is
+// refused before anything else happens. Throws IoError.
+struct OldFile {
+    WritePlace target;
+    FileDescriptor file;  // none when there is no file yet
+    struct stat info {};
+};
+
+OldFile FindOldFile(const DirectoryHandle& directory, const std::string& name, NameLookup lookup) {
     const int dirFd = EntryDirectory(directory, name);
     const std::string found =
         lookup == NameLookup::Exact ? name : ResolveEntryName(directory, name).value_or(name);
-    const WritePlace target = FinalTarget(dirFd, found);
-    if (target.name.empty()) throw IoError(io_code::InvalidFilename);
-
-    // The file as it is now, opened for writing (without changing it) as
-    // writing it in place would: a file the user may not write is refused
-    // here, before anything else happens.
-    FileDescriptor old(::openat(target.directory, target.name.c_str(),
-                                O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
-    struct stat oldInfo {};
-    if (old.Get() >= 0) {
-        if (::fstat(old.Get(), &oldInfo) != 0) ThrowIoErrorFromErrno(errno);
-        if (!S_ISREG(oldInfo.st_mode)) throw IoError(io_code::AccessDenied);
+    OldFile old{FinalTarget(dirFd, found), FileDescriptor(), {}};
+    if (old.target.name.empty()) throw IoError(io_code::InvalidFilename);
+    old.file.Reset(::openat(old.target.directory, old.target.name.c_str(),
+                            O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
+    if (old.file.Get() >= 0) {
+        if (::fstat(old.file.Get(), &old.info) != 0) ThrowIoErrorFromErrno(errno);
+        if (!S_ISREG(old.info.st_mode)) throw IoError(io_code::AccessDenied);
     } else if (errno != ENOENT) {
         ThrowIoErrorFromErrno(errno);
     }
-    const bool hadOld = old.Get() >= 0;
+    return old;
+}
+
+// Puts the finished temporary file `temp` of `tempDir` in place of `target`;
+// with `replace` false never over a file that is there; with `flush` the
+// rename is flushed to disk too. Returns 0 or an errno value; the temporary
+// file is removed on failure.
+int CommitTemporary(int tempDir, const std::string& temp, const WritePlace& target, bool replace,
+                    bool flush) {
+    int err = 0;
+    if (replace) {
+        if (::renameat(tempDir, temp.c_str(), target.directory, target.name.c_str()) != 0)
+            err = errno;
+    } else if (::renameat2(tempDir, temp.c_str(), target.directory, target.name.c_str(),
+                           RENAME_NOREPLACE) != 0) {
+        err = errno;
+    }
+    if (err != 0) {
+        ::unlinkat(tempDir, temp.c_str(), 0);
+        return err;
+    }
+    if (!flush) return 0;
+    // Make the rename itself durable; a failure here loses nothing.
+    const FileDescriptor dirForSync(
+        ::openat(target.directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dirForSync.Get() >= 0) (void)::fsync(dirForSync.Get());
+    return 0;
+}
+
+}  // namespace
+
+void WriteFileSafely(const DirectoryHandle& directory, const std::string& name,
+                     const std::string& content, NameLookup lookup) {
+    OldFile old = FindOldFile(directory, name, lookup);
+    const WritePlace& target = old.target;
+    const bool hadOld = old.file.Get() >= 0;
 
     // A fresh file beside the target, so the rename stays on one file system.
     std::string temp;
@@ -436,28 +482,109 @@ void WriteFileSafely(const DirectoryHandle& directory, const std::string& name,
         // A directory the user may not write can still hold a file the user
         // may: that file is written where it is.
         if (hadOld && (err == EACCES || err == EPERM))
-            return RewriteInPlace(std::move(old), content);
+            return RewriteInPlace(std::move(old.file), content);
         ThrowIoErrorFromErrno(err);
     }
-    old.Reset();
+    old.file.Reset();
 
-    if (hadOld) err = KeepOwnerAndMode(fd.Get(), oldInfo);
+    if (hadOld) err = KeepOwnerAndMode(fd.Get(), old.info);
     if (err == 0) err = WriteAll(fd.Get(), content);
     if (err == 0 && ::fsync(fd.Get()) != 0) err = errno;
     if (err == 0 && ::close(fd.Release()) != 0) err = errno;
-    if (err == 0 &&
-        ::renameat(target.directory, temp.c_str(), target.directory, target.name.c_str()) != 0)
-        err = errno;
     if (err != 0) {
         fd.Reset();
         ::unlinkat(target.directory, temp.c_str(), 0);
         ThrowIoErrorFromErrno(err);
     }
+    err = CommitTemporary(target.directory, temp, target, true, true);
+    if (err != 0) ThrowIoErrorFromErrno(err);
+}
 
-    // Make the rename itself durable; a failure here loses nothing.
-    const FileDescriptor dirForSync(
-        ::openat(target.directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dirForSync.Get() >= 0) (void)::fsync(dirForSync.Get());
+// --- Writing a file in pieces ----------------------------------------------
+
+struct FileReplacement::State {
+    WritePlace target;
+    int tempDir = -1;
+    std::string temp;  // empty once nothing is left to remove
+    FileDescriptor file;
+    std::string pending;  // appended, not yet written
+    bool flush = true;
+    bool replace = true;
+};
+
+FileReplacement::FileReplacement(const DirectoryHandle& directory, const std::string& name,
+                                 const Options& options)
+    : state_(std::make_unique<State>()) {
+    OldFile old = FindOldFile(directory, name, options.lookup);
+    const bool hadOld = old.file.Get() >= 0;
+    if (hadOld && options.existing == ExistingFile::Refuse) throw IoError(io_code::FileExists);
+    old.file.Reset();
+    state_->target = std::move(old.target);
+    state_->flush = options.flush;
+    state_->replace = options.existing == ExistingFile::Replace;
+    state_->tempDir = options.staging != nullptr ? Fd(options.staging->NativeHandle())
+                                                 : state_->target.directory;
+    if (state_->tempDir < 0) throw IoError(io_code::FileNotFound);
+    int err = 0;
+    state_->file = CreateTemporaryBeside(state_->tempDir, state_->target.name, state_->temp, err);
+    if (state_->file.Get() < 0) {
+        state_->temp.clear();
+        ThrowIoErrorFromErrno(err);
+    }
+    if (hadOld) err = KeepOwnerAndMode(state_->file.Get(), old.info);
+    if (err != 0) {
+        Abandon();
+        ThrowIoErrorFromErrno(err);
+    }
+}
+
+FileReplacement::~FileReplacement() { Abandon(); }
+FileReplacement::FileReplacement(FileReplacement&& other) noexcept = default;
+FileReplacement& FileReplacement::operator=(FileReplacement&& other) noexcept {
+    if (this != &other) {
+        Abandon();
+        state_ = std::move(other.state_);
+    }
+    return *this;
+}
+
+void FileReplacement::Abandon() noexcept {
+    if (!state_ || state_->temp.empty()) return;
+    state_->file.Reset();
+    ::unlinkat(state_->tempDir, state_->temp.c_str(), 0);
+    state_->temp.clear();
+}
+
+void FileReplacement::Append(std::string_view bytes) {
+    if (!state_ || state_->file.Get() < 0) throw IoError(io_code::AccessDenied);
+    state_->pending.append(bytes);
+    if (state_->pending.size() < 64 * 1024) return;
+    if (const int err = WriteAll(state_->file.Get(), state_->pending); err != 0) {
+        Abandon();
+        ThrowIoErrorFromErrno(err);
+    }
+    state_->pending.clear();
+}
+
+void FileReplacement::Close() {
+    if (!state_ || state_->temp.empty()) throw IoError(io_code::AccessDenied);
+    if (state_->file.Get() < 0) return;
+    int err = WriteAll(state_->file.Get(), state_->pending);
+    state_->pending = std::string();
+    if (err == 0 && state_->flush && ::fsync(state_->file.Get()) != 0) err = errno;
+    if (err == 0 && ::close(state_->file.Release()) != 0) err = errno;
+    if (err != 0) {
+        Abandon();
+        ThrowIoErrorFromErrno(err);
+    }
+}
+
+void FileReplacement::Commit() {
+    Close();
+    const int err =
+        CommitTemporary(state_->tempDir, state_->temp, state_->target, state_->replace, state_->flush);
+    state_->temp.clear();
+    if (err != 0) ThrowIoErrorFromErrno(err);
 }
 
 // --- Deleting --------------------------------------------------------------

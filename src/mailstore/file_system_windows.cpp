@@ -341,14 +341,13 @@ void RewriteInPlace(const Handle& file, const std::string& content) {
     if (error != ERROR_SUCCESS) ThrowIoErrorFromWindowsError(error);
 }
 
-// Creates a fresh file beside `target` (a system path) for its new content,
-// with `attributes`. A name that is taken (by another writer, or left by one
-// that died) is passed over for the next. Returns its handle (with DELETE
-// and WRITE_DAC), or none with `error` set.
-Handle CreateTemporaryBeside(const std::wstring& target, DWORD attributes, DWORD& error) {
-    const auto slash = target.find_last_of(L'\\');
-    const std::wstring directory = target.substr(0, slash + 1);
-    const std::wstring base = target.substr(slash + 1);
+// Creates a fresh file in the folder `directory` (a system path ending in a
+// backslash) for the new content of the file `base` there or elsewhere, with
+// `attributes`. A name that is taken (by another writer, or left by one that
+// died) is passed over for the next. Returns its handle (with DELETE and
+// WRITE_DAC), or none with `error` set.
+Handle CreateTemporaryIn(const std::wstring& directory, const std::wstring& base,
+                         DWORD attributes, DWORD& error) {
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::wstring temp = directory + L"." + base + L".tmp" +
                                   std::to_wstring(::GetCurrentProcessId()) + L"-" +
@@ -388,15 +387,16 @@ DWORD CopyAccessList(HANDLE from, HANDLE to) {
 }
 
 // Gives the file open as `file` (with DELETE) the name `target` (a system
-// path), replacing the file of that name at once. Through the file's own
-// handle, so that the access list it now carries never keeps it from moving.
-// Returns ERROR_SUCCESS or the error.
-DWORD RenameOver(HANDLE file, const std::wstring& target) {
+// path), replacing the file of that name at once when `replace` says so and
+// refusing it otherwise. Through the file's own handle, so that the access
+// list it now carries never keeps it from moving. Returns ERROR_SUCCESS or
+// the error.
+DWORD RenameOver(HANDLE file, const std::wstring& target, bool replace) {
     const std::size_t nameBytes = (target.size() + 1) * sizeof(wchar_t);
     std::vector<std::uint64_t> buffer((sizeof(FILE_RENAME_INFO) + nameBytes) /
                                           sizeof(std::uint64_t) + 1);
     auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
-    info->ReplaceIfExists = TRUE;
+    info->ReplaceIfExists = replace ? TRUE : FALSE;
     info->RootDirectory = nullptr;
     info->FileNameLength = static_cast<DWORD>(target.size() * sizeof(wchar_t));
     std::copy(target.begin(), target.end(), info->FileName);
@@ -412,6 +412,64 @@ void Discard(HANDLE file) {
     FILE_DISPOSITION_INFO disposition{};
     disposition.DeleteFile = TRUE;
     ::SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition);
+}
+
+// The same beside `target` (a system path).
+Handle CreateTemporaryBeside(const std::wstring& target, DWORD attributes, DWORD& error) {
+    const auto slash = target.find_last_of(L'\\');
+    return CreateTemporaryIn(target.substr(0, slash + 1), target.substr(slash + 1), attributes,
+                             error);
+}
+
+// The file that writing `name` of `directory` replaces, as the safe save
+// finds it: opened for writing (without changing it) as writing it in place
+// would, so that a read-only file, and one another program holds open
+// without letting others write, are refused before anything else happens;
+// links are followed to the file itself. `target` is the system path where
+// its content lives (where it will, when there is no file yet), `attributes`
+// those the new file keeps. Throws IoError.
+struct OldFile {
+    Opened old;
+    DWORD attributes = FILE_ATTRIBUTE_NORMAL;
+    std::wstring target;
+};
+
+OldFile FindOldFile(const DirectoryHandle& directory, const std::string& name) {
+    // Windows finds names without regard to letter case itself: the exact
+    // name and the name in any case are the same file here.
+    EntryPlace(directory, name);  // a bare name that Windows allows, in an open directory
+    const std::string actual = ResolveEntryName(directory, name).value_or(name);
+    const auto [dir, wide] = EntryPlace(directory, actual);
+
+    OldFile found;
+    found.old = OpenRelative(dir, wide, FILE_WRITE_DATA | FILE_READ_ATTRIBUTES | READ_CONTROL,
+                             kShareAll, kOpenExisting, FILE_NON_DIRECTORY_FILE);
+    Opened& old = found.old;
+    if (old.status == kFileIsADirectory) throw IoError(io_code::AccessDenied);
+    if (old.handle.IsOpen()) {
+        DWORD attributes = AttributesOf(old.handle.Get());
+        // A read-only file is refused whoever asks (under Wine the system
+        // itself lets an administrator write one).
+        if (::GetFileType(old.handle.Get()) != FILE_TYPE_DISK ||
+            attributes == INVALID_FILE_ATTRIBUTES ||
+            (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) != 0)
+            throw IoError(io_code::AccessDenied);
+        // The new file keeps the old one's attributes (hidden, system,
+        // archive).
+        attributes &= FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
+                      FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+        found.attributes = attributes == 0 ? FILE_ATTRIBUTE_NORMAL : attributes;
+        // Where the content really lives, through any links.
+        found.target = FinalPath(old.handle.Get());
+    } else if (old.error == ERROR_FILE_NOT_FOUND) {
+        const std::wstring here = FinalPath(dir);
+        if (!here.empty()) found.target = here + (here.ends_with(L'\\') ? L"" : L"\\") + wide;
+    } else {
+        ThrowIoErrorFromWindowsError(old.error);
+    }
+    if (found.target.empty()) throw IoError(io_code::FileNotFound);
+    found.target = LongForm(found.target);
+    return found;
 }
 
 }  // namespace
@@ -609,6 +667,13 @@ void ForEachMessageEntry(const DirectoryHandle& directory,
         });
 }
 
+bool CanListEntries(const DirectoryHandle& directory) {
+    if (!directory.IsOpen()) return false;
+    return OpenRelative(AsHandle(directory.NativeHandle()), L"", FILE_LIST_DIRECTORY, kShareAll,
+                        kOpenExisting, FILE_DIRECTORY_FILE)
+        .handle.IsOpen();
+}
+
 // --- Reading text ----------------------------------------------------------
 
 TextReader::TextReader(const DirectoryHandle& directory, const std::string& name, LineEnds ends,
@@ -636,59 +701,31 @@ WholeFile ReadWholeFile(const DirectoryHandle& directory, const std::string& nam
         ::GetFileSizeEx(file.Get(), &fileSize) && fileSize.QuadPart > 0
             ? static_cast<std::size_t>(std::min<LONGLONG>(fileSize.QuadPart, 1LL << 40))
             : std::size_t{0};
-    return ReadInChunks(expected, maxBytes, [&](char* data, std::size_t size) {
+    WholeFile whole = ReadInChunks(expected, maxBytes, [&](char* data, std::size_t size) {
         return ReadSome(file.Get(), data, size);
     });
+    // FILETIME counts 100 ns from 1601-01-01 UTC.
+    FILETIME written{};
+    if (::GetFileTime(file.Get(), nullptr, nullptr, &written)) {
+        const auto ticks = (static_cast<std::int64_t>(written.dwHighDateTime) << 32) |
+                           written.dwLowDateTime;
+        whole.modified = ticks / 10000000 - 11644473600LL;
+    }
+    return whole;
 }
 
 // --- Writing text ----------------------------------------------------------
 
 void WriteFileSafely(const DirectoryHandle& directory, const std::string& name,
                      const std::string& content, NameLookup) {
-    // Windows finds names without regard to letter case itself: the exact
-    // name and the name in any case are the same file here.
-    EntryPlace(directory, name);  // a bare name that Windows allows, in an open directory
-    const std::string actual = ResolveEntryName(directory, name).value_or(name);
-    const auto [dir, wide] = EntryPlace(directory, actual);
-
-    // The file as it is now, opened for writing (without changing it) as
-    // writing it in place would: a read-only file, and one another program
-    // holds open without letting others write, are refused here, before
-    // anything else happens. Links are followed to the file itself.
-    Opened old = OpenRelative(dir, wide, FILE_WRITE_DATA | FILE_READ_ATTRIBUTES | READ_CONTROL,
-                              kShareAll, kOpenExisting, FILE_NON_DIRECTORY_FILE);
-    if (old.status == kFileIsADirectory) throw IoError(io_code::AccessDenied);
-    DWORD attributes = FILE_ATTRIBUTE_NORMAL;
-    std::wstring target;
-    if (old.handle.IsOpen()) {
-        attributes = AttributesOf(old.handle.Get());
-        // A read-only file is refused whoever asks (under Wine the system
-        // itself lets an administrator write one).
-        if (::GetFileType(old.handle.Get()) != FILE_TYPE_DISK ||
-            attributes == INVALID_FILE_ATTRIBUTES ||
-            (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) != 0)
-            throw IoError(io_code::AccessDenied);
-        // The new file keeps the old one's attributes (hidden, system,
-        // archive).
-        attributes &= FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
-                      FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
-        if (attributes == 0) attributes = FILE_ATTRIBUTE_NORMAL;
-        // Where the content really lives, through any links.
-        target = FinalPath(old.handle.Get());
-    } else if (old.error == ERROR_FILE_NOT_FOUND) {
-        const std::wstring here = FinalPath(dir);
-        if (!here.empty()) target = here + (here.ends_with(L'\\') ? L"" : L"\\") + wide;
-    } else {
-        ThrowIoErrorFromWindowsError(old.error);
-    }
-    if (target.empty()) throw IoError(io_code::FileNotFound);
-    target = LongForm(target);
+    OldFile found = FindOldFile(directory, name);
+    Opened& old = found.old;
 
     // A fresh file beside the target, so the replacement stays on one
     // volume. It takes the old file's place with the old file's attributes
     // and access list, so that nothing but the content changes.
     DWORD error = ERROR_SUCCESS;
-    Handle temp = CreateTemporaryBeside(target, attributes, error);
+    Handle temp = CreateTemporaryBeside(found.target, found.attributes, error);
     if (!temp.IsOpen()) {
         // A directory the user may not write can still hold a file the user
         // may: that file is written where it is.
@@ -701,11 +738,110 @@ void WriteFileSafely(const DirectoryHandle& directory, const std::string& name,
 
     if (error == ERROR_SUCCESS) error = WriteAll(temp.Get(), content);
     if (error == ERROR_SUCCESS && !::FlushFileBuffers(temp.Get())) error = ::GetLastError();
-    if (error == ERROR_SUCCESS) error = RenameOver(temp.Get(), target);
+    if (error == ERROR_SUCCESS) error = RenameOver(temp.Get(), found.target, true);
     if (error != ERROR_SUCCESS) {
         Discard(temp.Get());
         ThrowIoErrorFromWindowsError(error);
     }
+}
+
+// --- Writing a file in pieces ----------------------------------------------
+
+// The temporary file stays open until it is renamed into place through its
+// own handle, or removed through it, as WriteFileSafely does.
+struct FileReplacement::State {
+    std::wstring target;
+    Handle file;          // open until renamed or removed
+    std::string pending;  // appended, not yet written
+    bool replace = true;
+    bool flush = true;
+    bool closed = false;  // nothing more may be appended
+};
+
+FileReplacement::FileReplacement(const DirectoryHandle& directory, const std::string& name,
+                                 const Options& options)
+    : state_(std::make_unique<State>()) {
+    OldFile found = FindOldFile(directory, name);
+    if (found.old.handle.IsOpen() && options.existing == ExistingFile::Refuse)
+        throw IoError(io_code::FileExists);
+    state_->target = found.target;
+    state_->replace = options.existing == ExistingFile::Replace;
+    state_->flush = options.flush;
+    DWORD error = ERROR_SUCCESS;
+    Handle temp;
+    if (options.staging != nullptr) {
+        if (!options.staging->IsOpen()) throw IoError(io_code::FileNotFound);
+        std::wstring folder = FinalPath(AsHandle(options.staging->NativeHandle()));
+        if (folder.empty()) throw IoError(io_code::FileNotFound);
+        if (!folder.ends_with(L'\\')) folder += L'\\';
+        const auto slash = found.target.find_last_of(L'\\');
+        temp = CreateTemporaryIn(LongForm(folder), found.target.substr(slash + 1),
+                                 found.attributes, error);
+    } else {
+        temp = CreateTemporaryBeside(found.target, found.attributes, error);
+    }
+    if (!temp.IsOpen()) ThrowIoErrorFromWindowsError(error);
+    // A file replaced keeps its access list, as a saved one does.
+    if (found.old.handle.IsOpen()) {
+        error = CopyAccessList(found.old.handle.Get(), temp.Get());
+        if (error != ERROR_SUCCESS) {
+            Discard(temp.Get());
+            ThrowIoErrorFromWindowsError(error);
+        }
+    }
+    state_->file = std::move(temp);
+}
+
+FileReplacement::~FileReplacement() { Abandon(); }
+FileReplacement::FileReplacement(FileReplacement&& other) noexcept = default;
+FileReplacement& FileReplacement::operator=(FileReplacement&& other) noexcept {
+    if (this != &other) {
+        Abandon();
+        state_ = std::move(other.state_);
+    }
+    return *this;
+}
+
+void FileReplacement::Abandon() noexcept {
+    if (!state_ || !state_->file.IsOpen()) return;
+    Discard(state_->file.Get());
+    state_->file.Reset();
+}
+
+void FileReplacement::Append(std::string_view bytes) {
+    if (!state_ || !state_->file.IsOpen() || state_->closed) throw IoError(io_code::AccessDenied);
+    state_->pending.append(bytes);
+    if (state_->pending.size() < 64 * 1024) return;
+    if (const DWORD error = WriteAll(state_->file.Get(), state_->pending);
+        error != ERROR_SUCCESS) {
+        Abandon();
+        ThrowIoErrorFromWindowsError(error);
+    }
+    state_->pending.clear();
+}
+
+void FileReplacement::Close() {
+    if (!state_ || !state_->file.IsOpen()) throw IoError(io_code::AccessDenied);
+    if (state_->closed) return;
+    DWORD error = WriteAll(state_->file.Get(), state_->pending);
+    state_->pending = std::string();
+    if (error == ERROR_SUCCESS && state_->flush && !::FlushFileBuffers(state_->file.Get()))
+        error = ::GetLastError();
+    state_->closed = true;
+    if (error != ERROR_SUCCESS) {
+        Abandon();
+        ThrowIoErrorFromWindowsError(error);
+    }
+}
+
+void FileReplacement::Commit() {
+    Close();
+    if (const DWORD error = RenameOver(state_->file.Get(), state_->target, state_->replace);
+        error != ERROR_SUCCESS) {
+        Abandon();
+        ThrowIoErrorFromWindowsError(error);
+    }
+    state_->file.Reset();
 }
 
 // --- Deleting --------------------------------------------------------------

@@ -13,6 +13,7 @@ inline constexpr int AccessDenied = 5;
 inline constexpr int WriteProtected = 19;
 inline constexpr int GeneralFailure = 31;
 inline constexpr int SharingViolation = 32;
+inline constexpr int FileExists = 80;
 inline constexpr int ReadBeyondEnd = 100;
 inline constexpr int DiskFull = 101;
 inline constexpr int InvalidNumericInput = 106;

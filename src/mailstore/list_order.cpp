@@ -75,6 +75,11 @@ std::vector<std::uint32_t> RowCollector::TakeOrder(std::size_t count) {
     count = std::min(count, places_.size());
     std::vector<std::uint32_t> rows(count);
     for (std::size_t i = 0; i < count; ++i) rows[i] = static_cast<std::uint32_t>(i);
+    return TakeOrder(std::move(rows));
+}
+
+std::vector<std::uint32_t> RowCollector::TakeOrder(std::vector<std::uint32_t> rows) {
+    std::sort(rows.begin(), rows.end());  // equal numbers keep their listing order
     std::stable_sort(rows.begin(), rows.end(), [this](std::uint32_t a, std::uint32_t b) {
         const KeyPlace& x = places_[a];
         const KeyPlace& y = places_[b];

@@ -61,6 +61,8 @@ public:
     // Rows 0 to count - 1, all of them added, in list order. The keys are
     // freed; the collector takes no more rows.
     std::vector<std::uint32_t> TakeOrder(std::size_t count);
+    // The same for the rows `rows` (all of them added), in any order given.
+    std::vector<std::uint32_t> TakeOrder(std::vector<std::uint32_t> rows);
 
 private:
     // Where a row's key lies, with its first eight bytes at hand: most

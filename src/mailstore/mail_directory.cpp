@@ -25,19 +25,35 @@ std::string ReadSettingsLine(const DirectoryHandle& directory, const std::string
     return reader.ReadLine();
 }
 
+}  // namespace
+
+std::optional<std::string> ReadSavedMailDirectory(const DirectoryHandle& directory) {
+    const auto name = ResolveEntryName(directory, kSettingsFileName);
+    if (!name) return std::nullopt;
+    return ReadSettingsLine(directory, *name);
+}
+
 // A relative Wine prefix is meant from where the program was started.
-std::string PrefixFrom(const std::string& startDirectory, const std::string& winePrefix) {
+std::string WinePrefixFrom(const std::string& startDirectory, const std::string& winePrefix) {
     if (winePrefix.empty() || winePrefix.front() == '/') return winePrefix;
     return JoinPath(startDirectory, winePrefix);
 }
 
-}  // namespace
+void DeleteMessageFile(const DirectoryHandle& listed, const std::string& fileName) {
+    try {
+        RemoveFileEntry(listed, fileName);
+    } catch (const IoError& e) {
+        // Any other reason is told as the file layer gives it.
+        if (e.Code() != io_code::FileNotFound) throw;
+        throw IoError(io_code::FileNotFound, kDeleteFileNotFound);
+    }
+}
 
 MailDirectory::MailDirectory(PathText& path, MessageList& list, const std::string& startDirectory,
                              const std::string& winePrefix)
     : path_(path),
       list_(list),
-      winePrefix_(PrefixFrom(startDirectory, winePrefix)),
+      winePrefix_(WinePrefixFrom(startDirectory, winePrefix)),
       start_(DirectoryHandle::Open(startDirectory)),
       current_(start_.Duplicate()) {}
 
@@ -112,13 +128,7 @@ void MailDirectory::LoadMailDirectory() {
 }
 
 void MailDirectory::DeleteMessageFile(const std::string& fileName) {
-    try {
-        RemoveFileEntry(listed_, fileName);
-    } catch (const IoError& e) {
-        // Any other reason is told as the file layer gives it.
-        if (e.Code() != io_code::FileNotFound) throw;
-        throw IoError(io_code::FileNotFound, kDeleteFileNotFound);
-    }
+    korvel::DeleteMessageFile(listed_, fileName);
 }
 
 }  // namespace korvel

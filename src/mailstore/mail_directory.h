@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "file_system.h"
@@ -19,6 +20,24 @@ public:
 
 inline constexpr char kSettingsFileName[] = "KORVEL.INI";
 inline constexpr char kDefaultMailDirectory[] = "C:\\MERIDIAN\\MAIL\\";
+
+// The mail directory path saved in the settings file of `directory` (its
+// first line, found without regard to letter case), without writing
+// anything; nullopt when there is no settings file there. Throws IoError when
+// there is one that cannot be read.
+std::optional<std::string> ReadSavedMailDirectory(const DirectoryHandle& directory);
+
+// A Wine prefix as the program is given it, made absolute: a relative one is
+// meant from `startDirectory`.
+std::string WinePrefixFrom(const std::string& startDirectory, const std::string& winePrefix);
+
+// Removes the message file `fileName` (a row's FileName) from the listed
+// directory `listed`, as RemoveFileEntry does: a file directly inside it, or
+// a symbolic link there (never what it leads to). Throws IoError with the
+// reason when nothing was removed: "File not Found" when it is gone, also for
+// an empty name, and the file layer's text for any other reason ("File access
+// denied" for a read-only file, a directory, a special file).
+void DeleteMessageFile(const DirectoryHandle& listed, const std::string& fileName);
 
 // The mail directory commands: scan, start-up read, save and load. Owns no
 // window; works on a path text and a message list.
@@ -81,12 +100,8 @@ public:
     void LoadMailDirectory();
 
     // Removes the listed message file `fileName` (a row's FileName) from the
-    // listed directory, as RemoveFileEntry does: a file directly inside it,
-    // or a symbolic link there (never what it leads to). Throws IoError with
-    // the reason when nothing was removed: "File not Found" when it is gone,
-    // also for an empty name (the empty row of an unreadable entry, or no
-    // row), and the file layer's text for any other reason ("File access
-    // denied" for a read-only file, a directory, a special file).
+    // listed directory (the free DeleteMessageFile). An empty name is that of
+    // the empty row of an unreadable entry, or of no row: "File not Found".
     void DeleteMessageFile(const std::string& fileName);
 
     // The directory the last scan listed, held open since; no directory

@@ -65,11 +65,12 @@ private:
 class ReadRun {
 public:
     ReadRun(const DirectoryHandle& directory, const Listing& listing, MessageRowSlots& slots,
-            RowCollector& keys)
+            RowCollector& keys, OnUnreadableEntry onUnreadable)
         : directory_(directory),
           listing_(listing),
           slots_(slots),
           keys_(keys),
+          readOn_(onUnreadable == OnUnreadableEntry::ReadOn),
           firstFailed_(listing.Size()) {}
 
     // One reader's work: takes the next entries not yet taken, a few at a
@@ -96,6 +97,10 @@ public:
                 try {
                     ReadMessageSummary(directory_, name, listing_.Regular(entry), header);
                 } catch (const IoError& e) {
+                    if (readOn_) {
+                        Note(entry, e.Code());
+                        continue;
+                    }
                     // Every entry this reader could take next is listed later.
                     Fail(entry, e.Code());
                     return;
@@ -120,7 +125,36 @@ public:
         return failedCode_;
     }
 
+    // Once every reader has ended, reading on past failures: the entries
+    // read, in listing order, and those that could not be, in listing order.
+    std::vector<std::uint32_t> ReadEntries() {
+        std::sort(unreadable_.begin(), unreadable_.end());
+        std::vector<std::uint32_t> read;
+        read.reserve(listing_.Size() - unreadable_.size());
+        auto failed = unreadable_.begin();
+        for (std::size_t entry = 0; entry < listing_.Size(); ++entry) {
+            if (failed != unreadable_.end() && failed->first == entry) {
+                ++failed;
+                continue;
+            }
+            read.push_back(static_cast<std::uint32_t>(entry));
+        }
+        return read;
+    }
+    std::vector<UnreadableEntry> Unreadable() const {
+        std::vector<UnreadableEntry> entries;
+        entries.reserve(unreadable_.size());
+        for (const auto& [entry, code] : unreadable_)
+            entries.push_back({std::string(listing_.Name(entry)), code});
+        return entries;
+    }
+
 private:
+    void Note(std::size_t entry, int code) {
+        std::lock_guard lock(mutex_);
+        unreadable_.emplace_back(entry, code);
+    }
+
     void Fail(std::size_t entry, int code) {
         std::lock_guard lock(mutex_);
         if (entry < firstFailed_.load(std::memory_order_relaxed)) {
@@ -139,6 +173,9 @@ private:
     const Listing& listing_;
     MessageRowSlots& slots_;
     RowCollector& keys_;
+    const bool readOn_;
+    // Reading on: the entries that could not be read, and why.
+    std::vector<std::pair<std::size_t, int>> unreadable_;
     // Entries a reader takes at once. Every update of the shared counter
     // moves its cache line between the cores; taking a few at a time saves
     // most of that while keeping the reads in flight close together.
@@ -165,7 +202,7 @@ unsigned HeaderReaderCount(std::size_t entries) {
 }
 
 ScannedRows ReadMessageRows(const DirectoryHandle& directory, const NumberOrder& order,
-                            unsigned readers) {
+                            unsigned readers, OnUnreadableEntry onUnreadable) {
     Listing listing;
     ForEachMessageEntry(directory,
                         [&](const std::string& name, bool regular) { listing.Add(name, regular); });
@@ -176,7 +213,7 @@ ScannedRows ReadMessageRows(const DirectoryHandle& directory, const NumberOrder&
 
     MessageRowSlots slots(entries, listing.NameBytes());
     RowCollector keys(order, entries, readers);
-    ReadRun run(directory, listing, slots, keys);
+    ReadRun run(directory, listing, slots, keys, onUnreadable);
     unsigned started = 1;
     {
         std::vector<std::jthread> others;
@@ -195,6 +232,13 @@ ScannedRows ReadMessageRows(const DirectoryHandle& directory, const NumberOrder&
     ScannedRows result;
     result.readers = started;
     const std::size_t completed = run.Completed();
+    if (onUnreadable == OnUnreadableEntry::ReadOn) {
+        result.unreadable = run.Unreadable();
+        std::vector<std::uint32_t> read = run.ReadEntries();
+        listing.Free();
+        result.rows = slots.Take(keys.TakeOrder(std::move(read)));
+        return result;
+    }
     result.errorCode = run.ErrorCode();
     listing.Free();
     result.rows = slots.Take(keys.TakeOrder(completed));

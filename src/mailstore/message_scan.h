@@ -5,6 +5,8 @@
 
 #include <cstddef>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "file_system.h"
 #include "list_order.h"
@@ -12,14 +14,28 @@
 
 namespace korvel {
 
+// What a scan does at an entry it cannot read: stop there, as the window's
+// list does, or leave that entry out, note it and read on, as a command that
+// reports every unreadable letter at its end does.
+enum class OnUnreadableEntry { Stop, ReadOn };
+
+// An entry that could not be read, and the IoError code of why.
+struct UnreadableEntry {
+    std::string name;
+    int code = 0;
+};
+
 // What reading the message entries of a directory gave.
 struct ScannedRows {
-    // The rows of the entries listed before the first one that could not
-    // be read (of every entry when all could), in list order.
+    // Stop: the rows of the entries listed before the first one that could
+    // not be read (of every entry when all could). ReadOn: the rows of every
+    // entry that could be read. In list order either way.
     MessageRows rows;
-    // The IoError code of the first entry, in listing order, that could not
-    // be read; none when every entry could.
+    // Stop: the IoError code of the first entry, in listing order, that
+    // could not be read; none when every entry could. ReadOn: always none.
     std::optional<int> errorCode;
+    // ReadOn: every entry that could not be read, in listing order.
+    std::vector<UnreadableEntry> unreadable;
     // How many threads read headers, the calling one included.
     unsigned readers = 0;
 };
@@ -50,7 +66,12 @@ unsigned HeaderReaderCount(std::size_t entries);
 // the file access rights the calling thread has when it calls (on Linux,
 // setfsuid is per thread). Errors other than IoError (no memory) are
 // rethrown on the calling thread once every reader has ended.
+//
+// With OnUnreadableEntry::ReadOn an entry that cannot be read ends nothing:
+// it is left out of the rows and listed in `unreadable`, and every other
+// entry is read.
 ScannedRows ReadMessageRows(const DirectoryHandle& directory, const NumberOrder& order,
-                            unsigned readers = 0);
+                            unsigned readers = 0,
+                            OnUnreadableEntry onUnreadable = OnUnreadableEntry::Stop);
 
 }  // namespace korvel

@@ -41,6 +41,19 @@ void CutFixedField(std::string& text, std::size_t begin, std::size_t end) {
     text.erase(0, begin);
 }
 
+// The fields from the header lines `reader` gives.
+void ReadHeaderFields(TextReader& reader, MessageHeader& header) {
+    // Each field is read as its whole line, of which only the first bytes
+    // are held, and then cut down to its positions.
+    reader.ReadLineInto(header.From, kFromStart + kSummaryFieldLimit);
+    CutTextField(header.From, kFromStart);
+    reader.ReadLineInto(header.Subject, 0);  // line 2, not used
+    reader.ReadLineInto(header.Subject, kSubjectStart + kSummaryFieldLimit);
+    CutTextField(header.Subject, kSubjectStart);
+    reader.ReadLineInto(header.Date, kDateEnd);
+    CutFixedField(header.Date, kDateStart, kDateEnd);
+}
+
 }  // namespace
 
 std::size_t MessageNumberLength(std::string_view fileName) {
@@ -61,15 +74,12 @@ std::string FileNameInTexts(std::string_view fileName) {
 void ReadMessageSummary(const DirectoryHandle& directory, const std::string& entryName,
                         bool listedAsRegularFile, MessageHeader& header) {
     TextReader reader(directory, entryName, LineEnds::CarriageReturn, listedAsRegularFile);
-    // Each field is read as its whole line, of which only the first bytes
-    // are held, and then cut down to its positions.
-    reader.ReadLineInto(header.From, kFromStart + kSummaryFieldLimit);
-    CutTextField(header.From, kFromStart);
-    reader.ReadLineInto(header.Subject, 0);  // line 2, not used
-    reader.ReadLineInto(header.Subject, kSubjectStart + kSummaryFieldLimit);
-    CutTextField(header.Subject, kSubjectStart);
-    reader.ReadLineInto(header.Date, kDateEnd);
-    CutFixedField(header.Date, kDateStart, kDateEnd);
+    ReadHeaderFields(reader, header);
+}
+
+void ReadMessageSummary(std::string_view bytes, MessageHeader& header) {
+    TextReader reader(bytes, LineEnds::CarriageReturn);
+    ReadHeaderFields(reader, header);
 }
 
 }  // namespace korvel

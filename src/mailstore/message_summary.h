@@ -58,4 +58,7 @@ struct MessageHeader {
 void ReadMessageSummary(const DirectoryHandle& directory, const std::string& entryName,
                         bool listedAsRegularFile, MessageHeader& header);
 
+// The same fields of a message file already read whole, `bytes`.
+void ReadMessageSummary(std::string_view bytes, MessageHeader& header);
+
 }  // namespace korvel

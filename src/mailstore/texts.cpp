@@ -14,6 +14,8 @@ std::string IoErrorText(int code) {
             return "Too many open files";
         case io_code::AccessDenied:
             return "File access denied";
+        case io_code::FileExists:
+            return "File exists";
         case io_code::ReadBeyondEnd:
             return "Read beyond end of file";
         case io_code::DiskFull:

@@ -20,7 +20,14 @@ const std::array<char16_t, 256>& AnsiTable() {
     return table;
 }
 
+// Text up to its first NUL.
+std::string_view UpToNul(std::string_view text) { return text.substr(0, text.find('\0')); }
+
 }  // namespace
+
+QString RowNumberText(std::string_view number) { return PathFromBytes(std::string(UpToNul(number))); }
+
+QString RowFieldText(std::string_view field) { return FromWindows1252(UpToNul(field)); }
 
 QString FromWindows1252(std::string_view bytes) {
     const auto& table = AnsiTable();

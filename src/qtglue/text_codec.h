@@ -24,4 +24,11 @@ QString PathFromBytes(const std::string& bytes);
 // (QFile::encodeName; UTF-8 on Windows).
 std::string PathToBytes(const QString& path);
 
+// The texts of a message list row's cells, as the list shows them: up to the
+// first NUL, like any C string (the date field may hold NULs, which the
+// header reader keeps there). The number is the start of a file name, in the
+// file system's encoding; the other fields are message text (Windows-1252).
+QString RowNumberText(std::string_view number);
+QString RowFieldText(std::string_view field);
+
 }  // namespace korvel

@@ -1,21 +1,11 @@
 #include "ui/message_list_model.h"
 
 #include <stdexcept>
-#include <string>
-#include <string_view>
 
 #include "qtglue/text_codec.h"
 #include "ui/texts.h"
 
 namespace korvel {
-
-namespace {
-
-// A list cell shows its text up to the first NUL, like any C string; the
-// date field may hold NULs (the header reader keeps them there).
-std::string_view UpToNul(std::string_view text) { return text.substr(0, text.find('\0')); }
-
-}  // namespace
 
 MessageListModel::MessageListModel(QObject* parent) : QAbstractTableModel(parent) {}
 
@@ -55,15 +45,13 @@ QVariant MessageListModel::data(const QModelIndex& index, int role) const {
     const MessageRow row = Row(index.row());
     switch (index.column()) {
         case NumberColumn:
-            // The number is the start of a file name, in the file system's
-            // encoding; the other fields are message text.
-            return PathFromBytes(std::string(UpToNul(row.Number)));
+            return RowNumberText(row.Number);
         case FromColumn:
-            return FromWindows1252(UpToNul(row.From));
+            return RowFieldText(row.From);
         case SubjectColumn:
-            return FromWindows1252(UpToNul(row.Subject));
+            return RowFieldText(row.Subject);
         case DateColumn:
-            return FromWindows1252(UpToNul(row.Date));
+            return RowFieldText(row.Date);
         default:
             return {};
     }

@@ -273,6 +273,53 @@ void TestFileSystem::replacesFileFoundIgnoringCase() {
     QCOMPARE(Q(ReadBytes(dir_ + "/korvel.ini")), B("new\r\n"));
 }
 
+// A file written in pieces appears only at its commit, complete; one given
+// up, or refused at its commit, leaves nothing behind; one staged elsewhere
+// is renamed from there.
+void TestFileSystem::writesAFileInPieces() {
+    const DirectoryHandle dir = DirectoryHandle::Open(dir_);
+    WriteBytes(dir_ + "/old.mbox", "old");
+    {
+        FileReplacement file(dir, "old.mbox", {});
+        file.Append("new ");
+        file.Append(std::string(100000, 'x'));
+        QCOMPARE(Q(ReadBytes(dir_ + "/old.mbox")), B("old"));
+        file.Commit();
+    }
+    QCOMPARE(ReadBytes(dir_ + "/old.mbox"), "new " + std::string(100000, 'x'));
+    {
+        FileReplacement abandoned(dir, "old.mbox", {});
+        abandoned.Append("lost");
+    }
+    QCOMPARE(EntryNames(dir_), QStringList{"old.mbox"});
+
+    FileReplacement::Options refuse;
+    refuse.existing = ExistingFile::Refuse;
+    QCOMPARE(ErrorText([&] { FileReplacement(dir, "old.mbox", refuse); }), "File exists");
+    FileReplacement late(dir, "late.mbox", refuse);
+    late.Append("mine");
+    WriteBytes(dir_ + "/late.mbox", "theirs");  // came meanwhile
+    QCOMPARE(ErrorText([&] { late.Commit(); }), "File exists");
+    QCOMPARE(Q(ReadBytes(dir_ + "/late.mbox")), B("theirs"));
+    QCOMPARE(EntryNames(dir_), (QStringList{"late.mbox", "old.mbox"}));
+
+    MakeDirectory(dir_ + "/tmp");
+    MakeDirectory(dir_ + "/cur");
+    const DirectoryHandle staging = DirectoryHandle::Open(dir_ + "/tmp");
+    FileReplacement::Options staged;
+    staged.staging = &staging;
+    staged.flush = false;
+    const DirectoryHandle cur = DirectoryHandle::Open(dir_ + "/cur");
+    FileReplacement letter(cur, "a,2,S", staged);
+    letter.Append("letter");
+    letter.Close();
+    QCOMPARE(EntryNames(dir_ + "/cur"), QStringList());
+    QCOMPARE(EntryNames(dir_ + "/tmp").size(), 1);
+    letter.Commit();
+    QCOMPARE(EntryNames(dir_ + "/cur"), QStringList{"a,2,S"});
+    QCOMPARE(EntryNames(dir_ + "/tmp"), QStringList());
+}
+
 void TestFileSystem::refusesToReplaceWhatIsNotAFile_data() {
     QTest::addColumn<MakeEntry>("make");  // what stands at KORVEL.INI
     QTest::addColumn<int>("code");

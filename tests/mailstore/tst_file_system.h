@@ -38,6 +38,7 @@ private slots:
 
     void writesAtomically();
     void replacesFileFoundIgnoringCase();
+    void writesAFileInPieces();
     void refusesToReplaceWhatIsNotAFile_data();
     void refusesToReplaceWhatIsNotAFile();
 

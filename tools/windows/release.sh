@@ -3,8 +3,9 @@
 #
 #   tools/windows/release.sh BUILD_DIR QT_DIR OUT_DIR
 #
-# OUT_DIR/korvel-<version>-windows.zip: korvel.exe with the DLLs and Qt
-# plugins it needs, and the players' notes for Windows as README.TXT;
+# OUT_DIR/korvel-<version>-windows.zip: korvel.exe and korvel-cli.exe (a
+# console program) with the DLLs and Qt plugins they need, and the players'
+# notes for Windows as README.TXT;
 # OUT_DIR/korvel-<version>-setup.exe: the same files in an NSIS installer.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
@@ -17,7 +18,10 @@ out="$(cd "$out" && pwd)"
 version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")"
 [ -n "$version" ] || { echo "release.sh: no project version in $build" >&2; exit 1; }
 exe="$build/korvel.exe"
-[ -f "$exe" ] || { echo "release.sh: $exe is not built" >&2; exit 1; }
+cli="$build/korvel-cli.exe"
+for f in "$exe" "$cli"; do
+    [ -f "$f" ] || { echo "release.sh: $f is not built" >&2; exit 1; }
+done
 
 cxx=x86_64-w64-mingw32-g++-posix
 stage="$build/release-stage/Korvel"
@@ -25,6 +29,7 @@ rm -rf "$build/release-stage"
 mkdir -p "$stage/platforms" "$stage/styles"
 
 x86_64-w64-mingw32-strip -o "$stage/korvel.exe" "$exe"
+x86_64-w64-mingw32-strip -o "$stage/korvel-cli.exe" "$cli"
 for dll in Qt6Core Qt6Gui Qt6Widgets Qt6PrintSupport; do
     cp "$qt/bin/$dll.dll" "$stage/"
 done

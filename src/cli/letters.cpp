@@ -1,0 +1,138 @@
+#include "cli/letters.h"
+
+#include <algorithm>
+#include <atomic>
+#include <optional>
+#include <thread>
+
+#include "cli/texts.h"
+#include "mailstore/errors.h"
+#include "mailstore/texts.h"
+#include "mailstore/list_order.h"
+#include "mailstore/message_scan.h"
+#include "mailstore/message_summary.h"
+#include "qtglue/text_codec.h"
+#include "reading/message_text.h"
+
+namespace korvel {
+
+namespace {
+
+bool IsDigits(std::string_view text) {
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The value of a number of digits, without leading zeros.
+std::string_view Value(std::string_view digits) {
+    const auto first = digits.find_first_not_of('0');
+    return first == std::string_view::npos ? std::string_view("0") : digits.substr(first);
+}
+
+std::string_view NumberOf(const std::string& name) {
+    return std::string_view(name).substr(0, MessageNumberLength(name));
+}
+
+// The name without its ".msg" (any case).
+std::string_view Stem(const std::string& name) {
+    return std::string_view(name).substr(0, name.size() - 4);
+}
+
+std::vector<std::string> Matching(const std::vector<std::string>& names,
+                                  const std::function<bool(const std::string&)>& matches) {
+    std::vector<std::string> found;
+    for (const std::string& name : names)
+        if (matches(name)) found.push_back(name);
+    return found;
+}
+
+}  // namespace
+
+MessageRows ListLetters(CommandContext& context, const MailFolder& folder) {
+    const NumberOrder order;
+    ScannedRows scanned =
+        ReadMessageRows(folder.directory, order, 0, OnUnreadableEntry::ReadOn);
+    for (const UnreadableEntry& entry : scanned.unreadable)
+        context.FailLetter(entry.name, QString::fromStdString(IoErrorText(entry.code)));
+    return std::move(scanned.rows);
+}
+
+std::vector<std::string> NamedLetters(CommandContext& context, const MailFolder& folder,
+                                      const QStringList& arguments) {
+    std::vector<std::string> listed;
+    ForEachMessageEntry(folder.directory,
+                        [&](const std::string& name, bool) { listed.push_back(name); });
+    std::vector<std::string> letters;
+    for (const QString& argument : arguments) {
+        const std::string given = PathToBytes(argument);
+        if (MatchesMessagePattern(given)) {
+            // A file name: as it is, else in another letter case.
+            auto found = Matching(listed, [&](const std::string& name) { return name == given; });
+            if (found.empty()) {
+                const auto resolved = ResolveEntryName(folder.directory, given);
+                if (resolved && MatchesMessagePattern(*resolved)) found.push_back(*resolved);
+            }
+            if (found.empty()) {
+                context.Fail(NoSuchLetter(argument));
+                continue;
+            }
+            letters.push_back(found.front());
+            continue;
+        }
+        auto found = Matching(listed, [&](const std::string& name) { return NumberOf(name) == given; });
+        if (found.empty())
+            found = Matching(listed, [&](const std::string& name) { return Stem(name) == given; });
+        if (found.empty() && IsDigits(given)) {
+            found = Matching(listed, [&](const std::string& name) {
+                return IsDigits(NumberOf(name)) && Value(NumberOf(name)) == Value(given);
+            });
+        }
+        if (found.empty()) {
+            context.Fail(NoLetterNumbered(argument));
+        } else if (found.size() > 1) {
+            std::sort(found.begin(), found.end());
+            QStringList names;
+            for (const std::string& name : found) names << PathFromBytes(name);
+            context.Fail(SharedNumber(argument, names.join(QStringLiteral(", "))));
+        } else {
+            letters.push_back(found.front());
+        }
+    }
+    return letters;
+}
+
+LetterFile ReadLetter(const DirectoryHandle& directory, const std::string& name) {
+    WholeFile file;
+    try {
+        file = ReadWholeFile(directory, name, kMemoCapacityBytes);
+    } catch (const IoError& error) {
+        throw LetterUnreadable(error.what());
+    }
+    if (file.tooLarge) throw LetterUnreadable(LetterTooLarge().toStdString());
+    return {name, std::move(file.bytes), file.modified};
+}
+
+unsigned ParallelThreads(std::size_t count) {
+    return static_cast<unsigned>(std::clamp<std::size_t>(HeaderReaderCount(count), 1, std::max<std::size_t>(count, 1)));
+}
+
+void ForEachInParallel(std::size_t count,
+                       const std::function<void(std::size_t index, unsigned thread)>& work) {
+    if (count == 0) return;
+    const unsigned threads = ParallelThreads(count);
+    std::atomic<std::size_t> next{0};
+    const auto run = [&](unsigned thread) {
+        for (std::size_t i = next.fetch_add(1); i < count; i = next.fetch_add(1)) work(i, thread);
+    };
+    std::vector<std::jthread> others;
+    for (unsigned thread = 1; thread < threads; ++thread) {
+        try {
+            others.emplace_back(run, thread);
+        } catch (const std::system_error&) {
+            break;  // the threads started do the work
+        }
+    }
+    run(0);
+}
+
+}  // namespace korvel

@@ -1,0 +1,57 @@
+#pragma once
+
+// The letters of a mail directory as the commands find and read them: the
+// rows as the window lists them, letters named on the command line, a
+// letter's file read whole, and work on many letters at once.
+
+#include <QStringList>
+
+#include <cstddef>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "cli/command.h"
+#include "cli/mail_format.h"
+#include "mailstore/message_rows.h"
+
+namespace korvel {
+
+// The rows of the mail directory, in list order, as the window lists them
+// (the same scan), of every letter that can be read: unlike the window's
+// scan, an unreadable letter ends nothing. Each one is told as a failure of
+// the command.
+MessageRows ListLetters(CommandContext& context, const MailFolder& folder);
+
+// The files of the letters `arguments` name, in the order named: a letter's
+// file name (any letter case), or a number: the letter listed with that
+// number, else the one whose name is the number and ".msg" (10000.msg, listed
+// as 1000), else, for digits, the one listed with a number of the same value
+// ("10" for 0010). A name that names no letter, and a number that several
+// letters share, are told as failures and left out.
+std::vector<std::string> NamedLetters(CommandContext& context, const MailFolder& folder,
+                                      const QStringList& arguments);
+
+// A letter that cannot be read, and why.
+class LetterUnreadable : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Reads the letter file `name` of `directory` whole, at most as much as the
+// window's message pane takes (1 MiB). Throws LetterUnreadable.
+LetterFile ReadLetter(const DirectoryHandle& directory, const std::string& name);
+
+// How many threads ForEachInParallel uses for `count` calls: as many as the
+// scan reads with.
+unsigned ParallelThreads(std::size_t count);
+
+// Calls `work` for 0 to `count` - 1 on ParallelThreads(count) threads (the
+// calling one among them), each call with the number of the thread making it
+// (below ParallelThreads(count)), and returns once all calls have. `work`
+// must not throw.
+void ForEachInParallel(std::size_t count,
+                       const std::function<void(std::size_t index, unsigned thread)>& work);
+
+}  // namespace korvel

@@ -1,0 +1,119 @@
+#include "cli/texts.h"
+
+namespace korvel {
+
+namespace {
+
+QString Program() { return QString::fromLatin1(kProgramName); }
+
+}  // namespace
+
+QString ProgramHelp(const QString& commandLines) {
+    return ProgramUsage() +
+           QStringLiteral(
+               "\nReads the Meridian letters (NNNN.msg) of a mail directory, as Korvel's\n"
+               "window does: lists, shows, searches, deletes and exports them.\n\n"
+               "Commands:\n") +
+           commandLines +
+           QStringLiteral(
+               "\nOptions:\n"
+               "  --dir DIR      the mail directory (a drive path such as C:\\MERIDIAN\\MAIL\\\n"
+               "                 is looked up in the Wine prefix); without it, the one saved\n"
+               "                 in KORVEL.INI here, else in Korvel's menu settings, else\n"
+               "                 the default path\n"
+               "  -h, --help     this help; `%1 help COMMAND` for a command's\n"
+               "  -v, --version  the version\n")
+               .arg(Program());
+}
+
+QString ProgramUsage() {
+    return QStringLiteral("usage: %1 [--dir DIR] COMMAND [ARGUMENTS]\n").arg(Program());
+}
+
+QString CommandUsage(const QString& name, const QString& synopsis) {
+    return QStringLiteral("usage: %1 [--dir DIR] %2 %3\n").arg(Program(), name, synopsis);
+}
+
+QString TryHelp(const QString& command) {
+    if (command.isEmpty()) return QStringLiteral("Try '%1 --help'.\n").arg(Program());
+    return QStringLiteral("Try '%1 help %2'.\n").arg(Program(), command);
+}
+
+QString UnknownCommand(const QString& name) {
+    return QStringLiteral("'%1' is no command").arg(name);
+}
+
+QString NoCommand() { return QStringLiteral("no command given"); }
+
+QString SettingsUnreadable(const QString& directory, const QString& reason) {
+    return QStringLiteral("KORVEL.INI in %1: %2")
+        .arg(directory, reason);
+}
+
+QString NoDriveInPrefix(const QString& typed, const QString& prefix) {
+    return QStringLiteral("the mail directory %1 is not in the Wine prefix %2")
+        .arg(typed, prefix);
+}
+
+QString CannotEnterDirectory(const QString& typed) {
+    return QStringLiteral("cannot open the mail directory '%1': no such directory, or no access")
+        .arg(typed);
+}
+
+QString CannotListDirectory(const QString& path) {
+    return QStringLiteral("cannot read the mail directory %1: File access denied")
+        .arg(path);
+}
+
+QString NoLetterNumbered(const QString& number) {
+    return QStringLiteral("%1: no such letter").arg(number);
+}
+
+QString SharedNumber(const QString& number, const QString& fileNames) {
+    return QStringLiteral("%1: letters %2 share this number; name one by its file").arg(number, fileNames);
+}
+
+QString NoSuchLetter(const QString& name) { return QStringLiteral("%1: File not found").arg(name); }
+
+QString LetterTooLarge() { return QStringLiteral("larger than 1 MiB, more than a letter holds"); }
+
+QString NoLetterGiven() { return QStringLiteral("no letter named"); }
+
+QString TwoFormats() { return QStringLiteral("--tsv and --json exclude each other"); }
+
+QString UnknownSearchField(const QString& field) {
+    return QStringLiteral("'%1' is not one of from, subject, text").arg(field);
+}
+
+QString NoSearchText() { return QStringLiteral("no text to search for"); }
+
+QString DeletePrompt(const QString& fileName) {
+    return QStringLiteral("Delete %1? [y/N] ").arg(fileName);
+}
+
+QString DeleteWithoutTerminal() {
+    return QStringLiteral("standard input is no terminal to ask on; give --yes to delete");
+}
+
+QString ExportTargets() {
+    return QStringLiteral("give one of --mbox FILE, --maildir DIR, --text DIR");
+}
+
+QString ExportDone(qsizetype letters, const QString& where) {
+    return letters == 1 ? QStringLiteral("1 letter exported to %1\n").arg(where)
+                        : QStringLiteral("%1 letters exported to %2\n").arg(letters).arg(where);
+}
+
+QString ExportTargetExists(const QString& path) {
+    return QStringLiteral("%1: File exists (give --force to replace it)").arg(path);
+}
+
+QString CannotMakeFolder(const QString& path) {
+    return QStringLiteral("%1: cannot make this folder").arg(path);
+}
+
+QString CannotWrite(const QString& path, const QString& reason) {
+    return QStringLiteral("%1: %2").arg(path, reason);
+}
+
+}  // namespace korvel

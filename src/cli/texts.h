@@ -1,0 +1,45 @@
+#pragma once
+
+// Every text of the command-line program that the user sees, but the
+// commands' option descriptions, which stand beside their options.
+
+#include <QString>
+
+namespace korvel {
+
+inline constexpr char kProgramName[] = "korvel-cli";
+
+// The program's help: what it does and its commands (the lines of each).
+QString ProgramHelp(const QString& commandLines);
+QString ProgramUsage();
+QString CommandUsage(const QString& name, const QString& synopsis);
+QString TryHelp(const QString& command);
+QString UnknownCommand(const QString& name);
+QString NoCommand();
+
+// The mail directory.
+QString SettingsUnreadable(const QString& directory, const QString& reason);
+QString NoDriveInPrefix(const QString& typed, const QString& prefix);
+QString CannotEnterDirectory(const QString& typed);
+QString CannotListDirectory(const QString& path);
+
+// Naming letters.
+QString NoLetterNumbered(const QString& number);
+QString SharedNumber(const QString& number, const QString& fileNames);
+QString NoSuchLetter(const QString& name);
+QString LetterTooLarge();
+QString NoLetterGiven();
+
+// Commands' own.
+QString TwoFormats();
+QString UnknownSearchField(const QString& field);
+QString NoSearchText();
+QString DeletePrompt(const QString& fileName);
+QString DeleteWithoutTerminal();
+QString ExportTargets();
+QString ExportDone(qsizetype letters, const QString& where);
+QString ExportTargetExists(const QString& path);
+QString CannotMakeFolder(const QString& path);
+QString CannotWrite(const QString& path, const QString& reason);
+
+}  // namespace korvel

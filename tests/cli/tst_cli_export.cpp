@@ -1,0 +1,238 @@
+// korvel-cli export: the letters written as mail and read back by other
+// programs (Python's mail parser, mblaze), as text files, and never half
+// written.
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTimeZone>
+#include <QTest>
+
+#include <filesystem>
+
+#include "cli_run.h"
+#include "letters_fixture.h"
+#include "tst_cli_export.h"
+
+using namespace korvel;
+using namespace korvel::test;
+
+namespace korvel::test {
+
+Letters ExportedLetters() {
+    return {
+        {"0001.msg", Letter("Aldric Thornwood", "Welcome to the Ember Coast")},
+        {"0006.msg", Letter("S\xE9verine d'Aubrac", "Caf\xE9 au lait \xE0 la taverne",
+                            "Fri Dec 18, 2026 10:45", "From the harbour,\r\n>From me\r\n\xE9t\xE9\r\n")},
+        {"0007.msg", "no header block here\r\nsecond line\r\n"},
+        {"0008.msg", Letter("Harbour \"Watch\"", "Storm", "Mon sometime soon")},
+        {"0009.msg", Letter("Quartermaster Brede", "=?utf-8?q?not_a_word?=", "Mon Dec 14, 2026 05:12",
+                            QByteArray(1200, 'w') + " \xE9\r\n")},
+    };
+}
+
+}  // namespace korvel::test
+
+namespace {
+
+// What Python's parser read from a mailbox; skips the test where Python is
+// missing (under Wine).
+QJsonArray ReadBack(const QString& kind, const std::string& path) {
+    const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
+    if (python.isEmpty()) return {};
+    QProcess process;
+    process.start(python, {QStringLiteral(KORVEL_READ_MAIL), kind, PathAsText(path)});
+    if (!process.waitForFinished(60000) || process.exitCode() != 0)
+        qWarning() << process.readAllStandardError();
+    return QJsonDocument::fromJson(process.readAllStandardOutput()).array();
+}
+
+void SetModified(const std::string& path, std::int64_t seconds) {
+    QFile file(PathAsText(path));
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.setFileTime(QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC),
+                             QFileDevice::FileModificationTime));
+}
+
+}  // namespace
+
+void TestCliExport::init() {
+    mail_ = std::make_unique<MailFixture>();
+    out_ = std::make_unique<MailFixture>();
+    QVERIFY(mail_->IsValid() && out_->IsValid());
+    WriteLetters(*mail_, ExportedLetters());
+    // 2027-01-15 08:00 UTC: the date of the letters without one.
+    SetModified(mail_->PathOf("0007.msg"), 1'800'000'000);
+    SetModified(mail_->PathOf("0008.msg"), 1'800'000'000);
+}
+
+void TestCliExport::cleanup() {
+    mail_.reset();
+    out_.reset();
+}
+
+CliRun TestCliExport::Export(const QStringList& arguments) const {
+    return RunCliOn(mail_->Path(), QStringList{"export"} + arguments, out_->Path());
+}
+
+void TestCliExport::mailReadBack_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("mbox") << "mbox";
+    QTest::newRow("Maildir") << "maildir";
+}
+
+// Every header, name, subject, date and body as another parser reads them,
+// with no defect, one message per letter, in list order.
+void TestCliExport::mailReadBack() {
+    QFETCH(QString, kind);
+    const std::string target = out_->PathOf(kind == u"mbox" ? "letters.mbox" : "Mail");
+    const CliRun run = Export({"--" + kind, QString::fromStdString(target)});
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.out, "5 letters exported to " + QByteArray::fromStdString(target) + "\n");
+    const QJsonArray messages = ReadBack(kind, target);
+    if (messages.isEmpty()) QSKIP("Python's mail parser is not here");
+    QCOMPARE(messages.size(), 5);
+    const auto message = [&](int i) { return messages.at(i).toObject(); };
+    for (int i = 0; i < 5; ++i) QCOMPARE(message(i)["defects"].toArray(), QJsonArray{});
+
+    const QJsonObject aldric = message(0);
+    QCOMPARE(aldric["from"].toObject()["name"].toString(), QString("Aldric Thornwood"));
+    QCOMPARE(aldric["from"].toObject()["address"].toString(), QString("aldric.thornwood@meridian.invalid"));
+    QCOMPARE(aldric["to"].toObject()["name"].toString(), QString("Ysolde Marrow"));
+    QCOMPARE(aldric["subject"].toString(), QString("Welcome to the Ember Coast"));
+    QCOMPARE(aldric["date"].toString(), QString("2026-12-14T05:12:00+01:00"));  // TZ is Europe/Berlin here
+    QCOMPARE(aldric["file"].toString(), QString("0001.msg"));
+    QCOMPARE(aldric["charset"].toString(), QString("utf-8"));
+    QCOMPARE(aldric["body"].toString(), QString("Body text.\n"));
+
+    const QJsonObject severine = message(1);
+    QCOMPARE(severine["from"].toObject()["name"].toString(), u"Séverine d'Aubrac"_qs);
+    QCOMPARE(severine["from"].toObject()["address"].toString(), QString("severine.d.aubrac@meridian.invalid"));
+    QCOMPARE(severine["subject"].toString(), u"Café au lait à la taverne"_qs);
+    QCOMPARE(severine["date"].toString(), QString("2026-12-18T10:45:00+01:00"));
+    // mboxrd quotes "From " lines; a Maildir keeps them.
+    QCOMPARE(severine["body"].toString(), kind == u"mbox" ? u">From the harbour,\n>>From me\nété\n"_qs
+                                                          : u"From the harbour,\n>From me\nété\n"_qs);
+
+    const QJsonObject plain = message(2);
+    QVERIFY(plain["to"].isNull());
+    QCOMPARE(plain["from"].toObject()["address"].toString(), QString("unknown@meridian.invalid"));
+    QCOMPARE(plain["subject"].toString(), QString());
+    QCOMPARE(plain["body"].toString(), QString("no header block here\nsecond line\n"));
+
+    const QJsonObject watch = message(3);
+    QCOMPARE(watch["from"].toObject()["name"].toString(), QString("Harbour \"Watch\""));
+    QCOMPARE(watch["date"].toString(), QString("2027-01-15T09:00:00+01:00"));  // the file's time
+
+    // A line longer than mail allows comes back whole; a subject that looks
+    // like an encoded word stays what it says.
+    const QJsonObject brede = message(4);
+    QCOMPARE(brede["subject"].toString(), QString("=?utf-8?q?not_a_word?="));
+    QCOMPARE(brede["body"].toString(), QString(1200, u'w') + u" é\n"_qs);
+
+    // The same letter keeps its Message-ID on the next export.
+    const std::string again = out_->PathOf("again");
+    QCOMPARE(Export({"--" + kind, QString::fromStdString(again), "0001"}).status, 0);
+    QCOMPARE(ReadBack(kind, again).at(0).toObject()["message_id"], aldric["message_id"]);
+    QVERIFY(aldric["message_id"].toString().endsWith(".korvel@meridian.invalid>"));
+}
+
+// mblaze lists the Maildir with every sender, subject and date; exporting
+// again replaces the files, and they are in cur/, seen.
+void TestCliExport::maildirListedByAMailTool() {
+    const std::string maildir = out_->PathOf("Mail");
+    QCOMPARE(Export({"--maildir", QString::fromStdString(maildir)}).status, 0);
+    QCOMPARE(Export({"--maildir", QString::fromStdString(maildir)}).status, 0);
+    const QStringList cur = EntryNames(JoinPath(maildir, "cur"));
+    QCOMPARE(cur.size(), 5);
+    const QString seen = QString(QChar::fromLatin1(MaildirInfoSeparator())) + "2,S";
+    for (const QString& name : cur) QVERIFY2(name.endsWith(seen), qPrintable(name));
+    QCOMPARE(EntryNames(JoinPath(maildir, "new")), QStringList{});
+    QCOMPARE(EntryNames(JoinPath(maildir, "tmp")), QStringList{});
+
+    const QString mlist = QStandardPaths::findExecutable(QStringLiteral("mlist"));
+    const QString mscan = QStandardPaths::findExecutable(QStringLiteral("mscan"));
+    if (mlist.isEmpty() || mscan.isEmpty()) QSKIP("mblaze is not here");
+    QProcess list;
+    QProcess scan;
+    list.setStandardOutputProcess(&scan);
+    list.start(mlist, {PathAsText(maildir)});
+    scan.start(mscan, {QStringLiteral("-f"), QStringLiteral("%200f|%200s|%19D")});
+    QVERIFY(list.waitForFinished(30000) && scan.waitForFinished(30000));
+    QStringList lines;
+    for (const QString& line : Lines(scan.readAllStandardOutput())) {
+        QStringList parts = line.split(u'|');
+        for (QString& part : parts) part = part.trimmed();
+        lines << parts.join(u'|');
+    }
+    lines.sort();
+    QCOMPARE(lines, (QStringList{
+                        "Aldric Thornwood|Welcome to the Ember Coast|2026-12-14 05:12:00",
+                        "Harbour \"Watch\"|Storm|2027-01-15 09:00:00",
+                        "Quartermaster Brede|=?utf-8?q?not_a_word?=|2026-12-14 05:12:00",
+                        u"Séverine d'Aubrac|Café au lait à la taverne|2026-12-18 10:45:00"_qs,
+                        "unknown@meridian.invalid||2027-01-15 09:00:00"}));
+}
+
+void TestCliExport::targets_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("err");
+    QTest::addColumn<QStringList>("written");  // the output folder's entries afterwards
+
+    QTest::newRow("text files") << QStringList{"--text", "text", "6", "0001.msg"} << 0 << QString()
+                                << QStringList{"text"};
+    QTest::newRow("an mbox that is there")
+        << QStringList{"--mbox", "old.mbox"} << 1 << "old.mbox: File exists (give --force"
+        << QStringList{"old.mbox"};
+    QTest::newRow("--force replaces it") << QStringList{"--mbox", "old.mbox", "--force"} << 0
+                                         << QString() << QStringList{"old.mbox"};
+    QTest::newRow("an mbox that is a folder")
+        << QStringList{"--mbox", "folder"} << 1 << "folder: File access denied"
+        << QStringList{"folder", "old.mbox"};
+    QTest::newRow("no target") << QStringList{} << 2 << "give one of --mbox FILE" << QStringList{};
+    QTest::newRow("two targets") << QStringList{"--mbox", "a", "--text", "b"} << 2
+                                 << "give one of --mbox FILE" << QStringList{};
+}
+
+void TestCliExport::targets() {
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QString, err);
+    QFETCH(QStringList, written);
+    if (arguments.contains("old.mbox")) WriteBytes(out_->PathOf("old.mbox"), "old");
+    if (arguments.contains("folder")) {
+        MakeDirectory(out_->PathOf("folder"));
+        WriteBytes(out_->PathOf("old.mbox"), "old");
+    }
+    const CliRun run = Export(arguments);
+    QCOMPARE(run.status, status);
+    QVERIFY2(run.err.contains(err.toUtf8()), run.err.constData());
+    QCOMPARE(EntryNames(out_->Path()), written);
+    if (status != 0 && arguments.contains("old.mbox")) QCOMPARE(ReadBytes(out_->PathOf("old.mbox")), "old");
+    if (status == 0 && arguments.contains("--text")) {
+        QCOMPARE(EntryNames(out_->PathOf("text")), (QStringList{"0001.txt", "0006.txt"}));
+        QCOMPARE(ReadBytes(JoinPath(out_->PathOf("text"), "0006.txt")),
+                 S(u"From: Séverine d'Aubrac\nTo: Ysolde Marrow\nSubject: Café au lait à la "
+                   "taverne\nDate: Fri Dec 18, 2026 10:45\n"
+                   "------------------------------------------------------------\n"
+                   "From the harbour,\n>From me\nété\n"_qs.toUtf8()));
+    }
+}
+
+// An unreadable letter is told and left out; the others are exported.
+void TestCliExport::goesOnPastAnUnreadableLetter() {
+    QVERIFY(MakeDirectoryWithAMessage(mail_->PathOf("0005.msg")));
+    const std::string mbox = out_->PathOf("letters.mbox");
+    const CliRun run = Export({"--mbox", QString::fromStdString(mbox)});
+    QCOMPARE(run.status, 1);
+    QCOMPARE(Lines(run.err), QStringList{"korvel-cli: 0005.msg: File access denied"});
+    QVERIFY(run.out.startsWith("5 letters exported"));
+    QCOMPARE(QByteArray::fromStdString(ReadBytes(mbox)).count("\nX-Korvel-File: "), 5);
+}
+
+QTEST_GUILESS_MAIN(TestCliExport)

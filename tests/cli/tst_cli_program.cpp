@@ -1,0 +1,68 @@
+// korvel-cli as a process of its own, as a terminal or a script starts it:
+// its help, its usage errors and a list, on Linux and, under Wine, as
+// korvel-cli.exe.
+
+#include <QProcess>
+#include <QTest>
+
+#include "letters_fixture.h"
+
+using namespace korvel;
+using namespace korvel::test;
+
+class TestCliProgram : public QObject {
+    Q_OBJECT
+
+private slots:
+    void exitStatus_data();
+    void exitStatus();
+};
+
+void TestCliProgram::exitStatus_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("out");  // the start of standard output
+    QTest::addColumn<QString>("err");  // the start of standard error
+
+    QTest::newRow("list") << QStringList{"list", "--tsv"} << 0
+                          << u"0001\tSéverine\tCafé\tDec 14, 2026 05:12\t0001.msg\n"_qs << QString();
+    QTest::newRow("--help") << QStringList{"--help"} << 0 << "usage: korvel-cli [--dir DIR] COMMAND"
+                            << QString();
+    QTest::newRow("help of a command") << QStringList{"help", "search"} << 0
+                                       << "usage: korvel-cli [--dir DIR] search" << QString();
+    QTest::newRow("--version") << QStringList{"--version"} << 0 << "korvel-cli 1.0\n" << QString();
+    QTest::newRow("no command") << QStringList{} << 2 << QString()
+                                << "korvel-cli: no command given\nusage: korvel-cli";
+    QTest::newRow("an unknown command") << QStringList{"lsit"} << 2 << QString()
+                                        << "korvel-cli: 'lsit' is no command\n";
+    QTest::newRow("an unknown option") << QStringList{"list", "--wide"} << 2 << QString()
+                                       << "korvel-cli: Unknown option 'wide'.\nusage: korvel-cli "
+                                          "[--dir DIR] list [--tsv | --json]\n";
+    QTest::newRow("a missing letter") << QStringList{"show", "0002"} << 1 << QString()
+                                      << "korvel-cli: 0002: no such letter\n";
+}
+
+void TestCliProgram::exitStatus() {
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+    MailFixture mail;
+    QVERIFY(mail.IsValid());
+    mail.Write("0001.msg", S(Letter("S\xE9verine", "Caf\xE9")));
+    QProcess process;
+    process.setWorkingDirectory(PathAsText(mail.Path()));
+    process.start(QStringLiteral(KORVEL_CLI),
+                  QStringList{"--dir", PathAsText(mail.Path())} + arguments);
+    QVERIFY(process.waitForFinished(60000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    const QString standardOut = QString::fromUtf8(process.readAllStandardOutput());
+    const QString standardErr = QString::fromUtf8(process.readAllStandardError());
+    QVERIFY2(standardOut.startsWith(out), qPrintable(standardOut));
+    QVERIFY2(standardErr.startsWith(err), qPrintable(standardErr));
+    if (err.isEmpty()) QVERIFY2(standardErr.isEmpty(), qPrintable(standardErr));
+    QCOMPARE(process.exitCode(), status);
+}
+
+QTEST_GUILESS_MAIN(TestCliProgram)
+#include "tst_cli_program.moc"
