@@ -70,6 +70,19 @@ int Usage(const CliSetUp& setUp, const QString& message, const QString& usage,
     return kExitUsage;
 }
 
+// The program's own options, before the command; returns --version.
+QCommandLineOption DefineProgramOptions(QCommandLineParser& parser) {
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
+    const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
+                                     QStringLiteral("The version."));
+    parser.addOption(DirOption());
+    parser.addOption(HelpOption());
+    parser.addOption(version);
+    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("The command."));
+    return version;
+}
+
 int RunCommand(const Command& command, const QStringList& arguments, const CliSetUp& setUp,
                std::optional<QString> mailDirectory) {
     const QString usage = CommandUsage(command.Name(), command.Synopsis());
@@ -192,22 +205,23 @@ std::vector<std::unique_ptr<Command>> AllCommands() {
     commands.push_back(MakeListCommand());
     commands.push_back(MakeShowCommand());
     commands.push_back(MakeSearchCommand());
+    commands.push_back(MakePrintCommand());
     commands.push_back(MakeDeleteCommand());
     commands.push_back(MakeExportCommand());
     return commands;
 }
 
+bool CommandDrawsPages(const QStringList& arguments) {
+    QCommandLineParser parser;
+    DefineProgramOptions(parser);
+    return parser.parse(arguments) && !parser.isSet(QStringLiteral("help")) &&
+           parser.positionalArguments().value(0) == u"print";
+}
+
 int RunCli(const QStringList& arguments, const CliSetUp& setUp) {
     const auto commands = AllCommands();
     QCommandLineParser parser;
-    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
-    const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
-                                     QStringLiteral("The version."));
-    parser.addOption(DirOption());
-    parser.addOption(HelpOption());
-    parser.addOption(version);
-    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("The command."));
+    const QCommandLineOption version = DefineProgramOptions(parser);
     if (!parser.parse(arguments)) return Usage(setUp, parser.errorText(), ProgramUsage(), {});
     if (parser.isSet(version)) {
         WriteNow(setUp.out, QStringLiteral("%1 %2\n").arg(QString::fromLatin1(kProgramName),

@@ -50,6 +50,11 @@ struct CliSetUp {
 // the error stream), 2 a usage error.
 int RunCli(const QStringList& arguments, const CliSetUp& setUp);
 
+// Whether the command line `arguments` (as RunCli takes them) runs a
+// command that lays out pages (print): that takes the application object of
+// the widgets, with fonts, where the others need Qt Core's alone.
+bool CommandDrawsPages(const QStringList& arguments);
+
 // Output gathered and written in large pieces.
 class Output {
 public:
@@ -148,6 +153,7 @@ std::vector<std::unique_ptr<Command>> AllCommands();
 std::unique_ptr<Command> MakeListCommand();
 std::unique_ptr<Command> MakeShowCommand();
 std::unique_ptr<Command> MakeSearchCommand();
+std::unique_ptr<Command> MakePrintCommand();
 std::unique_ptr<Command> MakeDeleteCommand();
 std::unique_ptr<Command> MakeExportCommand();
 

@@ -13,6 +13,11 @@ namespace korvel {
 // lines with CR LF; elsewhere there is nothing to do).
 void PrepareConsole();
 
+// Before the application object of a command that lays out pages is made:
+// that object draws for no screen (on Linux it would otherwise want a
+// display; Windows' own platform needs none).
+void PrepareDrawing();
+
 // True when standard input is a terminal that a person types into.
 bool StandardInputIsTerminal();
 

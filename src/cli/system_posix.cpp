@@ -10,6 +10,10 @@ namespace korvel {
 
 void PrepareConsole() {}
 
+// Qt's offscreen platform: fonts through fontconfig as on the desktop, and
+// no display wanted (a terminal over ssh has none).
+void PrepareDrawing() { ::setenv("QT_QPA_PLATFORM", "offscreen", 1); }
+
 bool StandardInputIsTerminal() { return ::isatty(STDIN_FILENO) == 1; }
 
 std::string MenuSettingsDirectory() {

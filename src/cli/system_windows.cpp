@@ -13,6 +13,8 @@
 
 namespace korvel {
 
+void PrepareDrawing() {}
+
 void PrepareConsole() {
     // Windows' console shows the bytes it is sent in its own code page
     // unless told they are UTF-8. Output that goes to a file or a pipe is

@@ -99,6 +99,22 @@ QString ExportTargets() {
     return QStringLiteral("give one of --mbox FILE, --maildir DIR, --text DIR");
 }
 
+QString PrinterAndPdf() { return QStringLiteral("--printer and --pdf exclude each other"); }
+
+QString BadCopies(const QString& given, int most) {
+    return QStringLiteral("--copies takes a number from 1 to %1, not '%2'").arg(most).arg(given);
+}
+
+QString LetterPrinted(const QString& fileName, int copies, const QString& printer) {
+    return copies == 1 ? QStringLiteral("%1: sent to %2\n").arg(fileName, printer)
+                       : QStringLiteral("%1: %2 copies sent to %3\n").arg(fileName).arg(copies).arg(printer);
+}
+
+QString PdfWritten(qsizetype letters, const QString& path) {
+    return letters == 1 ? QStringLiteral("1 letter written to %1\n").arg(path)
+                        : QStringLiteral("%1 letters written to %2\n").arg(letters).arg(path);
+}
+
 QString ExportDone(qsizetype letters, const QString& where) {
     return letters == 1 ? QStringLiteral("1 letter exported to %1\n").arg(where)
                         : QStringLiteral("%1 letters exported to %2\n").arg(letters).arg(where);

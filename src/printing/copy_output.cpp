@@ -38,12 +38,21 @@ void WriteCopy(const TPrintBuffer& buffer, PrinterTextDevice& device) {
 
 void WriteCopies(const TPrintBuffer& buffer, int copies, const QPageRanges& pages,
                  QPagedPaintDevice& device, const PrinterTextDevice::Check& check) {
+    const TPrintBuffer* const one[] = {&buffer};
+    WriteCopies(one, copies, pages, device, check);
+}
+
+void WriteCopies(std::span<const TPrintBuffer* const> buffers, int copies,
+                 const QPageRanges& pages, QPagedPaintDevice& device,
+                 const PrinterTextDevice::Check& check) {
     PrinterTextDevice text(device, check);
     text.SetPages(pages);
     text.Open();
-    for (int copy = 0; copy < copies; ++copy) {
-        text.StartCopy();
-        WriteCopy(buffer, text);
+    for (const TPrintBuffer* buffer : buffers) {
+        for (int copy = 0; copy < copies; ++copy) {
+            text.StartCopy();
+            WriteCopy(*buffer, text);
+        }
     }
     text.Close();
 }

@@ -6,6 +6,8 @@
 
 #include <QPageRanges>
 
+#include <span>
+
 #include "printing/printer_device.h"
 #include "reading/print_buffer.h"
 
@@ -21,5 +23,11 @@ namespace korvel {
 // `check` throws.
 void WriteCopies(const TPrintBuffer& buffer, int copies, const QPageRanges& pages,
                  QPagedPaintDevice& device, const PrinterTextDevice::Check& check);
+
+// The same for several buffers on one device, in order: the copies of the
+// first, then those of the next, each copy starting on a new page.
+void WriteCopies(std::span<const TPrintBuffer* const> buffers, int copies,
+                 const QPageRanges& pages, QPagedPaintDevice& device,
+                 const PrinterTextDevice::Check& check);
 
 }  // namespace korvel

@@ -31,6 +31,16 @@ bool NotMade(const IoError& error) {
 }  // namespace
 
 QByteArray PdfData(const TPrintBuffer& buffer, const PrintRequest& request) {
+    const TPrintBuffer* const one[] = {&buffer};
+    return PdfData(one, request);
+}
+
+void SavePdfFile(const TPrintBuffer& buffer, const PrintRequest& request) {
+    const TPrintBuffer* const one[] = {&buffer};
+    SavePdfFile(one, request);
+}
+
+QByteArray PdfData(std::span<const TPrintBuffer* const> buffers, const PrintRequest& request) {
     QByteArray data;
     QBuffer memory(&data);
     const auto failed = [] { throw GeneralError(kCannotLayOutPrintJob); };
@@ -45,7 +55,7 @@ QByteArray PdfData(const TPrintBuffer& buffer, const PrintRequest& request) {
 
         // A write into memory fails only when the document outgrows a byte
         // array; the writer then reports it like a full disk.
-        WriteCopies(buffer, request.copies, request.pages, writer, [&failed](bool ok) {
+        WriteCopies(buffers, request.copies, request.pages, writer, [&failed](bool ok) {
             if (!ok) failed();
         });
     }
@@ -53,8 +63,8 @@ QByteArray PdfData(const TPrintBuffer& buffer, const PrintRequest& request) {
     return data;
 }
 
-void SavePdfFile(const TPrintBuffer& buffer, const PrintRequest& request) {
-    const QByteArray data = PdfData(buffer, request);
+void SavePdfFile(std::span<const TPrintBuffer* const> buffers, const PrintRequest& request) {
+    const QByteArray data = PdfData(buffers, request);
     // The folder as given, and the bare name in it: an absolute path is
     // needed, nothing is resolved against the working directory.
     const std::string path = PathToBytes(request.pdfFile);

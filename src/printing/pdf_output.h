@@ -6,6 +6,8 @@
 
 #include <QByteArray>
 
+#include <span>
+
 #include "printing/print_request.h"
 #include "reading/print_buffer.h"
 
@@ -31,5 +33,10 @@ QByteArray PdfData(const TPrintBuffer& buffer, const PrintRequest& request);
 // folder or a device of that name), "Cannot write the file <name>" when
 // writing it fails (a full disk).
 void SavePdfFile(const TPrintBuffer& buffer, const PrintRequest& request);
+
+// The same for several buffers in one PDF, in order: the copies of the
+// first, then those of the next, each copy starting on a new page.
+QByteArray PdfData(std::span<const TPrintBuffer* const> buffers, const PrintRequest& request);
+void SavePdfFile(std::span<const TPrintBuffer* const> buffers, const PrintRequest& request);
 
 }  // namespace korvel

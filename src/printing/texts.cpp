@@ -2,6 +2,11 @@
 
 namespace korvel {
 
+QString PrintJobName(const QString& source) {
+    const QString program = QStringLiteral("Korvel");
+    return source.isEmpty() ? program : program + QStringLiteral(" - ") + source;
+}
+
 std::string MessageHasOnlyPages(int pages) {
     return "The message has only " + std::to_string(pages) + (pages == 1 ? " page" : " pages");
 }

@@ -6,7 +6,14 @@
 
 #include <string>
 
+#include <QString>
+
 namespace korvel {
+
+// The name of the print jobs for the message from the file `source`
+// ("Korvel - 0010.msg"); just "Korvel" when the print holds no message (the
+// instructions shown before any message).
+QString PrintJobName(const QString& source);
 
 // A page range that holds none of the message's pages.
 std::string MessageHasOnlyPages(int pages);

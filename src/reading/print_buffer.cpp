@@ -36,6 +36,19 @@ QFont BufferFont() { return PixelFont(QStringLiteral("Times New Roman"), kBuffer
 
 qreal BufferLineWidth() { return kBufferAreaWidth - 2 * kBufferDocumentMargin; }
 
+QFont PaneFont() { return PixelFont(QStringLiteral("Times New Roman"), kPaneFontPixelSize); }
+
+TextViewLayout PaneLayout(const QString& text, int viewportWidth) {
+    TextViewLayout layout;
+    // A plain text view keeps each line as a paragraph of its own.
+    layout.text = text;
+    layout.text.replace(u'\n', QChar::ParagraphSeparator);
+    layout.font = PaneFont();
+    layout.option = PlainTextWrapOption();
+    layout.width = viewportWidth - 2 * kBufferDocumentMargin;
+    return layout;
+}
+
 QStringList WrapToBufferWidth(const QStringList& displayLines) {
     return WrapLines(displayLines, BufferFont(), BufferLineWidth());
 }

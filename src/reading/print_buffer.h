@@ -66,6 +66,19 @@ QStringList WrapToBufferWidth(const QStringList& displayLines);
 // `source`: the shown message's file name.
 void FillFromLayout(TPrintBuffer& buffer, TextViewLayout layout, QString source = {});
 
+// The main window's message pane: Times New Roman with a character height
+// of 12 pixels, wrapped at word boundaries (inside a word only where a word
+// does not fit alone), as wide as the window, which opens 482 pixels wide,
+// with the same 4-pixel document margins.
+inline constexpr int kPaneWidth = 482;
+inline constexpr int kPaneFontPixelSize = 12;
+QFont PaneFont();
+
+// What the message pane captures when it shows `text` (lines ended by LF)
+// in a text area `viewportWidth` pixels wide: what FillFromLayout takes.
+// Printing a message without a window lays it out as the pane would.
+TextViewLayout PaneLayout(const QString& text, int viewportWidth);
+
 // The buffer's text before any message has been shown: the ten lines of
 // instructions, wrapped at the buffer's width.
 QStringList InitialBufferLines();

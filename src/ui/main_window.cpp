@@ -18,6 +18,7 @@
 #include "qtglue/pixel_font.h"
 #include "qtglue/text_codec.h"
 #include "reading/message_loader.h"
+#include "reading/print_buffer.h"
 #include "ui/enabled_look.h"
 #include "ui/message_pane.h"
 #include "ui/picture.h"
@@ -32,7 +33,7 @@ namespace {
 
 // The client area at opening; the form's layout keeps the list and the band
 // below it at their heights and gives the rest to the message pane.
-constexpr int kClientWidth = 482;
+constexpr int kClientWidth = kPaneWidth;  // the message pane spans the window
 constexpr int kClientHeight = 472;
 constexpr int kColumnWidths[MessageListModel::ColumnCount] = {40, 125, 175, 125};
 
@@ -95,8 +96,8 @@ void TForm1::SetUpControls() {
     ui_->Label1->adjustSize();
 
     QPlainTextEdit* pane = ui_->Memo1;
-    pane->setFont(PixelFont(QStringLiteral("Times New Roman"), 12));
-    pane->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    pane->setFont(PaneFont());
+    pane->setWordWrapMode(PlainTextWrapOption().wrapMode());
     QPalette panePalette = pane->palette();
     panePalette.setColor(QPalette::Base, QColor(0xC0, 0xC0, 0xC0));
     pane->setPalette(panePalette);

@@ -4,6 +4,7 @@
 
 #include "mailstore/errors.h"
 #include "printing/print_request.h"
+#include "printing/texts.h"
 #include "reading/print_buffer.h"
 #include "ui/print_dialog.h"
 #include "ui/texts.h"

@@ -8,7 +8,6 @@
 
 #include "printing/print_request.h"
 
-class QPrinter;
 class QWidget;
 
 namespace korvel {
@@ -39,15 +38,5 @@ private:
     QString printerName_;
     QString outputFileName_;
 };
-
-// What both systems' dialogs leave on a printer, read as a request: the
-// print `printer` is set up for, into its output file when `intoFile`, as
-// one PDF laid out on the printer's page and resolution; otherwise on the
-// printer it names (none when it names none), laid out on that printer's
-// page and resolution, with `choices` for it and its paper. The copies and
-// pages are the dialog's to fill in. Throws GeneralError "Printer selected
-// is not valid" for a file without a name or a printer that cannot be
-// opened.
-PrintRequest RequestFromPrinter(QPrinter& printer, bool intoFile, PrintChoices choices);
 
 }  // namespace korvel

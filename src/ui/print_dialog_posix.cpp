@@ -15,6 +15,7 @@
 #include <QStringList>
 
 #include "mailstore/errors.h"
+#include "printing/printer_request.h"
 #include "ui/print_dialog_posix.h"
 #include "ui/texts.h"
 

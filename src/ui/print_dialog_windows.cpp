@@ -27,6 +27,7 @@
 #include <QWidget>
 
 #include "mailstore/errors.h"
+#include "printing/printer_request.h"
 #include "printing/texts.h"
 #include "ui/texts.h"
 

@@ -62,9 +62,4 @@ QString DeleteQuestion(const QString& fileName) {
     return QStringLiteral("Delete ") + fileName + QLatin1Char('?');
 }
 
-QString PrintJobName(const QString& source) {
-    const QString program = QString::fromLatin1(kApplicationTitle);
-    return source.isEmpty() ? program : program + QStringLiteral(" - ") + source;
-}
-
 }  // namespace korvel

@@ -30,11 +30,6 @@ inline constexpr const char* kColumnCaptions[] = {"   #", "From", "Subject", "Da
 // "Delete 0042.msg?".
 QString DeleteQuestion(const QString& fileName);
 
-// The name of the print jobs for the message from the file `source`
-// ("Korvel - 0010.msg"); just "Korvel" when the print buffer holds no
-// message (the instructions shown before any message).
-QString PrintJobName(const QString& source);
-
 // The file dialog that asks for the PDF's name after Windows' print dialog
 // had "Print to file" ticked: its title and its filter.
 inline constexpr char kPrintToFileTitle[] = "Print to File";

@@ -20,6 +20,7 @@
 #include <QTreeView>
 #include <QWindow>
 
+#include "cli/letter_print.h"
 #include "support/fixture.h"
 #include "support/pdf_text.h"
 #include "ui/about_form.h"
@@ -607,3 +608,22 @@ void TestProgram::noticeWindowBesideTheMainWindow() {
         RunEventLoop([&] { QTest::keyClick(&notice, Qt::Key_F4, Qt::AltModifier); }, 5000);
     QCOMPARE(code, 0);
 }
+// korvel-cli prints a letter as the window prints it once shown in the
+// window as it opens: the same display lines in the print buffer, so the
+// command line's pane is as wide as the window's on this system.
+void TestProgram::commandLineLaysOutAsTheWindow() {
+    std::string bytes = "From: Brother Fennick\r\nSubject: A long one\r\n----------\r\n";
+    for (int paragraph = 1; paragraph <= 6; ++paragraph) {
+        for (int word = 0; word < 40 * paragraph; ++word)
+            bytes += (word % 7 == 0 ? "caf\xE9 " : "word") + std::to_string(word) + ' ';
+        bytes += "\tend\r\n";
+    }
+    WriteBytes(program_.MailDirectory() + "/0004.msg", bytes);
+    Start();
+    program_.ClickRow(3);
+    TPrintBuffer printed;
+    FillWithLetter(printed, bytes, "0004.msg", OpenedPaneViewportWidth());
+    QVERIFY(printed.Lines().size() > 20);
+    QCOMPARE(printed.Lines(), program_.PrintBuffer());
+}
+

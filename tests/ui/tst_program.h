@@ -57,6 +57,7 @@ private slots:
     void disabledMainWindowStaysOpen_data();
     void disabledMainWindowStaysOpen();
     void noticeWindowBesideTheMainWindow();
+    void commandLineLaysOutAsTheWindow();
 };
 
 namespace korvel::test {

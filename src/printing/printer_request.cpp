@@ -1,8 +1,9 @@
-#include "ui/print_dialog.h"
+#include "printing/printer_request.h"
 
 #include <utility>
 
 #include <QPrinter>
+#include <QPrinterInfo>
 
 #include "mailstore/errors.h"
 #include "printing/texts.h"
@@ -27,6 +28,23 @@ PrintRequest RequestFromPrinter(QPrinter& printer, bool intoFile, PrintChoices c
     request.resolution = printer.resolution();
     request.creator = printer.creator();
     return request;
+}
+
+QString DefaultPrinterName() { return QPrinterInfo::defaultPrinterName(); }
+
+PrintRequest PrinterRequest(const QString& printerName) {
+    if (printerName.isEmpty()) throw GeneralError(kNoDefaultPrinter);
+    const QPrinterInfo info = QPrinterInfo::printerInfo(printerName);
+    if (info.isNull()) throw GeneralError(kInvalidPrinter);
+    QPrinter printer(info, QPrinter::HighResolution);
+    return RequestFromPrinter(printer, false, {});
+}
+
+PrintRequest PdfFileRequest(const QString& path) {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    return RequestFromPrinter(printer, true, {});
 }
 
 }  // namespace korvel
