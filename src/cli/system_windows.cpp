@@ -9,7 +9,7 @@
 #include <cstdio>
 
 #include "mailstore/file_system.h"
-#include "mailstore/wide_text.h"
+#include "mailstore/wide_text_windows.h"
 
 namespace korvel {
 
