@@ -5,9 +5,9 @@
 // 2,000 and 10,000 messages in the temporary folder (removed at the end) and
 // times, in rounds that take the three in turn, the floor, the scan with one
 // reader thread and the scan with the default number of readers, so that all
-// see the same cached files. Prints, per size and reader count, the ratio of
-// the median wall-clock times per pass (`scan/floor N=10000 readers=1:`),
-// with the medians below it.
+// see the same cached files. Prints, per size and reader count, the median
+// of the rounds' ratios of the scan's wall-clock time to the floor's
+// (`scan/floor N=10000 readers=1:`), with the median times below it.
 //
 // A plain program, without Google Benchmark, which the MinGW build does not
 // have: `tools/windows.sh --bench` runs it under Wine. Under Wine every
@@ -166,12 +166,18 @@ void Measure(const fs::path& dir, int n, int rounds) {
     }
     const double floor = Median(times[0]);
     for (int side = 1; side < 3; ++side) {
+        // The load of a shared machine drifts within seconds: each pass of
+        // the scan is set against the floor's pass of the same round.
+        std::vector<double> ratios;
+        for (int round = 0; round < rounds; ++round)
+            ratios.push_back(times[side][static_cast<std::size_t>(round)] /
+                             times[0][static_cast<std::size_t>(round)]);
         const unsigned count = side == 1 ? 1 : defaultReaders;
-        const double scan = Median(times[side]);
         std::printf("scan/floor N=%d readers=%u%s: %.2f\n", n, count,
-                    side == 2 ? " (default)" : "", scan / floor);
-        std::printf("  (median wall-clock per pass: scan %.0f ms, floor %.0f ms; %d passes each)\n",
-                    scan * 1e3, floor * 1e3, rounds);
+                    side == 2 ? " (default)" : "", Median(ratios));
+        std::printf("  (median of the rounds' ratios; median wall-clock per pass: scan %.0f ms, "
+                    "floor %.0f ms; %d rounds)\n",
+                    Median(times[side]) * 1e3, floor * 1e3, rounds);
     }
     std::fflush(stdout);
 }
