@@ -8,6 +8,10 @@
 #                               the same, but only when the Windows Qt is
 #                               already built; otherwise says so and exits 0
 #                               (the test command's Windows stage)
+#   tools/windows.sh --bench [rounds]
+#                               builds as above, then runs the Windows
+#                               benchmarks under Wine instead of the tests
+#                               (see the README's Benchmarks)
 #
 # Qt is built from Debian's own qt6-base source into a cache outside the
 # checkout, ${KORVEL_WINDOWS_CACHE:-${XDG_CACHE_HOME:-~/.cache}/korvel-windows},
@@ -17,10 +21,12 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
 if_cached=false
+bench=false
 case "${1:-}" in
     --if-cached) if_cached=true ;;
+    --bench) bench=true; shift ;;
     "") ;;
-    *) echo "usage: $0 [--if-cached]" >&2; exit 2 ;;
+    *) echo "usage: $0 [--if-cached | --bench [rounds]]" >&2; exit 2 ;;
 esac
 
 cache="${KORVEL_WINDOWS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/korvel-windows}"
@@ -69,6 +75,23 @@ cmake --build --preset windows -j "$jobs"
 # display it was started with (a later program's windows would never show).
 stop_wine() { WINEPREFIX="$KORVEL_WINE_PREFIX" /usr/lib/wine/wineserver -k 2>/dev/null || true; }
 trap stop_wine EXIT
+# The benchmarks draw real windows, on Windows' own platform: the Wine
+# server and its desktop start inside the virtual display, once, before the
+# first timing, and the server is stopped there at the end.
+if $bench; then
+    stop_wine
+    WINEPREFIX="$KORVEL_WINE_PREFIX" /usr/lib/wine/wineserver -w
+    xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
+        set -e
+        build/windows/wine-run cmd /c exit
+        for program in korvel_bench_scan_windows korvel_bench_startup_windows; do
+            echo "== $program"
+            build/windows/wine-run "build/windows/$program.exe" "$@"
+        done
+        WINEPREFIX="$KORVEL_WINE_PREFIX" /usr/lib/wine/wineserver -k 2>/dev/null || true
+        WINEPREFIX="$KORVEL_WINE_PREFIX" /usr/lib/wine/wineserver -w' bash "$@"
+    exit 0
+fi
 xvfb-run -a -s "-screen 0 640x480x24" bash -c '
     build/windows/wine-run cmd /c exit
     ctest --preset windows -j 1

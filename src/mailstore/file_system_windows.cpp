@@ -291,15 +291,22 @@ std::pair<HANDLE, std::wstring> EntryPlace(const DirectoryHandle& directory,
 // reader and writer: `name` relative to `directory`. A directory and a
 // device are refused with "File access denied"; a file another program
 // holds open without sharing it gives the sharing violation. Throws IoError.
+//
+// The scan opens every message this way, so it asks the system no more than
+// it must: the open itself refuses a directory (FILE_NON_DIRECTORY_FILE,
+// also one reached through a link), and the file's device type (what
+// GetFileType asks) tells a file on a disk from a device or a pipe. Windows
+// answers the device type from the device object, without a request to the
+// file system, and Wine from the file's descriptor, which the first read
+// needs anyway. The file's attributes are not asked for: the full file
+// information (GetFileInformationByHandle) includes the volume's serial
+// number, which costs Wine a round trip to its mount manager for every file.
 Handle OpenRegularForReading(HANDLE directory, const std::wstring& name) {
     Opened opened = OpenRelative(directory, name, FILE_READ_DATA | FILE_READ_ATTRIBUTES, kShareAll,
                                  kOpenExisting, FILE_NON_DIRECTORY_FILE);
     if (opened.status == kFileIsADirectory) throw IoError(io_code::AccessDenied);
     if (!opened.handle.IsOpen()) ThrowIoErrorFromWindowsError(opened.error);
-    const DWORD attributes = AttributesOf(opened.handle.Get());
-    if (::GetFileType(opened.handle.Get()) != FILE_TYPE_DISK ||
-        attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
-        throw IoError(io_code::AccessDenied);
+    if (::GetFileType(opened.handle.Get()) != FILE_TYPE_DISK) throw IoError(io_code::AccessDenied);
     return std::move(opened.handle);
 }
 
