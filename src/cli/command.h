@@ -21,6 +21,8 @@
 
 namespace korvel {
 
+class LetterPrinter;
+
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailed = 1;
 inline constexpr int kExitUsage = 2;
@@ -43,6 +45,10 @@ struct CliSetUp {
     std::string winePrefix;
     // The Maildir file name's separator of flags (MaildirInfoSeparator).
     char maildirInfoSeparator = ':';
+    // What lays out and prints letters (the module loaded for print); none
+    // when it could not be had, and `noPrinterReason` says why.
+    const LetterPrinter* letterPrinter = nullptr;
+    QString noPrinterReason;
 };
 
 // Runs the program: `arguments` as main gets them, the program's name first.

@@ -18,6 +18,15 @@ void PrepareConsole();
 // display; Windows' own platform needs none).
 void PrepareDrawing();
 
+// The folder that holds the running program's file, from the system (not
+// from the command line, which a caller chooses); empty when it cannot be
+// told.
+std::string ProgramDirectory();
+
+// The file name of a loadable module named `name` on this system
+// ("korvel-cli-print.so", "korvel-cli-print.dll").
+std::string ModuleFileName(const std::string& name);
+
 // True when standard input is a terminal that a person types into.
 bool StandardInputIsTerminal();
 

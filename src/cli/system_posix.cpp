@@ -14,6 +14,18 @@ void PrepareConsole() {}
 // no display wanted (a terminal over ssh has none).
 void PrepareDrawing() { ::setenv("QT_QPA_PLATFORM", "offscreen", 1); }
 
+std::string ProgramDirectory() {
+    // Linux names the running program's file here, links resolved.
+    std::string path(4096, '\0');
+    const ssize_t size = ::readlink("/proc/self/exe", path.data(), path.size());
+    if (size <= 0 || static_cast<std::size_t>(size) >= path.size()) return std::string();
+    path.resize(static_cast<std::size_t>(size));
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash == 0 ? 1 : slash);
+}
+
+std::string ModuleFileName(const std::string& name) { return name + ".so"; }
+
 bool StandardInputIsTerminal() { return ::isatty(STDIN_FILENO) == 1; }
 
 std::string MenuSettingsDirectory() {

@@ -26,6 +26,17 @@ void PrepareConsole() {
     ::_setmode(::_fileno(stderr), _O_BINARY);
 }
 
+std::string ProgramDirectory() {
+    std::wstring path(32768, L'\0');
+    const DWORD size = ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (size == 0 || size >= path.size()) return std::string();
+    path.resize(size);
+    const std::size_t slash = path.find_last_of(L"\\/");
+    return slash == std::wstring::npos ? std::string() : Utf8FromWide(path.substr(0, slash));
+}
+
+std::string ModuleFileName(const std::string& name) { return name + ".dll"; }
+
 bool StandardInputIsTerminal() { return ::_isatty(::_fileno(stdin)) != 0; }
 
 std::string MenuSettingsDirectory() {

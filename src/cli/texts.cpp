@@ -101,6 +101,10 @@ QString ExportTargets() {
 
 QString PrinterAndPdf() { return QStringLiteral("--printer and --pdf exclude each other"); }
 
+QString CannotPrint(const QString& reason) {
+    return QStringLiteral("cannot print: %1").arg(reason);
+}
+
 QString BadCopies(const QString& given, int most) {
     return QStringLiteral("--copies takes a number from 1 to %1, not '%2'").arg(most).arg(given);
 }

@@ -37,6 +37,7 @@ QString NoSearchText();
 QString DeletePrompt(const QString& fileName);
 QString DeleteWithoutTerminal();
 QString PrinterAndPdf();
+QString CannotPrint(const QString& reason);
 QString BadCopies(const QString& given, int most);
 QString LetterPrinted(const QString& fileName, int copies, const QString& printer);
 QString PdfWritten(qsizetype letters, const QString& path);

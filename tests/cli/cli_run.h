@@ -28,6 +28,8 @@ struct CliPlace {
     std::string winePrefix;
     bool terminal = false;
     QByteArray input;
+    // What print lays out and sends with (none: print cannot be had).
+    const LetterPrinter* printer = nullptr;
 };
 
 inline CliRun RunCliIn(const CliPlace& place, const QStringList& arguments) {
@@ -45,7 +47,9 @@ inline CliRun RunCliIn(const CliPlace& place, const QStringList& arguments) {
                          place.start,
                          place.menuSettings,
                          place.winePrefix,
-                         MaildirInfoSeparator()};
+                         MaildirInfoSeparator(),
+                         place.printer,
+                         QStringLiteral("no printer in this test")};
     CliRun run;
     run.status = RunCli(QStringList{QStringLiteral("korvel-cli")} + arguments, setUp);
     run.out = out.data();
@@ -56,9 +60,10 @@ inline CliRun RunCliIn(const CliPlace& place, const QStringList& arguments) {
 // The same with the mail directory `directory` given by --dir, started in
 // `start`.
 inline CliRun RunCliOn(const std::string& directory, const QStringList& arguments,
-                       const std::string& start = {}) {
+                       const std::string& start = {}, const LetterPrinter* printer = nullptr) {
     CliPlace place;
     place.start = start.empty() ? directory : start;
+    place.printer = printer;
     return RunCliIn(place, QStringList{QStringLiteral("--dir"), QString::fromStdString(directory)} +
                                arguments);
 }

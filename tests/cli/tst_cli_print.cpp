@@ -8,12 +8,18 @@
 #include <QFileInfo>
 #include <QTest>
 
+#include "cli/letter_printing.h"
 #include "cli_run.h"
 #include "letters_fixture.h"
 #include "support/pdf_text.h"
 
 using namespace korvel;
 using namespace korvel::test;
+
+namespace {
+// What the program's print module hands out.
+const DrawingLetterPrinter kPrinter;
+}  // namespace
 
 namespace {
 
@@ -62,15 +68,16 @@ void TestCliPrint::intoPdf_data() {
     QTest::addColumn<QString>("out");
     QTest::addColumn<QString>("err");
     QTest::newRow("in the order named")
-        << QStringList{"11", "10000", "0010.msg"} << QStringList{"BRAVO", "CHARLIE", "ALPHA"}
-        << 0 << "3 letters written to " << QString();
+        << QStringList{"11", "10000", "0010.msg"} << QStringList{"BRAVO", "CHARLIE", "ALPHA"} << 0
+        << "3 letters written to " << QString();
     QTest::newRow("the copies of each letter together")
         << QStringList{"--copies", "2", "10", "11"}
         << QStringList{"ALPHA", "ALPHA", "BRAVO", "BRAVO"} << 0 << "2 letters written to "
         << QString();
     QTest::newRow("a missing letter told, the others printed")
         << QStringList{"10", "0099", "11"} << QStringList{"ALPHA", "BRAVO"} << 1
-        << "2 letters written to " << "korvel-cli: 0099: no such letter";
+        << "2 letters written to "
+        << "korvel-cli: 0099: no such letter";
 }
 
 void TestCliPrint::intoPdf() {
@@ -84,8 +91,8 @@ void TestCliPrint::intoPdf() {
     QVERIFY(mail.IsValid());
     WriteLetters(mail, ThreeLetters());
     // A relative file name starts in the working directory.
-    const CliRun run =
-        RunCliOn(mail.Path(), QStringList{"print", "--pdf", "letters.pdf"} + arguments);
+    const CliRun run = RunCliOn(
+        mail.Path(), QStringList{"print", "--pdf", "letters.pdf"} + arguments, {}, &kPrinter);
     QCOMPARE(run.status, status);
     if (err.isEmpty())
         QVERIFY2(run.err.isEmpty(), run.err.constData());
@@ -118,7 +125,8 @@ void TestCliPrint::failedPdfKeepsTheOldFile() {
     WriteLetters(mail, ThreeLetters());
     mail.Write("old.pdf", "an older file");
     QVERIFY(QDir(QString::fromStdString(mail.Path())).mkdir("folder"));
-    const CliRun run = RunCliOn(mail.Path(), QStringList{"print", "--pdf", pdf} + letters);
+    const CliRun run =
+        RunCliOn(mail.Path(), QStringList{"print", "--pdf", pdf} + letters, {}, &kPrinter);
     QCOMPARE(run.status, 1);
     QVERIFY2(run.err.contains(err.toUtf8()), run.err.constData());
     QVERIFY(run.out.isEmpty());
@@ -149,7 +157,7 @@ void TestCliPrint::badCommandLines() {
     MailFixture mail;
     QVERIFY(mail.IsValid());
     WriteLetters(mail, ThreeLetters());
-    const CliRun run = RunCliOn(mail.Path(), QStringList{"print"} + arguments);
+    const CliRun run = RunCliOn(mail.Path(), QStringList{"print"} + arguments, {}, &kPrinter);
     QCOMPARE(run.status, 2);
     QVERIFY(run.out.isEmpty());
     QVERIFY2(run.err.contains(err.toUtf8()), run.err.constData());

@@ -5,6 +5,7 @@
 
 #include <QTest>
 
+#include "cli/letter_printing.h"
 #include "cli_run.h"
 #include "letters_fixture.h"
 #include "support/pdf_text.h"
@@ -12,6 +13,11 @@
 
 using namespace korvel;
 using namespace korvel::test;
+
+namespace {
+// What the program's print module hands out.
+const DrawingLetterPrinter kPrinter;
+}  // namespace
 
 class TestCliPrintCups : public QObject {
     Q_OBJECT
@@ -55,11 +61,13 @@ void TestCliPrintCups::printsAJobPerCopy() {
     QVERIFY(mail.IsValid());
     WriteLetters(mail, TwoLetters());
 
-    const CliRun run = RunCliOn(mail.Path(), QStringList{"print"} + options + QStringList{"11", "10"});
+    const CliRun run = RunCliOn(
+        mail.Path(), QStringList{"print"} + options + QStringList{"11", "10"}, {}, &kPrinter);
     QVERIFY2(run.err.isEmpty(), run.err.constData());
     QCOMPARE(run.status, 0);
-    const QString sent = copies == 1 ? QStringLiteral("sent to %1").arg(queue)
-                                     : QStringLiteral("%1 copies sent to %2").arg(copies).arg(queue);
+    const QString sent = copies == 1
+                             ? QStringLiteral("sent to %1").arg(queue)
+                             : QStringLiteral("%1 copies sent to %2").arg(copies).arg(queue);
     QCOMPARE(Lines(run.out), (QStringList{"0011.msg: " + sent, "0010.msg: " + sent}));
 
     const QList<PrintScheduler::Job> jobs = scheduler.Jobs(queue);
@@ -88,10 +96,11 @@ void TestCliPrintCups::printerFailures_data() {
         << QStringList{"korvel-cli: Cellar: Printer selected is not valid"};
     QTest::newRow("a printer that refuses jobs")
         << QStringList{} << true << true
-        << QStringList{"korvel-cli: 0010.msg: Printer Office refused the job: Destination "
-                       "\"Office\" is not accepting jobs",
-                       "korvel-cli: 0011.msg: Printer Office refused the job: Destination "
-                       "\"Office\" is not accepting jobs"};
+        << QStringList{
+               "korvel-cli: 0010.msg: Printer Office refused the job: Destination "
+               "\"Office\" is not accepting jobs",
+               "korvel-cli: 0011.msg: Printer Office refused the job: Destination "
+               "\"Office\" is not accepting jobs"};
 }
 
 void TestCliPrintCups::printerFailures() {
@@ -108,7 +117,8 @@ void TestCliPrintCups::printerFailures() {
     QVERIFY(mail.IsValid());
     WriteLetters(mail, TwoLetters());
 
-    const CliRun run = RunCliOn(mail.Path(), QStringList{"print"} + options + QStringList{"10", "11"});
+    const CliRun run = RunCliOn(
+        mail.Path(), QStringList{"print"} + options + QStringList{"10", "11"}, {}, &kPrinter);
     QCOMPARE(run.status, 1);
     QCOMPARE(Lines(run.err), errors);
     QVERIFY(run.out.isEmpty());

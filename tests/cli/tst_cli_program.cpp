@@ -1,8 +1,10 @@
 // korvel-cli as a process of its own, as a terminal or a script starts it:
-// its help, its usage errors and a list, on Linux and, under Wine, as
+// its help, its usage errors, a list and a print into a PDF file (through
+// the module it loads to print), on Linux and, under Wine, as
 // korvel-cli.exe.
 
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "letters_fixture.h"
@@ -38,6 +40,8 @@ void TestCliProgram::exitStatus_data() {
     QTest::newRow("an unknown option") << QStringList{"list", "--wide"} << 2 << QString()
                                        << "korvel-cli: Unknown option 'wide'.\nusage: korvel-cli "
                                           "[--dir DIR] list [--tsv | --json]\n";
+    QTest::newRow("print into a PDF file") << QStringList{"print", "--pdf", "letter.pdf", "1"} << 0
+                                           << "1 letter written to " << QString();
     QTest::newRow("a missing letter") << QStringList{"show", "0002"} << 1 << QString()
                                       << "korvel-cli: 0002: no such letter\n";
 }
@@ -52,6 +56,12 @@ void TestCliProgram::exitStatus() {
     mail.Write("0001.msg", S(Letter("S\xE9verine", "Caf\xE9")));
     QProcess process;
     process.setWorkingDirectory(PathAsText(mail.Path()));
+    // A runtime folder of its own, which Qt's platform for drawing wants.
+    QTemporaryDir runtime;
+    QVERIFY(runtime.isValid());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    process.setProcessEnvironment(environment);
     process.start(QStringLiteral(KORVEL_CLI),
                   QStringList{"--dir", PathAsText(mail.Path())} + arguments);
     QVERIFY(process.waitForFinished(60000));

@@ -4,7 +4,8 @@
 #   tools/windows/release.sh BUILD_DIR QT_DIR OUT_DIR
 #
 # OUT_DIR/korvel-<version>-windows.zip: korvel.exe and korvel-cli.exe (a
-# console program) with the DLLs and Qt plugins they need, and the players'
+# console program, with korvel-cli-print.dll, the module it loads to print)
+# with the DLLs and Qt plugins they need, and the players'
 # notes for Windows as README.TXT;
 # OUT_DIR/korvel-<version>-setup.exe: the same files in an NSIS installer.
 set -euo pipefail
@@ -19,7 +20,8 @@ version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 [ -n "$version" ] || { echo "release.sh: no project version in $build" >&2; exit 1; }
 exe="$build/korvel.exe"
 cli="$build/korvel-cli.exe"
-for f in "$exe" "$cli"; do
+cli_print="$build/korvel-cli-print.dll"
+for f in "$exe" "$cli" "$cli_print"; do
     [ -f "$f" ] || { echo "release.sh: $f is not built" >&2; exit 1; }
 done
 
@@ -30,6 +32,7 @@ mkdir -p "$stage/platforms" "$stage/styles"
 
 x86_64-w64-mingw32-strip -o "$stage/korvel.exe" "$exe"
 x86_64-w64-mingw32-strip -o "$stage/korvel-cli.exe" "$cli"
+cp "$cli_print" "$stage/"  # stripped with the other DLLs below
 for dll in Qt6Core Qt6Gui Qt6Widgets Qt6PrintSupport; do
     cp "$qt/bin/$dll.dll" "$stage/"
 done

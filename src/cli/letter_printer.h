@@ -1,0 +1,44 @@
+#pragma once
+
+// What the print command hands the part of the program that lays out pages.
+// That part takes the libraries of fonts, widgets and the print system, so
+// it lives in a module of its own (korvel-cli-print), loaded only to print:
+// the other commands start without them.
+
+#include <QString>
+#include <QtGlobal>
+#include <QStringList>
+
+#include <optional>
+
+#include "cli/command.h"
+
+namespace korvel {
+
+// A print as the command line asks for it.
+struct LetterPrintJob {
+    QStringList letters;             // as named on the command line
+    std::optional<QString> printer;  // --printer; none: the system's default
+    std::optional<QString> pdfFile;  // --pdf, as given
+    int copies = 1;
+};
+
+class LetterPrinter {
+public:
+    virtual ~LetterPrinter() = default;
+    // Prints the letters of `job` from the context's mail directory; returns
+    // the exit status. Throws CommandFailure.
+    virtual int Print(CommandContext& context, const LetterPrintJob& job) const = 0;
+};
+
+}  // namespace korvel
+
+// The module's entry points, which korvel-cli looks up by these names.
+class QCoreApplication;
+extern "C" {
+// Makes the application object for drawing on this system (with `argc` and
+// `argv` as main has them, which must outlive it); the caller owns it.
+Q_DECL_EXPORT QCoreApplication* KorvelCliStartDrawing(int* argc, char** argv);
+// What lays out and prints letters, for as long as the module is loaded.
+Q_DECL_EXPORT const korvel::LetterPrinter* KorvelCliLetterPrinter();
+}
