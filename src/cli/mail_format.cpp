@@ -95,14 +95,27 @@ QByteArray AddressField(const char* field, const QString& name) {
     return head + EncodedWords(name) + "\n " + address + "\n";
 }
 
+// The system's time zone, found once: finding it reads the system's
+// settings, and a date made in "local time" asks the C library, which takes
+// a lock of its own and looks at the zone's file each time; the zone's own
+// rules, read once, answer without either, on every thread at once.
+const QTimeZone& LocalZone() {
+    static const QTimeZone zone = QTimeZone::systemTimeZone();
+    return zone;
+}
+
 QDateTime LetterDate(const QString& text, std::int64_t modified) {
-    const QLocale c = QLocale::c();
-    QDateTime date = c.toDateTime(text.simplified(), QStringLiteral("MMM d, yyyy HH:mm"));
-    if (date.isValid()) {
-        date.setTimeZone(QTimeZone::systemTimeZone());
-        if (date.isValid()) return date;
+    const QString simple = text.simplified();
+    const qsizetype space = simple.lastIndexOf(u' ');
+    if (space > 0) {
+        const QDate day = QDate::fromString(simple.left(space), QStringLiteral("MMM d, yyyy"));
+        const QTime time = QTime::fromString(simple.mid(space + 1), QStringLiteral("HH:mm"));
+        if (day.isValid() && time.isValid()) {
+            const QDateTime date(day, time, LocalZone());
+            if (date.isValid()) return date;
+        }
     }
-    return QDateTime::fromSecsSinceEpoch(modified, QTimeZone::systemTimeZone());
+    return QDateTime::fromSecsSinceEpoch(modified, LocalZone());
 }
 
 QByteArray RfcDate(const QDateTime& date) {
