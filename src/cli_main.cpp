@@ -16,7 +16,7 @@
 namespace {
 
 // The module that prints: beside the program (a build, Windows), or in
-// ../lib/korvel (an installed Linux program). Only these two places, both
+// ../libexec/korvel (an installed Linux program). Only these two places, both
 // found from the program's own file, never from the working directory or a
 // search path.
 struct PrintModule {
@@ -36,7 +36,7 @@ PrintModule LoadPrintModule(int& argc, char** argv) {
     static QLibrary library;
     for (const std::string& folder :
          {here,
-          korvel::JoinPath(korvel::JoinPath(korvel::JoinPath(here, ".."), "lib"), "korvel")}) {
+          korvel::JoinPath(korvel::JoinPath(korvel::JoinPath(here, ".."), "libexec"), "korvel")}) {
         library.setFileName(korvel::PathFromBytes(korvel::JoinPath(folder, file)));
         if (library.load()) break;
     }

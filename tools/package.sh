@@ -34,7 +34,7 @@ app_id="$(basename "$(ls "$check/root/usr/share/applications/"*.desktop)" .deskt
 expected=(
     /usr/bin/korvel
     /usr/bin/korvel-cli
-    /usr/lib/korvel/korvel-cli-print.so
+    /usr/libexec/korvel/korvel-cli-print.so
     /usr/libexec/korvel/menu-launcher
     /usr/libexec/korvel/export-launcher
     /usr/share/man/man1/korvel-cli.1.gz
