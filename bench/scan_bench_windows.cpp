@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "generated_letters.h"
 #include "mailstore/file_system.h"
 #include "mailstore/list_order.h"
 #include "mailstore/message_rows.h"
@@ -42,12 +43,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kSizes[] = {2000, 10000};
 constexpr DWORD kFloorRead = 512;
-
-const char* const kSenders[] = {"Aldric Thornwood", "Ysolde Marrow",        "Brother Fennick",
-                                "Harbour Watch",    "S\xe9verine d'Aubrac", "Quartermaster Brede"};
-const char* const kSubjects[] = {"Grain for the winter", "Re: the lanterns of the abbey",
-                                 "Storm warning", "Your order: rope, tar, two oars",
-                                 "A very long subject line about the drowned chapel and its bell"};
 
 void WriteWholeFile(const fs::path& path, const std::string& bytes) {
     const HANDLE file = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
@@ -64,18 +59,9 @@ void WriteWholeFile(const fs::path& path, const std::string& bytes) {
 // is not the list order.
 void Generate(const fs::path& dir, int n) {
     fs::create_directories(dir);
-    char name[32];
-    for (int i = 0; i < n; ++i) {
-        std::snprintf(name, sizeof name, "%06d.msg", n - i);
-        std::string text = "From: " + std::string(kSenders[i % 6]) +
-                           "\r\nTo: Ysolde Marrow, Aldric Thornwood\r\nSubject: " +
-                           kSubjects[i % 5] + "\r\nDate: Mon Dec " + std::to_string(10 + i % 18) +
-                           ", 2026 05:" + std::to_string(10 + i % 50) + "\r\n" +
-                           std::string(60, '-') + "\r\n";
-        for (int line = 0; line < 4 + i % 7; ++line)
-            text += "The tide will be low again in nine days; until then tell nobody.\r\n";
-        WriteWholeFile(dir / name, text);
-    }
+    for (int i = 0; i < n; ++i)
+        WriteWholeFile(dir / korvel::bench::GeneratedLetterName(i, n),
+                       korvel::bench::GeneratedLetter(i));
 }
 
 int CompareNames(const void* a, const void* b) {
@@ -152,9 +138,7 @@ void Measure(const fs::path& dir, int n, int rounds) {
     std::vector<double> times[3];
     const auto run = [&](int side) {
         if (side == 0) return Seconds([&] { expect(FloorPass(wideDir), "the floor"); });
-        return Seconds([&] {
-            expect(ScanPass(utf8Dir, order, readers[side - 1]), "the scan");
-        });
+        return Seconds([&] { expect(ScanPass(utf8Dir, order, readers[side - 1]), "the scan"); });
     };
     for (int side = 0; side < 3; ++side) run(side);  // both see cached files
     for (int round = 0; round < rounds; ++round) {
@@ -173,11 +157,12 @@ void Measure(const fs::path& dir, int n, int rounds) {
             ratios.push_back(times[side][static_cast<std::size_t>(round)] /
                              times[0][static_cast<std::size_t>(round)]);
         const unsigned count = side == 1 ? 1 : defaultReaders;
-        std::printf("scan/floor N=%d readers=%u%s: %.2f\n", n, count,
-                    side == 2 ? " (default)" : "", Median(ratios));
-        std::printf("  (median of the rounds' ratios; median wall-clock per pass: scan %.0f ms, "
-                    "floor %.0f ms; %d rounds)\n",
-                    Median(times[side]) * 1e3, floor * 1e3, rounds);
+        std::printf("scan/floor N=%d readers=%u%s: %.2f\n", n, count, side == 2 ? " (default)" : "",
+                    Median(ratios));
+        std::printf(
+            "  (median of the rounds' ratios; median wall-clock per pass: scan %.0f ms, "
+            "floor %.0f ms; %d rounds)\n",
+            Median(times[side]) * 1e3, floor * 1e3, rounds);
     }
     std::fflush(stdout);
 }
@@ -189,7 +174,8 @@ int main(int argc, char** argv) {
     wchar_t temp[MAX_PATH + 1];
     const DWORD length = ::GetTempPathW(MAX_PATH + 1, temp);
     if (length == 0 || length > MAX_PATH) return 1;
-    const fs::path root = fs::path(temp) / ("korvel-bench-" + std::to_string(::GetCurrentProcessId()));
+    const fs::path root =
+        fs::path(temp) / ("korvel-bench-" + std::to_string(::GetCurrentProcessId()));
     int result = 0;
     try {
         std::fprintf(stderr, "Generating message directories in %s ...\n", root.string().c_str());

@@ -34,11 +34,12 @@
 #include <QWidget>
 #include <QWindow>
 
+#include "generated_letters.h"
 #include "mailstore/file_system.h"
 #include "mailstore/mail_directory.h"
+#include "printing/print_submission.h"
 #include "support/doubles.h"
 #include "ui/main_window.h"
-#include "printing/print_submission.h"
 #include "ui/print_dialog.h"
 #include "ui/startup.h"
 
@@ -62,12 +63,6 @@ public:
     }
 };
 
-const char* const kSenders[] = {"Aldric Thornwood", "Ysolde Marrow",        "Brother Fennick",
-                                "Harbour Watch",    "S\xe9verine d'Aubrac", "Quartermaster Brede"};
-const char* const kSubjects[] = {"Grain for the winter", "Re: the lanterns of the abbey",
-                                 "Storm warning", "Your order: rope, tar, two oars",
-                                 "A very long subject line about the drowned chapel and its bell"};
-
 void WriteFile(const fs::path& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << bytes;
@@ -76,18 +71,9 @@ void WriteFile(const fs::path& path, const std::string& bytes) {
 
 void GenerateMessages(const fs::path& dir, int n) {
     fs::create_directories(dir);
-    char name[32];
-    for (int i = 0; i < n; ++i) {
-        std::snprintf(name, sizeof name, "%06d.msg", n - i);  // not in list order
-        std::string text =
-            "From: " + std::string(kSenders[i % 6]) +
-            "\r\nTo: Ysolde Marrow, Aldric Thornwood\r\nSubject: " + kSubjects[i % 5] +
-            "\r\nDate: Mon Dec " + std::to_string(10 + i % 18) +
-            ", 2026 05:" + std::to_string(10 + i % 50) + "\r\n" + std::string(60, '-') + "\r\n";
-        for (int line = 0; line < 4 + i % 7; ++line)
-            text += "The tide will be low again in nine days; until then tell nobody.\r\n";
-        WriteFile(dir / name, text);
-    }
+    for (int i = 0; i < n; ++i)
+        WriteFile(dir / korvel::bench::GeneratedLetterName(i, n),
+                  korvel::bench::GeneratedLetter(i));
 }
 
 // A start directory whose settings file names `mail`.
@@ -102,7 +88,7 @@ fs::path StartDirectoryFor(const fs::path& root, const std::string& name, const 
 // is on screen and painted.
 std::unique_ptr<korvel::KorvelWindows> StartWindows(const fs::path& start,
                                                     korvel::ErrorReporter& reporter) {
-    static korvel::SystemPrintDialogRunner printDialog;  // never shown here
+    static korvel::SystemPrintDialogRunner printDialog;                   // never shown here
     static const auto printSubmitter = korvel::PlatformPrintSubmitter();  // never used here
     auto windows = std::make_unique<korvel::KorvelWindows>(
         korvel::WindowsSetUp{reporter, start.string(), {}, printDialog, *printSubmitter});

@@ -32,6 +32,7 @@
 #include <QWidget>
 #include <QWindow>
 
+#include "generated_letters.h"
 #include "mailstore/mail_directory.h"
 #include "printing/print_submission.h"
 #include "support/doubles.h"
@@ -55,12 +56,6 @@ public:
     }
 };
 
-const char* const kSenders[] = {"Aldric Thornwood", "Ysolde Marrow",        "Brother Fennick",
-                                "Harbour Watch",    "S\xe9verine d'Aubrac", "Quartermaster Brede"};
-const char* const kSubjects[] = {"Grain for the winter", "Re: the lanterns of the abbey",
-                                 "Storm warning", "Your order: rope, tar, two oars",
-                                 "A very long subject line about the drowned chapel and its bell"};
-
 void WriteFile(const fs::path& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << bytes;
@@ -69,18 +64,9 @@ void WriteFile(const fs::path& path, const std::string& bytes) {
 
 void GenerateMessages(const fs::path& dir, int n) {
     fs::create_directories(dir);
-    char name[32];
-    for (int i = 0; i < n; ++i) {
-        std::snprintf(name, sizeof name, "%04d.msg", n - i);  // not in list order
-        std::string text =
-            "From: " + std::string(kSenders[i % 6]) +
-            "\r\nTo: Ysolde Marrow, Aldric Thornwood\r\nSubject: " + kSubjects[i % 5] +
-            "\r\nDate: Mon Dec " + std::to_string(10 + i % 18) +
-            ", 2026 05:" + std::to_string(10 + i % 50) + "\r\n" + std::string(60, '-') + "\r\n";
-        for (int line = 0; line < 4 + i % 7; ++line)
-            text += "The tide will be low again in nine days; until then tell nobody.\r\n";
-        WriteFile(dir / name, text);
-    }
+    for (int i = 0; i < n; ++i)
+        WriteFile(dir / korvel::bench::GeneratedLetterName(i, n),
+                  korvel::bench::GeneratedLetter(i));
 }
 
 // A start directory whose settings file names `mail`.
@@ -101,7 +87,7 @@ QWidget* MainWindow() {
 // is on screen and painted, with `rows` rows listed.
 std::unique_ptr<korvel::KorvelWindows> StartWindows(const fs::path& start, int rows) {
     static AbortingReporter reporter;
-    static korvel::SystemPrintDialogRunner printDialog;  // never shown here
+    static korvel::SystemPrintDialogRunner printDialog;                   // never shown here
     static const auto printSubmitter = korvel::PlatformPrintSubmitter();  // never used here
     auto windows = std::make_unique<korvel::KorvelWindows>(
         korvel::WindowsSetUp{reporter, start.string(), {}, printDialog, *printSubmitter});
