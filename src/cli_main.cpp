@@ -34,18 +34,20 @@ PrintModule LoadPrintModule(int& argc, char** argv) {
         return module;
     }
     static QLibrary library;
+    QStringList failures;
     for (const std::string& folder :
          {here,
           korvel::JoinPath(korvel::JoinPath(korvel::JoinPath(here, ".."), "libexec"), "korvel")}) {
         library.setFileName(korvel::PathFromBytes(korvel::JoinPath(folder, file)));
         if (library.load()) break;
+        failures << library.errorString();
     }
     using Start = decltype(&KorvelCliStartDrawing);
     using Printer = decltype(&KorvelCliLetterPrinter);
     const auto start = reinterpret_cast<Start>(library.resolve("KorvelCliStartDrawing"));
     const auto printer = reinterpret_cast<Printer>(library.resolve("KorvelCliLetterPrinter"));
     if (start == nullptr || printer == nullptr) {
-        module.failure = library.errorString();
+        module.failure = library.isLoaded() ? library.errorString() : failures.join(u"; ");
         return module;
     }
     module.app.reset(start(&argc, argv));

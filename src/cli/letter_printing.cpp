@@ -27,7 +27,7 @@ int DrawingLetterPrinter::Print(CommandContext& context, const LetterPrintJob& j
             where = PathFromBytes(context.UserPath(*job.pdfFile));
             request = PdfFileRequest(where);
         } else {
-            const QString printer = job.printer.value_or(DefaultPrinterName());
+            const QString printer = job.printer ? *job.printer : DefaultPrinterName();
             where = printer;
             request = PrinterRequest(printer);
         }
