@@ -32,9 +32,9 @@
 #include <QWidget>
 #include <QWindow>
 
-#include "generated_letters.h"
 #include "mailstore/mail_directory.h"
 #include "printing/print_submission.h"
+#include "startup_support.h"
 #include "support/doubles.h"
 #include "ui/print_dialog.h"
 #include "ui/startup.h"
@@ -47,35 +47,9 @@ using Clock = std::chrono::steady_clock;
 constexpr int kMessages = 2000;
 constexpr wchar_t kChildFlag[] = L"--start-in";
 
-// A start-up must not meet an error; one would make the figures meaningless.
-class AbortingReporter final : public korvel::ErrorReporter {
-public:
-    void ShowError(const QString& caption, const QString& text) override {
-        std::fprintf(stderr, "%s: %s\n", qPrintable(caption), qPrintable(text));
-        std::abort();
-    }
-};
-
-void WriteFile(const fs::path& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-    if (!out) throw std::runtime_error("cannot write " + path.string());
-}
-
-void GenerateMessages(const fs::path& dir, int n) {
-    fs::create_directories(dir);
-    for (int i = 0; i < n; ++i)
-        WriteFile(dir / korvel::bench::GeneratedLetterName(i, n),
-                  korvel::bench::GeneratedLetter(i));
-}
-
-// A start directory whose settings file names `mail`.
-fs::path StartDirectoryFor(const fs::path& root, const std::string& name, const fs::path& mail) {
-    const fs::path start = root / name;
-    fs::create_directories(start);
-    WriteFile(start / "KORVEL.INI", mail.string() + "\r\n");
-    return start;
-}
+using korvel::bench::AbortingReporter;
+using korvel::bench::GenerateMessages;
+using korvel::bench::StartDirectoryFor;
 
 QWidget* MainWindow() {
     for (QWidget* window : QApplication::topLevelWidgets())
