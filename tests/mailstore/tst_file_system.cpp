@@ -21,7 +21,10 @@ void TestFileSystem::init() {
     dir_ = RealPath(*tmp_);
 }
 
-void TestFileSystem::cleanup() { tmp_.reset(); }
+void TestFileSystem::cleanup() {
+    if (tmp_) RemoveTree(dir_);
+    tmp_.reset();
+}
 
 void TestFileSystem::errorTexts_data() {
     QTest::addColumn<int>("code");

@@ -44,6 +44,7 @@ void TestMailDirectory::init() {
 
 void TestMailDirectory::cleanup() {
     ActAsSelf();
+    if (tmp_) RemoveTree(root_);
     tmp_.reset();
 }
 

@@ -72,6 +72,14 @@ inline bool Exists(const std::string& path) {
            std::filesystem::file_type::not_found;
 }
 
+// Removes `path` and all below it by the system's own names: a temporary
+// directory's own clean-up goes by text and leaves behind an entry whose
+// name is no valid text in the locale (a test's "caf\xe9").
+inline void RemoveTree(const std::string& path) {
+    std::error_code ignored;
+    std::filesystem::remove_all(FsPath(path), ignored);
+}
+
 inline void MakeDirectory(const std::string& path) {
     std::error_code error;
     if (!std::filesystem::create_directory(FsPath(path), error))

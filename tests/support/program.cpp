@@ -24,9 +24,18 @@ std::string Letter(const std::string& number) {
     return Message(from, "About " + number) + Marker(number).toStdString() + "\r\n";
 }
 
-Program::~Program() { Stop(); }
+Program::~Program() {
+    Stop();
+    RemoveRoot();
+}
+
+void Program::RemoveRoot() {
+    if (temp_ && !root_.empty()) RemoveTree(root_);
+    temp_.reset();
+}
 
 void Program::Prepare() {
+    RemoveRoot();
     temp_ = std::make_unique<QTemporaryDir>();
     QVERIFY(temp_->isValid());
     root_ = RealPath(*temp_);
@@ -54,7 +63,7 @@ void Program::Finish() {
     Stop();
     for (QWidget* w : QApplication::topLevelWidgets())
         QVERIFY2(!w->isVisible(), qPrintable(w->objectName()));
-    temp_.reset();
+    RemoveRoot();
 }
 
 void Program::Launch(std::optional<std::chrono::milliseconds> splash, ErrorReporter* reporter) {

@@ -104,6 +104,8 @@ public:
     QStringList PrintBuffer() const;  // the print buffer's lines
 
 private:
+    // Removes the test's directory and all in it.
+    void RemoveRoot();
     std::unique_ptr<QTemporaryDir> temp_;
     std::string root_;
     std::string start_;
