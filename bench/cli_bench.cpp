@@ -39,10 +39,10 @@ using Clock = std::chrono::steady_clock;
 constexpr int kLetters = 100000;
 constexpr int kPasses = 5;
 
-const char* const kSenders[] = {"Aldric Thornwood", "Ysolde Marrow", "Brother Fennick",
+const char* const kSenders[] = {"Aldric Thornwood",     "Ysolde Marrow", "Brother Fennick",
                                 "S\xE9verine d'Aubrac", "Harbour Watch", "Quartermaster Brede"};
-const char* const kSubjects[] = {"Welcome to the Ember Coast", "Caf\xE9 au lait",
-                                 "Storm warning", "Your order: rope, tar, two oars",
+const char* const kSubjects[] = {"Welcome to the Ember Coast", "Caf\xE9 au lait", "Storm warning",
+                                 "Your order: rope, tar, two oars",
                                  "A very long subject line about the drowned chapel and its bell"};
 
 void Generate(const fs::path& dir) {
@@ -175,8 +175,8 @@ void Compare(const char* label, const std::function<Run()>& command,
 
 int main() {
     const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") +
-                          "/korvel-cli-bench-XXXXXX";
+    std::string pattern =
+        std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/korvel-cli-bench-XXXXXX";
     if (::mkdtemp(pattern.data()) == nullptr) return 1;
     const fs::path root = pattern;
     const std::string mail = (root / "mail").string();
@@ -184,14 +184,30 @@ int main() {
     try {
         Generate(mail);
         const auto clean = [&] { fs::remove_all(out); };
-        Compare("list", [&] { return Command({"--dir", mail, "list"}); },
-                [&] { ListFloor(mail); }, [] {});
-        Compare("search", [&] { return Command({"--dir", mail, "search", "vault"}); },
-                [&] { ReadFloor(mail); }, [] {});
-        Compare("export-maildir", [&] { return Command({"--dir", mail, "export", "--maildir", out}); },
-                [&] { ReadWriteFloor(mail, out); }, clean);
-        Compare("export-mbox", [&] { return Command({"--dir", mail, "export", "--mbox", out + ".mbox", "--force"}); },
-                [&] { ReadFloor(mail); }, [] {});
+        Compare(
+            "list",
+            [&] {
+                return Command({"--dir", mail, "list"});
+            },
+            [&] { ListFloor(mail); }, [] {});
+        Compare(
+            "search",
+            [&] {
+                return Command({"--dir", mail, "search", "vault"});
+            },
+            [&] { ReadFloor(mail); }, [] {});
+        Compare(
+            "export-maildir",
+            [&] {
+                return Command({"--dir", mail, "export", "--maildir", out});
+            },
+            [&] { ReadWriteFloor(mail, out); }, clean);
+        Compare(
+            "export-mbox",
+            [&] {
+                return Command({"--dir", mail, "export", "--mbox", out + ".mbox", "--force"});
+            },
+            [&] { ReadFloor(mail); }, [] {});
     } catch (const std::exception& error) {
         std::fprintf(stderr, "%s\n", error.what());
         fs::remove_all(root);

@@ -27,12 +27,12 @@
 #include <vector>
 
 #include "mailstore/file_system.h"
+#include "printing/print_request.h"
+#include "printing/print_submission.h"
 #include "reading/message_loader.h"
 #include "reading/message_text.h"
 #include "reading/print_buffer.h"
 #include "ui/message_pane.h"
-#include "printing/print_request.h"
-#include "printing/print_submission.h"
 
 namespace {
 

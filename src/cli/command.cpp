@@ -136,7 +136,8 @@ CommandContext::CommandContext(const CliSetUp& setUp, std::optional<QString> mai
 void CommandContext::Fail(const QString& message) {
     failed_ = true;
     out_.Flush();
-    WriteNow(setUp_.err, QStringLiteral("%1: %2\n").arg(QString::fromLatin1(kProgramName), message));
+    WriteNow(setUp_.err,
+             QStringLiteral("%1: %2\n").arg(QString::fromLatin1(kProgramName), message));
 }
 
 void CommandContext::FailLetter(const std::string& fileName, const QString& reason) {
@@ -191,7 +192,8 @@ MailFolder CommandContext::OpenMailDirectory() const {
     if (!target) throw CommandFailure(NoDriveInPrefix(PathFromBytes(typed), PathFromBytes(prefix)));
     MailFolder folder;
     folder.directory = DirectoryHandle::Enter(start, *target);
-    if (!folder.directory.IsOpen()) throw CommandFailure(CannotEnterDirectory(PathFromBytes(typed)));
+    if (!folder.directory.IsOpen())
+        throw CommandFailure(CannotEnterDirectory(PathFromBytes(typed)));
     folder.path = folder.directory.Path();
     if (!CanListEntries(folder.directory))
         throw CommandFailure(CannotListDirectory(PathFromBytes(folder.path)));
@@ -229,7 +231,8 @@ int RunCli(const QStringList& arguments, const CliSetUp& setUp) {
         return kExitOk;
     }
     QStringList rest = parser.positionalArguments();
-    if (parser.isSet(QStringLiteral("help")) || (!rest.isEmpty() && rest.first() == u"help" && rest.size() == 1)) {
+    if (parser.isSet(QStringLiteral("help")) ||
+        (!rest.isEmpty() && rest.first() == u"help" && rest.size() == 1)) {
         WriteNow(setUp.out, ProgramHelp(CommandLines(commands)));
         return kExitOk;
     }

@@ -81,8 +81,7 @@ private:
 // exit status is 1.
 class CommandFailure : public std::runtime_error {
 public:
-    explicit CommandFailure(const QString& message)
-        : std::runtime_error(message.toStdString()) {}
+    explicit CommandFailure(const QString& message) : std::runtime_error(message.toStdString()) {}
 };
 
 // A command line that a command cannot take: its message and the command's

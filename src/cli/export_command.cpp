@@ -64,8 +64,9 @@ public:
         const PathParts parts = SplitPath(path);
         folder_ = DirectoryHandle::Open(parts.folder);
         if (!folder_.IsOpen())
-            throw CommandFailure(CannotWrite(PathFromBytes(parts.folder),
-                                             QString::fromStdString(IoErrorText(io_code::FileNotFound))));
+            throw CommandFailure(
+                CannotWrite(PathFromBytes(parts.folder),
+                            QString::fromStdString(IoErrorText(io_code::FileNotFound))));
         FileReplacement::Options options;
         options.existing = force ? ExistingFile::Replace : ExistingFile::Refuse;
         try {
@@ -73,17 +74,23 @@ public:
         } catch (const IoError& error) {
             if (error.Code() == io_code::FileExists)
                 throw CommandFailure(ExportTargetExists(PathFromBytes(path)));
-            throw CommandFailure(CannotWrite(PathFromBytes(path), QString::fromStdString(error.what())));
+            throw CommandFailure(
+                CannotWrite(PathFromBytes(path), QString::fromStdString(error.what())));
         }
     }
     Written Make(const LetterFile& letter) const override {
         return {letter.name, {}, MboxEntry(FormatMessage(letter)), std::nullopt};
     }
     void Take(CommandContext&, Written& letter) override {
-        Guard([&] { file_->Append(std::string_view(letter.content.constData(), static_cast<std::size_t>(letter.content.size()))); });
+        Guard([&] {
+            file_->Append(std::string_view(letter.content.constData(),
+                                           static_cast<std::size_t>(letter.content.size())));
+        });
         ++appended_;
     }
-    void Finish() override { Guard([&] { file_->Commit(); }); }
+    void Finish() override {
+        Guard([&] { file_->Commit(); });
+    }
     QString Where() const override { return PathFromBytes(path_); }
     qsizetype Exported() const override { return appended_; }
 
@@ -94,7 +101,8 @@ private:
             step();
         } catch (const IoError& error) {
             file_.reset();  // nothing of the mbox stays
-            throw CommandFailure(CannotWrite(PathFromBytes(path_), QString::fromStdString(error.what())));
+            throw CommandFailure(
+                CannotWrite(PathFromBytes(path_), QString::fromStdString(error.what())));
         }
     }
     std::string path_;
@@ -176,10 +184,12 @@ class ExportCommand final : public Command {
 public:
     QString Name() const override { return QStringLiteral("export"); }
     QString Synopsis() const override {
-        return QStringLiteral("(--mbox FILE | --maildir DIR | --text DIR) [--force] [NUMBER|FILE ...]");
+        return QStringLiteral(
+            "(--mbox FILE | --maildir DIR | --text DIR) [--force] [NUMBER|FILE ...]");
     }
     QString Summary() const override {
-        return QStringLiteral("Writes every letter, or those named, as mail (mbox, Maildir) or text.");
+        return QStringLiteral(
+            "Writes every letter, or those named, as mail (mbox, Maildir) or text.");
     }
     void Define(QCommandLineParser& parser) const override {
         parser.addOption({QStringLiteral("mbox"),
@@ -189,14 +199,16 @@ public:
                           QStringLiteral("A Maildir, made when missing; letters exported again "
                                          "replace their files."),
                           QStringLiteral("DIR")});
-        parser.addOption({QStringLiteral("text"),
-                          QStringLiteral("A folder of UTF-8 text files, one per letter (0010.txt)."),
-                          QStringLiteral("DIR")});
-        parser.addOption({QStringLiteral("force"),
-                          QStringLiteral("Replace an mbox file that is there.")});
-        parser.addPositionalArgument(QStringLiteral("letters"),
-                                     QStringLiteral("Letters, by number or file name; all if none."),
-                                     QStringLiteral("[NUMBER|FILE ...]"));
+        parser.addOption(
+            {QStringLiteral("text"),
+             QStringLiteral("A folder of UTF-8 text files, one per letter (0010.txt)."),
+             QStringLiteral("DIR")});
+        parser.addOption(
+            {QStringLiteral("force"), QStringLiteral("Replace an mbox file that is there.")});
+        parser.addPositionalArgument(
+            QStringLiteral("letters"),
+            QStringLiteral("Letters, by number or file name; all if none."),
+            QStringLiteral("[NUMBER|FILE ...]"));
     }
     int Run(CommandContext& context, const QCommandLineParser& parser) const override {
         QStringList targets;

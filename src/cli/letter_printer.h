@@ -6,8 +6,8 @@
 // the other commands start without them.
 
 #include <QString>
-#include <QtGlobal>
 #include <QStringList>
+#include <QtGlobal>
 
 #include <optional>
 

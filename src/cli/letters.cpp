@@ -7,10 +7,10 @@
 
 #include "cli/texts.h"
 #include "mailstore/errors.h"
-#include "mailstore/texts.h"
 #include "mailstore/list_order.h"
 #include "mailstore/message_scan.h"
 #include "mailstore/message_summary.h"
+#include "mailstore/texts.h"
 #include "qtglue/text_codec.h"
 #include "reading/message_text.h"
 
@@ -50,8 +50,7 @@ std::vector<std::string> Matching(const std::vector<std::string>& names,
 
 MessageRows ListLetters(CommandContext& context, const MailFolder& folder) {
     const NumberOrder order;
-    ScannedRows scanned =
-        ReadMessageRows(folder.directory, order, 0, OnUnreadableEntry::ReadOn);
+    ScannedRows scanned = ReadMessageRows(folder.directory, order, 0, OnUnreadableEntry::ReadOn);
     for (const UnreadableEntry& entry : scanned.unreadable)
         context.FailLetter(entry.name, QString::fromStdString(IoErrorText(entry.code)));
     return std::move(scanned.rows);
@@ -79,7 +78,8 @@ std::vector<std::string> NamedLetters(CommandContext& context, const MailFolder&
             letters.push_back(found.front());
             continue;
         }
-        auto found = Matching(listed, [&](const std::string& name) { return NumberOf(name) == given; });
+        auto found =
+            Matching(listed, [&](const std::string& name) { return NumberOf(name) == given; });
         if (found.empty())
             found = Matching(listed, [&](const std::string& name) { return Stem(name) == given; });
         if (found.empty() && IsDigits(given)) {
@@ -113,7 +113,8 @@ LetterFile ReadLetter(const DirectoryHandle& directory, const std::string& name)
 }
 
 unsigned ParallelThreads(std::size_t count) {
-    return static_cast<unsigned>(std::clamp<std::size_t>(HeaderReaderCount(count), 1, std::max<std::size_t>(count, 1)));
+    return static_cast<unsigned>(
+        std::clamp<std::size_t>(HeaderReaderCount(count), 1, std::max<std::size_t>(count, 1)));
 }
 
 void ForEachInParallel(std::size_t count,

@@ -11,7 +11,8 @@ public:
     QString Name() const override { return QStringLiteral("list"); }
     QString Synopsis() const override { return QStringLiteral("[--tsv | --json]"); }
     QString Summary() const override {
-        return QStringLiteral("Lists the letters as the window does: number, sender, subject, date.");
+        return QStringLiteral(
+            "Lists the letters as the window does: number, sender, subject, date.");
     }
     void Define(QCommandLineParser& parser) const override { DefineRowFormat(parser); }
     int Run(CommandContext& context, const QCommandLineParser& parser) const override {

@@ -89,8 +89,7 @@ QByteArray AddressField(const char* field, const QString& name) {
     if (name.isEmpty()) return head + Address(name) + "\n";
     QString quoted = name;
     quoted.replace(u'\\', QStringLiteral("\\\\")).replace(u'"', QStringLiteral("\\\""));
-    if (IsPrintableAscii(name) &&
-        head.size() + quoted.size() + 3 + address.size() <= kLineLimit)
+    if (IsPrintableAscii(name) && head.size() + quoted.size() + 3 + address.size() <= kLineLimit)
         return head + "\"" + quoted.toLatin1() + "\" " + address + "\n";
     return head + EncodedWords(name) + "\n " + address + "\n";
 }
@@ -122,8 +121,7 @@ QByteArray RfcDate(const QDateTime& date) {
     const int offset = date.offsetFromUtc() / 60;
     const int magnitude = offset < 0 ? -offset : offset;
     return QLocale::c().toString(date, QStringLiteral("ddd, dd MMM yyyy HH:mm:ss")).toLatin1() +
-           (offset < 0 ? " -" : " +") +
-           QByteArray::number(magnitude / 60).rightJustified(2, '0') +
+           (offset < 0 ? " -" : " +") + QByteArray::number(magnitude / 60).rightJustified(2, '0') +
            QByteArray::number(magnitude % 60).rightJustified(2, '0');
 }
 
@@ -165,7 +163,8 @@ QByteArray QuotedPrintable(const QByteArray& text) {
             continue;
         }
         const bool atLineEnd = i + 1 == text.size() || text[i + 1] == '\n';
-        const bool plain = (b >= 33 && b <= 126 && b != '=') || ((b == ' ' || b == '\t') && !atLineEnd);
+        const bool plain =
+            (b >= 33 && b <= 126 && b != '=') || ((b == ' ' || b == '\t') && !atLineEnd);
         if (plain) {
             put(QByteArray(1, static_cast<char>(b)));
         } else {
@@ -227,8 +226,9 @@ MailMessage FormatMessage(const LetterFile& letter) {
     text += "MIME-Version: 1.0\n";
     text += "Content-Type: text/plain; charset=utf-8\n";
     text += "Content-Transfer-Encoding: " + encoding + "\n";
-    text += TextField("X-Korvel-File",
-                      QString::fromUtf8(letter.name.data(), static_cast<qsizetype>(letter.name.size())));
+    text += TextField(
+        "X-Korvel-File",
+        QString::fromUtf8(letter.name.data(), static_cast<qsizetype>(letter.name.size())));
     text += "\n";
     text += body;
     return message;
@@ -236,10 +236,9 @@ MailMessage FormatMessage(const LetterFile& letter) {
 
 QByteArray MboxEntry(const MailMessage& message) {
     const QDateTime& d = message.date;
-    const QByteArray when =
-        QLocale::c().toString(d, QStringLiteral("ddd MMM")).toLatin1() + " " +
-        QByteArray::number(d.date().day()).rightJustified(2, ' ') + " " +
-        QLocale::c().toString(d, QStringLiteral("HH:mm:ss yyyy")).toLatin1();
+    const QByteArray when = QLocale::c().toString(d, QStringLiteral("ddd MMM")).toLatin1() + " " +
+                            QByteArray::number(d.date().day()).rightJustified(2, ' ') + " " +
+                            QLocale::c().toString(d, QStringLiteral("HH:mm:ss yyyy")).toLatin1();
     return "From " + message.fromAddress + " " + when + "\n" + QuoteFromLines(message.text) + "\n";
 }
 

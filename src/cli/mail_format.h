@@ -49,8 +49,8 @@ namespace korvel {
 
 // A letter's file as read.
 struct LetterFile {
-    std::string name;        // the entry's name ("0010.msg"), in the file system's encoding
-    std::string bytes;       // its content (Windows-1252)
+    std::string name;           // the entry's name ("0010.msg"), in the file system's encoding
+    std::string bytes;          // its content (Windows-1252)
     std::int64_t modified = 0;  // seconds since 1970-01-01 UTC
 };
 
@@ -59,7 +59,7 @@ struct MailMessage {
     QByteArray text;         // the whole message, header and body
     QByteArray fromAddress;  // the sender's address
     QDateTime date;
-    QByteArray id;           // the Message-ID's unique part, 32 hexadecimal digits
+    QByteArray id;  // the Message-ID's unique part, 32 hexadecimal digits
 };
 
 MailMessage FormatMessage(const LetterFile& letter);

@@ -100,12 +100,12 @@ void PrintRows(Output& out, const MessageRows& rows, const std::vector<std::uint
             for (const std::uint32_t i : which) {
                 const MessageRow row = rows.Row(i);
                 const auto cells = Cells(row);
-                const QJsonObject object{{QStringLiteral("number"), cells[0]},
-                                         {QStringLiteral("from"), cells[1]},
-                                         {QStringLiteral("subject"), cells[2]},
-                                         {QStringLiteral("date"), cells[3]},
-                                         {QStringLiteral("file"),
-                                          PathFromBytes(std::string(row.FileName))}};
+                const QJsonObject object{
+                    {QStringLiteral("number"), cells[0]},
+                    {QStringLiteral("from"), cells[1]},
+                    {QStringLiteral("subject"), cells[2]},
+                    {QStringLiteral("date"), cells[3]},
+                    {QStringLiteral("file"), PathFromBytes(std::string(row.FileName))}};
                 out.Write(QByteArrayView(first ? "\n  " : ",\n  "));
                 out.Write(QByteArrayView(QJsonDocument(object).toJson(QJsonDocument::Compact)));
                 first = false;

@@ -102,7 +102,8 @@ public:
                 const LetterFile letter = ReadLetter(folder.directory, name);
                 const LetterFields fields = ReadLetterFields(letter.bytes);
                 const auto holds = [&](const QString& text) { return matcher.indexIn(text) >= 0; };
-                if (!(where.from && holds(fields.from)) && !(where.subject && holds(fields.subject)) &&
+                if (!(where.from && holds(fields.from)) &&
+                    !(where.subject && holds(fields.subject)) &&
                     !(where.text && holds(fields.body)))
                     return;
                 MessageHeader header;

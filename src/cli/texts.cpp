@@ -46,13 +46,11 @@ QString UnknownCommand(const QString& name) {
 QString NoCommand() { return QStringLiteral("no command given"); }
 
 QString SettingsUnreadable(const QString& directory, const QString& reason) {
-    return QStringLiteral("KORVEL.INI in %1: %2")
-        .arg(directory, reason);
+    return QStringLiteral("KORVEL.INI in %1: %2").arg(directory, reason);
 }
 
 QString NoDriveInPrefix(const QString& typed, const QString& prefix) {
-    return QStringLiteral("the mail directory %1 is not in the Wine prefix %2")
-        .arg(typed, prefix);
+    return QStringLiteral("the mail directory %1 is not in the Wine prefix %2").arg(typed, prefix);
 }
 
 QString CannotEnterDirectory(const QString& typed) {
@@ -61,8 +59,7 @@ QString CannotEnterDirectory(const QString& typed) {
 }
 
 QString CannotListDirectory(const QString& path) {
-    return QStringLiteral("cannot read the mail directory %1: File access denied")
-        .arg(path);
+    return QStringLiteral("cannot read the mail directory %1: File access denied").arg(path);
 }
 
 QString NoLetterNumbered(const QString& number) {
@@ -70,7 +67,8 @@ QString NoLetterNumbered(const QString& number) {
 }
 
 QString SharedNumber(const QString& number, const QString& fileNames) {
-    return QStringLiteral("%1: letters %2 share this number; name one by its file").arg(number, fileNames);
+    return QStringLiteral("%1: letters %2 share this number; name one by its file")
+        .arg(number, fileNames);
 }
 
 QString NoSuchLetter(const QString& name) { return QStringLiteral("%1: File not found").arg(name); }
@@ -111,7 +109,10 @@ QString BadCopies(const QString& given, int most) {
 
 QString LetterPrinted(const QString& fileName, int copies, const QString& printer) {
     return copies == 1 ? QStringLiteral("%1: sent to %2\n").arg(fileName, printer)
-                       : QStringLiteral("%1: %2 copies sent to %3\n").arg(fileName).arg(copies).arg(printer);
+                       : QStringLiteral("%1: %2 copies sent to %3\n")
+                             .arg(fileName)
+                             .arg(copies)
+                             .arg(printer);
 }
 
 QString PdfWritten(qsizetype letters, const QString& path) {

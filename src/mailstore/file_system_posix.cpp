@@ -175,8 +175,8 @@ WritePlace FinalTarget(int dirFd, std::string name) {
         if (target.empty()) ThrowIoErrorFromErrno(ENOENT);
         PathParts parts = SplitPath(target);
         if (!parts.folder.empty()) {
-            FileDescriptor next(::openat(place.directory, parts.folder.c_str(),
-                                         O_PATH | O_DIRECTORY | O_CLOEXEC));
+            FileDescriptor next(
+                ::openat(place.directory, parts.folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
             if (next.Get() < 0) ThrowIoErrorFromErrno(errno);
             place.directory = next.Get();
             place.owned = std::move(next);
@@ -522,8 +522,8 @@ FileReplacement::FileReplacement(const DirectoryHandle& directory, const std::st
     state_->target = std::move(old.target);
     state_->flush = options.flush;
     state_->replace = options.existing == ExistingFile::Replace;
-    state_->tempDir = options.staging != nullptr ? Fd(options.staging->NativeHandle())
-                                                 : state_->target.directory;
+    state_->tempDir =
+        options.staging != nullptr ? Fd(options.staging->NativeHandle()) : state_->target.directory;
     if (state_->tempDir < 0) throw IoError(io_code::FileNotFound);
     int err = 0;
     state_->file = CreateTemporaryBeside(state_->tempDir, state_->target.name, state_->temp, err);
@@ -581,8 +581,8 @@ void FileReplacement::Close() {
 
 void FileReplacement::Commit() {
     Close();
-    const int err =
-        CommitTemporary(state_->tempDir, state_->temp, state_->target, state_->replace, state_->flush);
+    const int err = CommitTemporary(state_->tempDir, state_->temp, state_->target, state_->replace,
+                                    state_->flush);
     state_->temp.clear();
     if (err != 0) ThrowIoErrorFromErrno(err);
 }

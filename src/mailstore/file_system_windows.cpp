@@ -6,6 +6,7 @@
 // held directory stays the one that was opened whatever happens to its path.
 
 #include <windows.h>
+// Needs windows.h first.
 #include <aclapi.h>
 #include <winternl.h>
 
@@ -353,8 +354,8 @@ void RewriteInPlace(const Handle& file, const std::string& content) {
 // `attributes`. A name that is taken (by another writer, or left by one that
 // died) is passed over for the next. Returns its handle (with DELETE and
 // WRITE_DAC), or none with `error` set.
-Handle CreateTemporaryIn(const std::wstring& directory, const std::wstring& base,
-                         DWORD attributes, DWORD& error) {
+Handle CreateTemporaryIn(const std::wstring& directory, const std::wstring& base, DWORD attributes,
+                         DWORD& error) {
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::wstring temp = directory + L"." + base + L".tmp" +
                                   std::to_wstring(::GetCurrentProcessId()) + L"-" +
@@ -400,8 +401,8 @@ DWORD CopyAccessList(HANDLE from, HANDLE to) {
 // the error.
 DWORD RenameOver(HANDLE file, const std::wstring& target, bool replace) {
     const std::size_t nameBytes = (target.size() + 1) * sizeof(wchar_t);
-    std::vector<std::uint64_t> buffer((sizeof(FILE_RENAME_INFO) + nameBytes) /
-                                          sizeof(std::uint64_t) + 1);
+    std::vector<std::uint64_t> buffer(
+        (sizeof(FILE_RENAME_INFO) + nameBytes) / sizeof(std::uint64_t) + 1);
     auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
     info->ReplaceIfExists = replace ? TRUE : FALSE;
     info->RootDirectory = nullptr;
@@ -714,8 +715,8 @@ WholeFile ReadWholeFile(const DirectoryHandle& directory, const std::string& nam
     // FILETIME counts 100 ns from 1601-01-01 UTC.
     FILETIME written{};
     if (::GetFileTime(file.Get(), nullptr, nullptr, &written)) {
-        const auto ticks = (static_cast<std::int64_t>(written.dwHighDateTime) << 32) |
-                           written.dwLowDateTime;
+        const auto ticks =
+            (static_cast<std::int64_t>(written.dwHighDateTime) << 32) | written.dwLowDateTime;
         whole.modified = ticks / 10000000 - 11644473600LL;
     }
     return whole;
@@ -782,8 +783,8 @@ FileReplacement::FileReplacement(const DirectoryHandle& directory, const std::st
         if (folder.empty()) throw IoError(io_code::FileNotFound);
         if (!folder.ends_with(L'\\')) folder += L'\\';
         const auto slash = found.target.find_last_of(L'\\');
-        temp = CreateTemporaryIn(LongForm(folder), found.target.substr(slash + 1),
-                                 found.attributes, error);
+        temp = CreateTemporaryIn(LongForm(folder), found.target.substr(slash + 1), found.attributes,
+                                 error);
     } else {
         temp = CreateTemporaryBeside(found.target, found.attributes, error);
     }
@@ -819,8 +820,7 @@ void FileReplacement::Append(std::string_view bytes) {
     if (!state_ || !state_->file.IsOpen() || state_->closed) throw IoError(io_code::AccessDenied);
     state_->pending.append(bytes);
     if (state_->pending.size() < 64 * 1024) return;
-    if (const DWORD error = WriteAll(state_->file.Get(), state_->pending);
-        error != ERROR_SUCCESS) {
+    if (const DWORD error = WriteAll(state_->file.Get(), state_->pending); error != ERROR_SUCCESS) {
         Abandon();
         ThrowIoErrorFromWindowsError(error);
     }

@@ -55,8 +55,8 @@ private:
     friend class MessageRowSlots;
 
     struct Record {
-        std::uint32_t offset;         // where the row's bytes start in the block
-        std::uint8_t numberLength;    // the number: the start of the file name
+        std::uint32_t offset;       // where the row's bytes start in the block
+        std::uint8_t numberLength;  // the number: the start of the file name
         std::uint8_t fileNameLength;
         std::uint8_t fromLength;
         std::uint8_t subjectLength;

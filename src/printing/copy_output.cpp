@@ -42,9 +42,8 @@ void WriteCopies(const TPrintBuffer& buffer, int copies, const QPageRanges& page
     WriteCopies(one, copies, pages, device, check);
 }
 
-void WriteCopies(std::span<const TPrintBuffer* const> buffers, int copies,
-                 const QPageRanges& pages, QPagedPaintDevice& device,
-                 const PrinterTextDevice::Check& check) {
+void WriteCopies(std::span<const TPrintBuffer* const> buffers, int copies, const QPageRanges& pages,
+                 QPagedPaintDevice& device, const PrinterTextDevice::Check& check) {
     PrinterTextDevice text(device, check);
     text.SetPages(pages);
     text.Open();

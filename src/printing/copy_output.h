@@ -26,8 +26,7 @@ void WriteCopies(const TPrintBuffer& buffer, int copies, const QPageRanges& page
 
 // The same for several buffers on one device, in order: the copies of the
 // first, then those of the next, each copy starting on a new page.
-void WriteCopies(std::span<const TPrintBuffer* const> buffers, int copies,
-                 const QPageRanges& pages, QPagedPaintDevice& device,
-                 const PrinterTextDevice::Check& check);
+void WriteCopies(std::span<const TPrintBuffer* const> buffers, int copies, const QPageRanges& pages,
+                 QPagedPaintDevice& device, const PrinterTextDevice::Check& check);
 
 }  // namespace korvel

@@ -229,6 +229,8 @@ CopySender CupsSubmitter::Prepare(const TPrintBuffer& buffer, const PrintRequest
     };
 }
 
-std::unique_ptr<PrintSubmitter> PlatformPrintSubmitter() { return std::make_unique<CupsSubmitter>(); }
+std::unique_ptr<PrintSubmitter> PlatformPrintSubmitter() {
+    return std::make_unique<CupsSubmitter>();
+}
 
 }  // namespace korvel

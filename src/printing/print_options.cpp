@@ -9,7 +9,7 @@ namespace {
 
 // Options of the program's own, and of the page set-up the document holds.
 constexpr const char* kNotForTheJob[] = {
-    "copies",      "page-ranges", "landscape", "orientation-requested",
+    "copies",      "page-ranges", "landscape",  "orientation-requested",
     "page-bottom", "page-left",   "page-right", "page-top",
 };
 
@@ -52,8 +52,9 @@ QString SidesValue(Sides sides) {
 }
 
 QString Value(const PrintOptions& options, const QString& name) {
-    const auto found = std::find_if(options.begin(), options.end(),
-                                    [&name](const PrintOption& o) { return SameName(o.name, name); });
+    const auto found = std::find_if(options.begin(), options.end(), [&name](const PrintOption& o) {
+        return SameName(o.name, name);
+    });
     return found == options.end() ? QString() : found->value;
 }
 
@@ -70,7 +71,8 @@ PrintOptions JobOptions(const PrintOptions& saved, const PrintChoices& choices) 
 
     if (choices.sides) Choose(options, "sides", SidesValue(*choices.sides), {"Duplex"});
     if (choices.grayscale) Choose(options, "print-color-mode", "monochrome", {"ColorModel"});
-    if (!choices.media.isEmpty()) Choose(options, "media", choices.media, {"PageSize", "PageRegion"});
+    if (!choices.media.isEmpty())
+        Choose(options, "media", choices.media, {"PageSize", "PageRegion"});
 
     for (const char* name : kNotForTheJob) Remove(options, QString::fromLatin1(name));
     const QString numberUp = Value(options, QStringLiteral("number-up"));

@@ -38,8 +38,7 @@ QPrinter::DuplexMode Duplex(Sides sides) {
 // - "Printer selected is not valid": no such printer (any more);
 // - "Printer <name> refused the job: <reason>" when the job cannot be
 //   started or finished.
-void PrintOneCopy(const TPrintBuffer& buffer, const PrintRequest& request,
-                  const QString& jobName) {
+void PrintOneCopy(const TPrintBuffer& buffer, const PrintRequest& request, const QString& jobName) {
     // Qt's Windows printer falls back on the default printer for a name it
     // does not know: a printer removed since the dialog must not print there.
     if (QPrinterInfo::printerInfo(request.printer).isNull()) throw GeneralError(kInvalidPrinter);

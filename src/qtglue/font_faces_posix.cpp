@@ -1,8 +1,8 @@
 #include "font_faces.h"
 
 // Linux desktops: fontconfig finds the metric-compatible faces that stand in
-// for Times New Roman and Arial (the Liberation fonts) by itself. It knows no "MS Sans Serif": Qt is told the faces that draw it at
-// the same widths.
+// for Times New Roman and Arial (the Liberation fonts) by itself. It knows no "MS Sans Serif": Qt
+// is told the faces that draw it at the same widths.
 
 #include <QFont>
 #include <QStringList>

@@ -25,7 +25,9 @@ std::string_view UpToNul(std::string_view text) { return text.substr(0, text.fin
 
 }  // namespace
 
-QString RowNumberText(std::string_view number) { return PathFromBytes(std::string(UpToNul(number))); }
+QString RowNumberText(std::string_view number) {
+    return PathFromBytes(std::string(UpToNul(number)));
+}
 
 QString RowFieldText(std::string_view field) { return FromWindows1252(UpToNul(field)); }
 

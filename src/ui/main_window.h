@@ -47,9 +47,8 @@ public:
     // absolute path of the directory the program started in, where the
     // settings file lives (see MailDirectory). `winePrefix`: the Wine prefix
     // whose drives Windows drive paths name.
-    TForm1(ErrorReporter& reporter, PrintDialogRunner& printDialog,
-           PrintSubmitter& printSubmitter, const std::string& startDirectory,
-           const std::string& winePrefix);
+    TForm1(ErrorReporter& reporter, PrintDialogRunner& printDialog, PrintSubmitter& printSubmitter,
+           const std::string& startDirectory, const std::string& winePrefix);
     ~TForm1() override;
 
     // Shows the window centred on its screen.

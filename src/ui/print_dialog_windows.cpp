@@ -172,8 +172,7 @@ std::optional<PrintRequest> SystemPrintDialogRunner::Run(QWidget* parent) {
 
     // A file named *.pdf makes Qt's PDF printer of the printer, whose page
     // and resolution the PDF is laid out on.
-    PrintRequest request =
-        RequestFromPrinter(printer, !outputFile.isEmpty(), std::move(choices));
+    PrintRequest request = RequestFromPrinter(printer, !outputFile.isEmpty(), std::move(choices));
     request.copies = dialog.nCopies;
     if (dialog.Flags & PD_PAGENUMS) request.pages.addRange(dialog.nFromPage, dialog.nToPage);
     return request;

@@ -7,6 +7,7 @@
 
 #include "mailstore/file_system.h"
 #include "mailstore/typed_path.h"
+#include "printing/print_submission.h"
 #include "qtglue/font_faces.h"
 #include "qtglue/pixel_font.h"
 #include "ui/about_form.h"
@@ -14,7 +15,6 @@
 #include "ui/main_window.h"
 #include "ui/notice_form.h"
 #include "ui/print_buffer_form.h"
-#include "printing/print_submission.h"
 #include "ui/print_dialog.h"
 #include "ui/texts.h"
 

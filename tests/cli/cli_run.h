@@ -64,8 +64,8 @@ inline CliRun RunCliOn(const std::string& directory, const QStringList& argument
     CliPlace place;
     place.start = start.empty() ? directory : start;
     place.printer = printer;
-    return RunCliIn(place, QStringList{QStringLiteral("--dir"), QString::fromStdString(directory)} +
-                               arguments);
+    return RunCliIn(
+        place, QStringList{QStringLiteral("--dir"), QString::fromStdString(directory)} + arguments);
 }
 
 // The lines of an output, without the last line end.

@@ -34,9 +34,9 @@ void TestCliDelete::remove_data() {
         << QStringList{"10", "0011.MSG"} << true << QByteArray("y\nn\n")
         << QStringList{"0001.msg", "0001a.msg", "0011.msg", "0012.msg"} << 0
         << "Delete 0010.msg? [y/N] Delete 0011.msg? [y/N] ";
-    QTest::newRow("asked, no answer left") << QStringList{"0010", "0011"} << true << QByteArray("yes\n")
-                                           << QStringList{"0001.msg", "0001a.msg", "0011.msg", "0012.msg"}
-                                           << 0 << QString();
+    QTest::newRow("asked, no answer left")
+        << QStringList{"0010", "0011"} << true << QByteArray("yes\n")
+        << QStringList{"0001.msg", "0001a.msg", "0011.msg", "0012.msg"} << 0 << QString();
     QTest::newRow("no terminal, no --yes")
         << QStringList{"0010"} << false << QByteArray("y\n") << all << 2 << "give --yes to delete";
     QTest::newRow("a shared number deletes neither")
@@ -62,14 +62,15 @@ void TestCliDelete::remove() {
     for (const char* name : {"0001.msg", "0001a.msg", "0010.msg", "0011.msg", "0012.msg"})
         mail.Write(name, S(Letter("Aldric", name)));
     const QString readOnly = PathAsText(mail.PathOf("0012.msg"));
-    QVERIFY(QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    QVERIFY(
+        QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
 
     CliPlace place;
     place.start = mail.Path();
     place.terminal = terminal;
     place.input = answers;
-    const CliRun run =
-        RunCliIn(place, QStringList{"--dir", QString::fromStdString(mail.Path()), "delete"} + arguments);
+    const CliRun run = RunCliIn(
+        place, QStringList{"--dir", QString::fromStdString(mail.Path()), "delete"} + arguments);
     QCOMPARE(EntryNames(mail.Path()), left);
     QCOMPARE(run.status, status);
     QVERIFY2(run.err.contains(err.toUtf8()), run.err.constData());

@@ -9,8 +9,8 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QTimeZone>
 #include <QTest>
+#include <QTimeZone>
 
 #include <filesystem>
 
@@ -26,12 +26,13 @@ namespace korvel::test {
 Letters ExportedLetters() {
     return {
         {"0001.msg", Letter("Aldric Thornwood", "Welcome to the Ember Coast")},
-        {"0006.msg", Letter("S\xE9verine d'Aubrac", "Caf\xE9 au lait \xE0 la taverne",
-                            "Fri Dec 18, 2026 10:45", "From the harbour,\r\n>From me\r\n\xE9t\xE9\r\n")},
+        {"0006.msg",
+         Letter("S\xE9verine d'Aubrac", "Caf\xE9 au lait \xE0 la taverne", "Fri Dec 18, 2026 10:45",
+                "From the harbour,\r\n>From me\r\n\xE9t\xE9\r\n")},
         {"0007.msg", "no header block here\r\nsecond line\r\n"},
         {"0008.msg", Letter("Harbour \"Watch\"", "Storm", "Mon sometime soon")},
-        {"0009.msg", Letter("Quartermaster Brede", "=?utf-8?q?not_a_word?=", "Mon Dec 14, 2026 05:12",
-                            QByteArray(1200, 'w') + " \xE9\r\n")},
+        {"0009.msg", Letter("Quartermaster Brede", "=?utf-8?q?not_a_word?=",
+                            "Mon Dec 14, 2026 05:12", QByteArray(1200, 'w') + " \xE9\r\n")},
     };
 }
 
@@ -101,22 +102,26 @@ void TestCliExport::mailReadBack() {
 
     const QJsonObject aldric = message(0);
     QCOMPARE(aldric["from"].toObject()["name"].toString(), QString("Aldric Thornwood"));
-    QCOMPARE(aldric["from"].toObject()["address"].toString(), QString("aldric.thornwood@meridian.invalid"));
+    QCOMPARE(aldric["from"].toObject()["address"].toString(),
+             QString("aldric.thornwood@meridian.invalid"));
     QCOMPARE(aldric["to"].toObject()["name"].toString(), QString("Ysolde Marrow"));
     QCOMPARE(aldric["subject"].toString(), QString("Welcome to the Ember Coast"));
-    QCOMPARE(aldric["date"].toString(), QString("2026-12-14T05:12:00+01:00"));  // TZ is Europe/Berlin here
+    QCOMPARE(aldric["date"].toString(),
+             QString("2026-12-14T05:12:00+01:00"));  // TZ is Europe/Berlin here
     QCOMPARE(aldric["file"].toString(), QString("0001.msg"));
     QCOMPARE(aldric["charset"].toString(), QString("utf-8"));
     QCOMPARE(aldric["body"].toString(), QString("Body text.\n"));
 
     const QJsonObject severine = message(1);
     QCOMPARE(severine["from"].toObject()["name"].toString(), u"Séverine d'Aubrac"_qs);
-    QCOMPARE(severine["from"].toObject()["address"].toString(), QString("severine.d.aubrac@meridian.invalid"));
+    QCOMPARE(severine["from"].toObject()["address"].toString(),
+             QString("severine.d.aubrac@meridian.invalid"));
     QCOMPARE(severine["subject"].toString(), u"Café au lait à la taverne"_qs);
     QCOMPARE(severine["date"].toString(), QString("2026-12-18T10:45:00+01:00"));
     // mboxrd quotes "From " lines; a Maildir keeps them.
-    QCOMPARE(severine["body"].toString(), kind == u"mbox" ? u">From the harbour,\n>>From me\nété\n"_qs
-                                                          : u"From the harbour,\n>From me\nété\n"_qs);
+    QCOMPARE(severine["body"].toString(), kind == u"mbox"
+                                              ? u">From the harbour,\n>>From me\nété\n"_qs
+                                              : u"From the harbour,\n>From me\nété\n"_qs);
 
     const QJsonObject plain = message(2);
     QVERIFY(plain["to"].isNull());
@@ -170,12 +175,12 @@ void TestCliExport::maildirListedByAMailTool() {
         lines << parts.join(u'|');
     }
     lines.sort();
-    QCOMPARE(lines, (QStringList{
-                        "Aldric Thornwood|Welcome to the Ember Coast|2026-12-14 05:12:00",
-                        "Harbour \"Watch\"|Storm|2027-01-15 09:00:00",
-                        "Quartermaster Brede|=?utf-8?q?not_a_word?=|2026-12-14 05:12:00",
-                        u"Séverine d'Aubrac|Café au lait à la taverne|2026-12-18 10:45:00"_qs,
-                        "unknown@meridian.invalid||2027-01-15 09:00:00"}));
+    QCOMPARE(lines,
+             (QStringList{"Aldric Thornwood|Welcome to the Ember Coast|2026-12-14 05:12:00",
+                          "Harbour \"Watch\"|Storm|2027-01-15 09:00:00",
+                          "Quartermaster Brede|=?utf-8?q?not_a_word?=|2026-12-14 05:12:00",
+                          u"Séverine d'Aubrac|Café au lait à la taverne|2026-12-18 10:45:00"_qs,
+                          "unknown@meridian.invalid||2027-01-15 09:00:00"}));
 }
 
 void TestCliExport::targets_data() {
@@ -213,7 +218,8 @@ void TestCliExport::targets() {
     QCOMPARE(run.status, status);
     QVERIFY2(run.err.contains(err.toUtf8()), run.err.constData());
     QCOMPARE(EntryNames(out_->Path()), written);
-    if (status != 0 && arguments.contains("old.mbox")) QCOMPARE(ReadBytes(out_->PathOf("old.mbox")), "old");
+    if (status != 0 && arguments.contains("old.mbox"))
+        QCOMPARE(ReadBytes(out_->PathOf("old.mbox")), "old");
     if (status == 0 && arguments.contains("--text")) {
         QCOMPARE(EntryNames(out_->PathOf("text")), (QStringList{"0001.txt", "0006.txt"}));
         QCOMPARE(ReadBytes(JoinPath(out_->PathOf("text"), "0006.txt")),

@@ -146,17 +146,21 @@ void TestCliList::jsonCarriesTheTexts() {
 }
 
 void TestCliList::findsTheMailDirectory_data() {
-    QTest::addColumn<bool>("giveDir");       // --dir names the mail directory
-    QTest::addColumn<QString>("savedHere");  // KORVEL.INI of the working directory: "mail", "other" or none
+    QTest::addColumn<bool>("giveDir");  // --dir names the mail directory
+    QTest::addColumn<QString>(
+        "savedHere");  // KORVEL.INI of the working directory: "mail", "other" or none
     QTest::addColumn<QString>("savedInMenu");
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("err");
 
-    QTest::newRow("--dir before what is saved") << true << "other" << "other" << 0 << QString();
-    QTest::newRow("KORVEL.INI here") << false << "mail" << "other" << 0 << QString();
+    QTest::newRow("--dir before what is saved") << true << "other"
+                                                << "other" << 0 << QString();
+    QTest::newRow("KORVEL.INI here") << false << "mail"
+                                     << "other" << 0 << QString();
     QTest::newRow("KORVEL.INI of the menu") << false << QString() << "mail" << 0 << QString();
     QTest::newRow("a saved directory that is missing")
-        << false << "missing" << "mail" << 1 << "cannot open the mail directory";
+        << false << "missing"
+        << "mail" << 1 << "cannot open the mail directory";
     QTest::newRow("nothing saved: the default path")
         << false << QString() << QString() << 1 << "C:\\MERIDIAN\\MAIL\\";
 }
@@ -169,11 +173,13 @@ void TestCliList::findsTheMailDirectory() {
     QFETCH(QString, err);
     MailFixture root;
     QVERIFY(root.IsValid());
-    for (const char* folder : {"mail", "other", "start", "menu"}) MakeDirectory(root.PathOf(folder));
+    for (const char* folder : {"mail", "other", "start", "menu"})
+        MakeDirectory(root.PathOf(folder));
     WriteBytes(JoinPath(root.PathOf("mail"), "0001.msg"), S(Letter("Aldric", "Found")));
     const auto save = [&](const char* place, const QString& which) {
         if (!which.isEmpty())
-            WriteBytes(JoinPath(root.PathOf(place), "korvel.ini"), root.PathOf(which.toStdString()) + "\r\n");
+            WriteBytes(JoinPath(root.PathOf(place), "korvel.ini"),
+                       root.PathOf(which.toStdString()) + "\r\n");
     };
     save("start", savedHere);
     save("menu", savedInMenu);
@@ -184,9 +190,11 @@ void TestCliList::findsTheMailDirectory() {
     place.winePrefix = root.PathOf("no-prefix");
     QStringList arguments;
     if (giveDir) arguments << "--dir" << QString::fromStdString(root.PathOf("mail"));
-    const CliRun run = RunCliIn(place, arguments << "list" << "--tsv");
+    const CliRun run = RunCliIn(place, arguments << "list"
+                                                 << "--tsv");
     QCOMPARE(run.status, status);
-    if (status == 0) QCOMPARE(Lines(run.out), QStringList{"0001\tAldric\tFound\tDec 14, 2026 05:12\t0001.msg"});
+    if (status == 0)
+        QCOMPARE(Lines(run.out), QStringList{"0001\tAldric\tFound\tDec 14, 2026 05:12\t0001.msg"});
     QVERIFY2(run.err.contains(err.toUtf8()), run.err.constData());
 }
 
@@ -198,8 +206,8 @@ void TestCliList::driveThroughTheWinePrefix() {
     const std::string prefix = root.PathOf("prefix");
     if (ResolveTypedPath("C:\\MAIL", prefix) == std::optional<std::string>("C:\\MAIL"))
         QSKIP("drive paths are the system's own here");
-    for (const char* folder : {"prefix", "prefix/dosdevices", "drive_c", "drive_c/Meridian",
-                               "drive_c/Meridian/Mail"})
+    for (const char* folder :
+         {"prefix", "prefix/dosdevices", "drive_c", "drive_c/Meridian", "drive_c/Meridian/Mail"})
         MakeDirectory(root.PathOf(folder));
     std::filesystem::create_directory_symlink(FsPath(root.PathOf("drive_c")),
                                               FsPath(root.PathOf("prefix/dosdevices/c:")));

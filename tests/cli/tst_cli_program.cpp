@@ -27,7 +27,8 @@ void TestCliProgram::exitStatus_data() {
     QTest::addColumn<QString>("err");  // the start of standard error
 
     QTest::newRow("list") << QStringList{"list", "--tsv"} << 0
-                          << u"0001\tSéverine\tCafé\tDec 14, 2026 05:12\t0001.msg\n"_qs << QString();
+                          << u"0001\tSéverine\tCafé\tDec 14, 2026 05:12\t0001.msg\n"_qs
+                          << QString();
     QTest::newRow("--help") << QStringList{"--help"} << 0 << "usage: korvel-cli [--dir DIR] COMMAND"
                             << QString();
     QTest::newRow("help of a command") << QStringList{"help", "search"} << 0
@@ -35,15 +36,15 @@ void TestCliProgram::exitStatus_data() {
     QTest::newRow("--version") << QStringList{"--version"} << 0 << "korvel-cli 1.0\n" << QString();
     QTest::newRow("no command") << QStringList{} << 2 << QString()
                                 << "korvel-cli: no command given\nusage: korvel-cli";
-    QTest::newRow("an unknown command") << QStringList{"lsit"} << 2 << QString()
-                                        << "korvel-cli: 'lsit' is no command\n";
+    QTest::newRow("an unknown command")
+        << QStringList{"lsit"} << 2 << QString() << "korvel-cli: 'lsit' is no command\n";
     QTest::newRow("an unknown option") << QStringList{"list", "--wide"} << 2 << QString()
                                        << "korvel-cli: Unknown option 'wide'.\nusage: korvel-cli "
                                           "[--dir DIR] list [--tsv | --json]\n";
     QTest::newRow("print into a PDF file") << QStringList{"print", "--pdf", "letter.pdf", "1"} << 0
                                            << "1 letter written to " << QString();
-    QTest::newRow("a missing letter") << QStringList{"show", "0002"} << 1 << QString()
-                                      << "korvel-cli: 0002: no such letter\n";
+    QTest::newRow("a missing letter")
+        << QStringList{"show", "0002"} << 1 << QString() << "korvel-cli: 0002: no such letter\n";
 }
 
 void TestCliProgram::exitStatus() {

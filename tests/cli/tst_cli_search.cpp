@@ -35,12 +35,12 @@ void TestCliSearch::search_data() {
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("err");
 
-    QTest::newRow("sender, subject and text") << QStringList{"vault"}
-                                              << QStringList{"0001", "0002", "0003"} << 0 << QString();
-    QTest::newRow("Unicode case folding") << QStringList{u"ÉTÉ"_qs} << QStringList{"0004"} << 0
-                                          << QString();
-    QTest::newRow("only the sender") << QStringList{"--in", "from", "VAULT"}
-                                     << QStringList{"0001"} << 0 << QString();
+    QTest::newRow("sender, subject and text")
+        << QStringList{"vault"} << QStringList{"0001", "0002", "0003"} << 0 << QString();
+    QTest::newRow("Unicode case folding")
+        << QStringList{u"ÉTÉ"_qs} << QStringList{"0004"} << 0 << QString();
+    QTest::newRow("only the sender")
+        << QStringList{"--in", "from", "VAULT"} << QStringList{"0001"} << 0 << QString();
     QTest::newRow("subject and text") << QStringList{"--in", "subject,text", "vault"}
                                       << QStringList{"0002", "0003"} << 0 << QString();
     QTest::newRow("the text is below the header")
@@ -85,8 +85,7 @@ void TestCliSearch::findsExactlyTheLettersHoldingAWord() {
         const QByteArray number = QByteArray::number(i).rightJustified(4, '0');
         const bool holds = i % 7 == 0;
         mail.Write((number + ".msg").toStdString(),
-                   S(Letter("Sender " + number, "Subject",
-                            "Mon Dec 14, 2026 05:12",
+                   S(Letter("Sender " + number, "Subject", "Mon Dec 14, 2026 05:12",
                             holds ? "the griffin flew\r\n" : "nothing here\r\n")));
         if (holds)
             expected << QString::fromLatin1("%1\tSender %1\tSubject\tDec 14, 2026 05:12\t%1.msg")

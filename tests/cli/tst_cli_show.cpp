@@ -32,10 +32,10 @@ void TestCliShow::show_data() {
                           {"1000.msg", "one thousand\r\n"}};
     QTest::newRow("by number") << letters << QStringList{"0010"}
                                << QByteArray("From: Brede\nline two\n") << 0 << QString();
-    QTest::newRow("by the number's value") << letters << QStringList{"10"}
-                                           << QByteArray("From: Brede\nline two\n") << 0 << QString();
-    QTest::newRow("by file name, any case") << letters << QStringList{"0011.msg"}
-                                            << QByteArray("eleven\n") << 0 << QString();
+    QTest::newRow("by the number's value")
+        << letters << QStringList{"10"} << QByteArray("From: Brede\nline two\n") << 0 << QString();
+    QTest::newRow("by file name, any case")
+        << letters << QStringList{"0011.msg"} << QByteArray("eleven\n") << 0 << QString();
     QTest::newRow("10000 on, by its whole number")
         << letters << QStringList{"10000"} << QByteArray("ten thousand\n") << 0 << QString();
     QTest::newRow("a shared number names the files")
@@ -49,11 +49,12 @@ void TestCliShow::show_data() {
         << Letters{{"0006.msg", "Caf\xE9\tau\x01lait\x1B[2J\n\rend"}} << QStringList{"6"}
         << QByteArray("Café\tau^Alait^[[2J\n\nend\n") << 0 << QString();
     QTest::newRow("a NUL ends the text")
-        << Letters{{"0006.msg", B("shown\0hidden")}} << QStringList{"0006"}
-        << QByteArray("shown\n") << 0 << QString();
+        << Letters{{"0006.msg", B("shown\0hidden")}} << QStringList{"0006"} << QByteArray("shown\n")
+        << 0 << QString();
     QTest::newRow("1 MiB is shown")
         << Letters{{"0007.msg", QByteArray(1024 * 1024 - 1, 'x') + "\n"}} << QStringList{"7"}
-        << QByteArray(1024 * 1024 - 1, 'x') + "\n" << 0 << QString();
+        << QByteArray(1024 * 1024 - 1, 'x') + "\n"
+        << 0 << QString();
     QTest::newRow("more than 1 MiB is not")
         << Letters{{"0007.msg", QByteArray(1024 * 1024 + 1, 'x')}} << QStringList{"7"}
         << QByteArray() << 1 << "korvel-cli: 0007.msg: larger than 1 MiB";

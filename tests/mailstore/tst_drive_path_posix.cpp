@@ -12,10 +12,10 @@
 #include <cstdlib>
 #include <memory>
 
-#include "support/fixture_posix.h"
 #include "mailstore/drive_path_posix.h"
 #include "mailstore/file_system.h"
 #include "mailstore/typed_path.h"
+#include "support/fixture_posix.h"
 
 using namespace korvel;
 using namespace korvel::test;

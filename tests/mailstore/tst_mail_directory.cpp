@@ -198,8 +198,7 @@ void TestMailDirectory::scansTheSampleMailDirectory() {
     md.ScanMailDirectory();
     QCOMPARE(list_.rows.size(), std::size_t{12});
     for (std::size_t i = 0; i < list_.rows.size(); ++i) {
-        QCOMPARE(Q(list_.rows[i].Number),
-                 QByteArray::number(i + 1).rightJustified(4, '0'));
+        QCOMPARE(Q(list_.rows[i].Number), QByteArray::number(i + 1).rightJustified(4, '0'));
         QCOMPARE(list_.rows[i].Date.size(), std::size_t{18});
     }
     QCOMPARE(Q(list_.rows[0].Date), B("Dec 14, 2026 05:12"));

@@ -181,8 +181,8 @@ void TestMailDirectoryWindows::deepDirectoryShowsThePathThatReachedIt() {
                                       nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     QVERIFY(file != INVALID_HANDLE_VALUE);
     DWORD written = 0;
-    const bool wrote = ::WriteFile(file, letter.data(), static_cast<DWORD>(letter.size()),
-                                   &written, nullptr);
+    const bool wrote =
+        ::WriteFile(file, letter.data(), static_cast<DWORD>(letter.size()), &written, nullptr);
     ::CloseHandle(file);
     QVERIFY(wrote);
     const std::string start = Make("start");

@@ -87,9 +87,8 @@ private slots:
         // its end do: ten of them, however many the buffer holds.
         QTest::newRow("37 lines, 14 empty ones") << "37t 14e"
                                                  << "M M T0-36 E E";
-        QTest::newRow("ten empty lines end at the second margin")
-            << "84t 11e"
-            << "M M T0-46 M M T47-83 E E";
+        QTest::newRow("ten empty lines end at the second margin") << "84t 11e"
+                                                                  << "M M T0-46 M M T47-83 E E";
         QTest::newRow("long run at the end") << "3t 60e"
                                              << "M M T0-2 E E";
     }

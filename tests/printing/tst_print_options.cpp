@@ -54,11 +54,12 @@ private slots:
         PrintChoices grey;
         grey.grayscale = true;
 
-        QTest::newRow("nothing saved, nothing chosen") << QStringList() << PrintChoices()
-                                                      << QStringList();
+        QTest::newRow("nothing saved, nothing chosen")
+            << QStringList() << PrintChoices() << QStringList();
         QTest::newRow("saved options stay")
             << QStringList{"sides=two-sided-long-edge", "media=A5", "fit-to-page="}
-            << PrintChoices() << QStringList{"sides=two-sided-long-edge", "media=A5", "fit-to-page="};
+            << PrintChoices()
+            << QStringList{"sides=two-sided-long-edge", "media=A5", "fit-to-page="};
         QTest::newRow("the dialog's paper over the saved one, in the printer's words too")
             << QStringList{"media=A5", "PageSize=A5", "PageRegion=A5", "InputSlot=Upper"}
             << media("A4") << QStringList{"media=A4", "InputSlot=Upper"};
@@ -82,8 +83,9 @@ private slots:
             << QStringList{"inputslot=Upper"} << dialog({"InputSlot=Manual"})
             << QStringList{"inputslot=Manual"};
         QTest::newRow("copies, pages, orientation and margins stay the program's")
-            << QStringList{"copies=3", "landscape=", "orientation-requested=4", "page-left=72",
-                           "page-right=72", "page-top=72", "page-bottom=72", "media=A4"}
+            << QStringList{"copies=3",       "landscape=",    "orientation-requested=4",
+                           "page-left=72",   "page-right=72", "page-top=72",
+                           "page-bottom=72", "media=A4"}
             << dialog({"page-ranges=2-3", "Copies=2"}) << QStringList{"media=A4"};
     }
     void jobOptions() {

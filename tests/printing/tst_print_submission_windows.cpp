@@ -7,9 +7,9 @@
 // are drawn with the fonts Windows gives and the engine the program chooses
 // for them, as the program draws them.
 
-#include <QGuiApplication>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QTest>

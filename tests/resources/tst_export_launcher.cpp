@@ -21,7 +21,8 @@ void TestExportLauncher::exports_data() {
     QTest::addColumn<bool>("saved");  // the menu's KORVEL.INI names the mail directory
     QTest::addColumn<QString>("notification");
     QTest::newRow("saved mail directory")
-        << true << "Korvel: letters exported\n2 letters exported to @/home/Documents/Korvel letters.mbox";
+        << true
+        << "Korvel: letters exported\n2 letters exported to @/home/Documents/Korvel letters.mbox";
     QTest::newRow("nothing saved") << false
                                    << "Korvel: the export did not succeed\nkorvel-cli: the mail "
                                       "directory C:\\MERIDIAN\\MAIL\\ is not in the Wine prefix "
@@ -39,8 +40,9 @@ void TestExportLauncher::exports() {
     for (const char* name : {"0001.msg", "0002.msg"}) {
         QFile letter(root + "/mail/" + name);
         QVERIFY(letter.open(QIODevice::WriteOnly));
-        letter.write("From: Aldric\r\nTo: Ysolde\r\nSubject: Hello\r\nDate: Mon Dec 14, 2026 "
-                     "05:12\r\n----------\r\nText.\r\n");
+        letter.write(
+            "From: Aldric\r\nTo: Ysolde\r\nSubject: Hello\r\nDate: Mon Dec 14, 2026 "
+            "05:12\r\n----------\r\nText.\r\n");
     }
     if (saved) {
         QFile settings(root + "/home/.config/korvel/KORVEL.INI");
@@ -51,7 +53,8 @@ void TestExportLauncher::exports() {
     // to show.
     QFile notify(root + "/bin/notify-send");
     QVERIFY(notify.open(QIODevice::WriteOnly));
-    notify.write(("#!/bin/sh\nshift 2\nprintf '%s\\n%s' \"$1\" \"$2\" > '" + root + "/shown'\n").toUtf8());
+    notify.write(
+        ("#!/bin/sh\nshift 2\nprintf '%s\\n%s' \"$1\" \"$2\" > '" + root + "/shown'\n").toUtf8());
     notify.close();
     QVERIFY(notify.setPermissions(notify.permissions() | QFile::ExeOwner));
 

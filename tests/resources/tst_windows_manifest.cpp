@@ -36,7 +36,7 @@ QByteArray ManifestOf(const std::wstring& program) {
 
 // What the manifest says, as the tests look at it.
 struct Manifest {
-    QString error;  // the XML reader's, when the text is not well-formed
+    QString error;             // the XML reader's, when the text is not well-formed
     QStringList dependencies;  // "name version publicKeyToken" of each
     QSet<QString> supportedSystems;
     QMap<QString, QString> windowsSettings;  // "namespace name" -> text

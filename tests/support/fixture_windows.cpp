@@ -1,4 +1,5 @@
 #include <windows.h>
+// Needs windows.h first.
 #include <aclapi.h>
 #include <sddl.h>
 
@@ -140,8 +141,8 @@ MakeEntry SharedWithEveryone(std::string bytes) {
     return [bytes](const std::string& path) {
         WriteBytes(path, bytes);
         const std::string owner = SecurityText(path, OWNER_SECURITY_INFORMATION);  // "O:<sid>"
-        return owner.size() > 2 &&
-               SetAccessList(path, "D:P(A;;FA;;;SY)(A;;FA;;;" + owner.substr(2) + ")(A;;FRFW;;;WD)");
+        return owner.size() > 2 && SetAccessList(path, "D:P(A;;FA;;;SY)(A;;FA;;;" +
+                                                           owner.substr(2) + ")(A;;FRFW;;;WD)");
     };
 }
 

@@ -31,8 +31,8 @@ namespace korvel::test {
 inline PrintRequest RequestOnTestPage(int copies) {
     PrintRequest request;
     request.copies = copies;
-    request.layout = QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-                                 QMarginsF(10, 10, 10, 10));
+    request.layout =
+        QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10));
     request.resolution = 1200;
     return request;
 }

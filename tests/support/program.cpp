@@ -67,8 +67,7 @@ void Program::Finish() {
 }
 
 void Program::Launch(std::optional<std::chrono::milliseconds> splash, ErrorReporter* reporter) {
-    WindowsSetUp setUp{reporter ? *reporter : reporter_, start_, winePrefix_, dialog_,
-                       *submitter_};
+    WindowsSetUp setUp{reporter ? *reporter : reporter_, start_, winePrefix_, dialog_, *submitter_};
     if (splash) setUp.splashTime = *splash;
     windows_ = std::make_unique<KorvelWindows>(setUp);
 }

@@ -332,11 +332,11 @@ void TestMainWindow::layoutAndResize() {
 void TestMainWindow::fontsDrawnWithFacesOfTheirWidths_data() {
     QTest::addColumn<QString>("family");
     QTest::addColumn<QStringList>("faces");  // the face itself and those of its widths
-    QTest::newRow("MS Sans Serif") << "MS Sans Serif"
-                                   << QStringList{"MS Sans Serif", "Microsoft Sans Serif", "Arial",
-                                                  "Liberation Sans"};
-    QTest::newRow("Times New Roman") << "Times New Roman"
-                                     << QStringList{"Times New Roman", "Liberation Serif"};
+    QTest::newRow("MS Sans Serif")
+        << "MS Sans Serif"
+        << QStringList{"MS Sans Serif", "Microsoft Sans Serif", "Arial", "Liberation Sans"};
+    QTest::newRow("Times New Roman")
+        << "Times New Roman" << QStringList{"Times New Roman", "Liberation Serif"};
     QTest::newRow("Arial") << "Arial" << QStringList{"Arial", "Liberation Sans"};
 }
 

@@ -114,7 +114,7 @@ private slots:
         QTest::newRow("a letter") << "0010.msg"
                                   << "Korvel - 0010.msg";
         QTest::newRow("the instructions, before any letter was shown") << ""
-                                                                        << "Korvel";
+                                                                       << "Korvel";
     }
     void printerGetsTheRequest() {
         QFETCH(QString, source);
@@ -177,9 +177,8 @@ private slots:
         AnsweringDialog dialog;
         dialog.answer = PrinterRequest(QString());
         RecordingSubmitter submitter;
-        QCOMPARE(ErrorText<GeneralError>([&] {
-                     PrintMessage(true, Letter("0010.msg"), dialog, submitter, nullptr);
-                 }),
+        QCOMPARE(ErrorText<GeneralError>(
+                     [&] { PrintMessage(true, Letter("0010.msg"), dialog, submitter, nullptr); }),
                  "There is no default printer currently selected");
         QCOMPARE(submitter.prepared, 0);
     }

@@ -154,8 +154,8 @@ void TestPrinting::lineGeometry() {
 
     const QStringList text = PdfPageTexts(pdf);
     QCOMPARE(text.size(), 1);
-    QVERIFY(text[0].contains(QRegularExpression("^\\s+Alpha one\\n\\s+Beta\\n",
-                                                QRegularExpression::MultilineOption)));
+    QVERIFY(text[0].contains(
+        QRegularExpression("^\\s+Alpha one\\n\\s+Beta\\n", QRegularExpression::MultilineOption)));
 
     const Geometry g;
     const QList<PdfWord> words = PdfWords(pdf);

@@ -25,10 +25,10 @@
 #include <QTimer>
 
 #include "mailstore/errors.h"
-#include "reading/print_buffer.h"
 #include "printing/cups_submitter.h"
 #include "printing/pdf_output.h"
 #include "printing/print_request.h"
+#include "reading/print_buffer.h"
 #include "support/fixture.h"
 #include "support/pdf_text.h"
 #include "support/print_dialog.h"
@@ -102,8 +102,7 @@ private:
 // The error the Print command ends with, empty when none.
 QString PrintError(const TPrintBuffer& buffer, PrintDialogRunner& dialog) {
     CupsSubmitter submitter;
-    return ErrorText<GeneralError>(
-        [&] { PrintMessage(true, buffer, dialog, submitter, nullptr); });
+    return ErrorText<GeneralError>([&] { PrintMessage(true, buffer, dialog, submitter, nullptr); });
 }
 
 // The pages of one copy of `lines` as printed on `queue`, laid out as Print
@@ -190,8 +189,10 @@ DialogStep InProperties(const QString& item) {
             }
             if (!picked) problems << "no list in the properties offers " + item;
             auto* buttons = properties->findChild<QDialogButtonBox*>();
-            if (picked && buttons) buttons->button(QDialogButtonBox::Ok)->click();
-            else properties->reject();
+            if (picked && buttons)
+                buttons->button(QDialogButtonBox::Ok)->click();
+            else
+                properties->reject();
         });
         if (auto* button = dialog.findChild<QPushButton*>("properties"))
             button->click();
@@ -341,7 +342,7 @@ private slots:
     // without one: then the saved two sides conflict with the printer, and
     // Qt's dialog asks about it; answered No, the print goes on as saved.
     void choicesReachTheJob_data() {
-        QTest::addColumn<bool>("duplexUnit");        // Office's duplex unit is installed
+        QTest::addColumn<bool>("duplexUnit");         // Office's duplex unit is installed
         QTest::addColumn<QByteArray>("systemSaved");  // $CUPS_SERVERROOT/lpoptions
         QTest::addColumn<QByteArray>("userSaved");    // ~/.cups/lpoptions
         QTest::addColumn<QString>("queue");           // picked in the dialog; "": its first
@@ -351,12 +352,13 @@ private slots:
         const QByteArray twoSided("Dest Office sides=two-sided-long-edge\n");
         const DialogStep none;
         QTest::newRow("the printer's saved options")
-            << true << QByteArray() << QByteArray("Dest Office sides=two-sided-long-edge media=A5\n")
-            << "Office" << none << QStringList{"-d", "Office"}
-            << QStringList{"sides=two-sided-long-edge", "media=A5"};
+            << true << QByteArray()
+            << QByteArray("Dest Office sides=two-sided-long-edge media=A5\n") << "Office" << none
+            << QStringList{"-d", "Office"} << QStringList{"sides=two-sided-long-edge", "media=A5"};
         QTest::newRow("options saved for all users")
-            << true << QByteArray("Dest Office media=A5 InputSlot=Upper\n") << QByteArray() << "Office" << none
-            << QStringList{"-d", "Office"} << QStringList{"media=A5", "InputSlot=Upper"};
+            << true << QByteArray("Dest Office media=A5 InputSlot=Upper\n") << QByteArray()
+            << "Office" << none << QStringList{"-d", "Office"}
+            << QStringList{"media=A5", "InputSlot=Upper"};
         QTest::newRow("pages per sheet saved, which the dialog does not show")
             << true << QByteArray() << QByteArray("Dest Office number-up=2\n") << "Office" << none
             << QStringList{"-d", "Office"} << QStringList{"number-up=2"};
@@ -366,7 +368,8 @@ private slots:
             << QStringList{"sides=two-sided-short-edge", "InputSlot=Manual"};
         QTest::newRow("an instance picked in the dialog")
             << true << QByteArray()
-            << QByteArray("Dest Office media=A5\nDest Office/draft sides=two-sided-short-edge media=A4\n")
+            << QByteArray(
+                   "Dest Office media=A5\nDest Office/draft sides=two-sided-short-edge media=A4\n")
             << "Office/draft" << none << QStringList{"-d", "Office/draft"}
             << QStringList{"sides=two-sided-short-edge", "media=A4"};
         QTest::newRow("an option chosen in the printer's properties")
@@ -382,7 +385,8 @@ private slots:
             << QStringList{"sides=two-sided-short-edge"};
         QTest::newRow("one side chosen over two saved")
             << true << QByteArray() << twoSided << "Office" << PickSides("noDuplex")
-            << QStringList{"-d", "Office", "-o", "sides=one-sided"} << QStringList{"sides=one-sided"};
+            << QStringList{"-d", "Office", "-o", "sides=one-sided"}
+            << QStringList{"sides=one-sided"};
         QTest::newRow("two sides saved for a printer without a duplex unit, kept")
             << false << QByteArray() << twoSided << "Office" << KeepConflictingDuplex()
             << QStringList{"-d", "Office"} << QStringList{"sides=two-sided-long-edge"};
@@ -447,10 +451,9 @@ private slots:
         QTest::newRow("a paused queue takes the jobs")
             << 0 << pause << When::BeforeDialog << 2 << "" << 2;
         QTest::newRow("a value saved for the queue that it refuses")
-            << 0
-            << QueueChange([](PrintScheduler&) {
+            << 0 << QueueChange([](PrintScheduler&) {
                    return SavePrinterOptions({}, "Dest Office number-up=3\n") ? QString()
-                                                                             : "not saved";
+                                                                              : "not saved";
                })
             << When::BeforeDialog << 2 << "Printer Office refused the job: Bad number-up value 3"
             << 0;

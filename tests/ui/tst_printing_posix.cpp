@@ -75,8 +75,8 @@ namespace korvel::test {
 void AddPlatformFailedJobRows() {
     const PrepareFolder empty = [](const QString&, const QString&) { return true; };
     const PrepareFolder olderPdf = [](const QString&, const QString& pdf) {
-        PrintAsRequested(BufferOf({"The older print"}), PdfRequest(pdf),
-                         *PlatformPrintSubmitter(), QString());
+        PrintAsRequested(BufferOf({"The older print"}), PdfRequest(pdf), *PlatformPrintSubmitter(),
+                         QString());
         return true;
     };
     QTest::newRow("disk full part-way, new PDF")
@@ -121,13 +121,13 @@ void TestPrintingPosix::requestFromQtDialog_data() {
     QTest::newRow("pages 2 to 3") << range(QPrinter::PageRange, 2, 3) << 2 << 3 << "";
     QTest::newRow("all pages, with a range left on the printer")
         << range(QPrinter::AllPages, 2, 3) << 0 << 0 << "";
-    QTest::newRow("current page")
-        << range(QPrinter::CurrentPage, 0, 0) << 0 << 0 << "Print all pages or a range of pages";
-    QTest::newRow("selection")
-        << range(QPrinter::Selection, 0, 0) << 0 << 0 << "Print all pages or a range of pages";
+    QTest::newRow("current page") << range(QPrinter::CurrentPage, 0, 0) << 0 << 0
+                                  << "Print all pages or a range of pages";
+    QTest::newRow("selection") << range(QPrinter::Selection, 0, 0) << 0 << 0
+                               << "Print all pages or a range of pages";
     QTest::newRow("PDF printer without a file")
-        << SetUpPrinter([](QPrinter& printer) { printer.setOutputFileName(QString()); }) << 0
-        << 0 << "Printer selected is not valid";
+        << SetUpPrinter([](QPrinter& printer) { printer.setOutputFileName(QString()); }) << 0 << 0
+        << "Printer selected is not valid";
 }
 
 void TestPrintingPosix::requestFromQtDialog() {
@@ -142,8 +142,7 @@ void TestPrintingPosix::requestFromQtDialog() {
     printer.setCopyCount(3);
     setUp(printer);
     PrintRequest request;
-    const QString thrown =
-        ErrorText<GeneralError>([&] { request = RequestFromQtDialog(printer); });
+    const QString thrown = ErrorText<GeneralError>([&] { request = RequestFromQtDialog(printer); });
     QCOMPARE(thrown, error);
     if (!error.isEmpty()) return;
     QCOMPARE(request.pdfFile, pdf);

@@ -626,4 +626,3 @@ void TestProgram::commandLineLaysOutAsTheWindow() {
     QVERIFY(printed.Lines().size() > 20);
     QCOMPARE(printed.Lines(), program_.PrintBuffer());
 }
-
