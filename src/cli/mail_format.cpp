@@ -22,9 +22,10 @@ namespace {
 constexpr char kDomain[] = "meridian.invalid";
 constexpr std::size_t kLineLimit = 78;
 constexpr std::size_t kLongestLine = 998;
-// UTF-8 bytes an encoded word holds: 60 base64 characters, so that the word
-// with its 12 characters of framing stays within 75.
-constexpr std::size_t kWordBytes = 45;
+// A line that holds an encoded word has at most 76 characters (RFC 2047);
+// a word's framing, "=?utf-8?b?" and "?=", takes 12 of them.
+constexpr std::size_t kEncodedWordLine = 76;
+constexpr std::size_t kWordFraming = 12;
 constexpr std::size_t kQuotedPrintableLine = 76;
 constexpr std::size_t kLocalPartLimit = 64;
 
@@ -86,12 +87,18 @@ void AppendBase64(QByteArray& out, std::string_view bytes) {
     }
 }
 
-// `utf8` as RFC 2047 encoded words, each further one on a folded line of its
-// own.
-void AppendEncodedWords(QByteArray& out, std::string_view utf8) {
+// `utf8` as RFC 2047 encoded words, the first starting at `column` of its
+// line and each further one on a folded line of its own (after its space),
+// each line within 76 characters.
+void AppendEncodedWords(QByteArray& out, std::size_t column, std::string_view utf8) {
     std::size_t start = 0;
     while (start < utf8.size()) {
-        std::size_t end = std::min(start + kWordBytes, utf8.size());
+        // As many whole groups of 3 bytes (4 base64 characters) as fit.
+        const std::size_t room =
+            kEncodedWordLine - std::min(column + kWordFraming, kEncodedWordLine);
+        // (Never fewer than 6: room for any character.)
+        const std::size_t bytes = std::max<std::size_t>(room / 4 * 3, 6);
+        std::size_t end = std::min(start + bytes, utf8.size());
         // Never cut a character: back up to the start of one.
         while (end < utf8.size() && end > start && (utf8[end] & 0xC0) == 0x80) --end;
         if (start > 0) out += "\n ";
@@ -99,6 +106,7 @@ void AppendEncodedWords(QByteArray& out, std::string_view utf8) {
         AppendBase64(out, utf8.substr(start, end - start));
         out += "?=";
         start = end;
+        column = 1;
     }
 }
 
@@ -109,7 +117,7 @@ void AppendTextField(QByteArray& out, std::string_view name, std::string_view va
     if (IsPrintableAscii(value) && name.size() + 2 + value.size() <= kLineLimit)
         Append(out, value);
     else
-        AppendEncodedWords(out, value);
+        AppendEncodedWords(out, name.size() + 2, value);
     out += '\n';
 }
 
@@ -198,6 +206,74 @@ std::string LocalPart(std::string_view name) {
 
 std::string Address(std::string_view name) { return LocalPart(name) + "@" + kDomain; }
 
+// A quoted string of printable ASCII `text` starting at `column`, folded
+// before a space where a line would pass 78 characters.
+void AppendQuoted(QByteArray& out, std::size_t column, std::string_view text) {
+    std::string quoted = "\"";
+    for (const char c : text) {
+        if (c == '\\' || c == '"') quoted += '\\';
+        quoted += c;
+    }
+    quoted += '"';
+    std::size_t lineStart = 0;  // in `quoted`, less `column`
+    std::size_t lead = column;
+    for (std::size_t i = 0; i < quoted.size(); ++i) {
+        if (quoted[i] != ' ') continue;
+        std::size_t next = quoted.find(' ', i + 1);
+        if (next == std::string::npos) next = quoted.size();
+        if (lead + next - lineStart > kLineLimit && i > lineStart) {
+            Append(out, std::string_view(quoted).substr(lineStart, i - lineStart));
+            out += '\n';
+            lineStart = i;
+            lead = 0;
+        }
+    }
+    Append(out, std::string_view(quoted).substr(lineStart));
+}
+
+// Whether a word of a display name (no spaces) must be an encoded word: it
+// is not printable ASCII, looks like an encoded word, or is too long for a
+// line of its own.
+bool NeedsEncoding(std::string_view word) {
+    constexpr std::size_t kLongestQuotedWord = 900;
+    return !IsPrintableAscii(word) || word.size() > kLongestQuotedWord;
+}
+
+// A display name that does not fit its line as one quoted string: its words
+// in runs of the same kind, each run a quoted string or encoded words, on
+// folded lines of their own; the fold between two runs stands for the space
+// between them. (Mail readers keep that space between an encoded word and a
+// quoted string, where between two encoded words RFC 2047 has it dropped and
+// some keep it: so two runs of encoded words never meet.)
+void AppendLongDisplayName(QByteArray& out, std::size_t column, std::string_view name) {
+    std::size_t runStart = 0;
+    std::size_t i = 0;
+    int kind = -1;  // of the run: 1 encoded, 0 quoted
+    const auto flush = [&](std::size_t end) {
+        const std::string_view run = name.substr(runStart, end - runStart);
+        if (runStart > 0) out += "\n ";
+        if (kind == 1)
+            AppendEncodedWords(out, runStart > 0 ? 1 : column, run);
+        else
+            AppendQuoted(out, runStart > 0 ? 1 : column, run);
+    };
+    while (i < name.size()) {
+        const std::size_t wordStart = name.find_first_not_of(' ', i);
+        if (wordStart == std::string_view::npos) break;
+        const std::size_t wordEnd = std::min(name.find(' ', wordStart), name.size());
+        const int wordKind = NeedsEncoding(name.substr(wordStart, wordEnd - wordStart)) ? 1 : 0;
+        if (kind != -1 && wordKind != kind) {
+            // The run ends before the space after its last word; the next
+            // one takes any further spaces.
+            flush(i);
+            runStart = i + 1;
+        }
+        kind = wordKind;
+        i = wordEnd;
+    }
+    flush(name.size());
+}
+
 // A mailbox ("\"Aldric Thornwood\" <aldric.thornwood@meridian.invalid>")
 // starting at `column` of its line.
 void AppendMailbox(QByteArray& out, std::size_t column, std::string_view name) {
@@ -206,17 +282,13 @@ void AppendMailbox(QByteArray& out, std::size_t column, std::string_view name) {
         Append(out, address);
         return;
     }
-    std::string quoted;
-    for (const char c : name) {
-        if (c == '\\' || c == '"') quoted += '\\';
-        quoted += c;
-    }
-    if (IsPrintableAscii(name) && column + quoted.size() + 3 + address.size() + 2 <= kLineLimit) {
-        out += '"';
-        Append(out, quoted);
-        out += "\" <";
+    std::size_t quotedSize = name.size() + 2;
+    for (const char c : name) quotedSize += (c == '\\' || c == '"') ? 1 : 0;
+    if (IsPrintableAscii(name) && column + quotedSize + 1 + address.size() + 2 <= kLineLimit) {
+        AppendQuoted(out, column, name);
+        out += " <";
     } else {
-        AppendEncodedWords(out, name);
+        AppendLongDisplayName(out, column, name);
         out += "\n <";
     }
     Append(out, address);

@@ -30,8 +30,9 @@
 //   ASCII (without "=?", which would look like an encoded word) and keeps
 //   its line within 78 characters stands as it is (a display name as a
 //   quoted string); any other text is written as RFC 2047 encoded words
-//   (UTF-8, base64), at most 75 characters each, one to a folded line, and
-//   a display name written so has its address on the next folded line.
+//   (UTF-8, base64), one to a line (the field's first, then folded lines),
+//   every such line within 76 characters; a display name written so has its
+//   address on the next folded line.
 // - Date: the letter's date, "Dec 14, 2026 05:12" (a month's English
 //   abbreviation in any letter case, the day, a comma, the year in four
 //   digits, hours and minutes; spaces between the parts and around them),
