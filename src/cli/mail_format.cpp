@@ -22,10 +22,8 @@ namespace {
 constexpr char kDomain[] = "meridian.invalid";
 constexpr std::size_t kLineLimit = 78;
 constexpr std::size_t kLongestLine = 998;
-// A line that holds an encoded word has at most 76 characters (RFC 2047);
-// a word's framing, "=?utf-8?b?" and "?=", takes 12 of them.
+// A line that holds an encoded word has at most 76 characters (RFC 2047).
 constexpr std::size_t kEncodedWordLine = 76;
-constexpr std::size_t kWordFraming = 12;
 constexpr std::size_t kQuotedPrintableLine = 76;
 constexpr std::size_t kLocalPartLimit = 64;
 
@@ -64,49 +62,66 @@ bool IsPrintableAscii(std::string_view text) {
     return text.find("=?") == std::string_view::npos;
 }
 
-void AppendBase64(QByteArray& out, std::string_view bytes) {
-    static constexpr char kDigits[] =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::size_t i = 0;
-    const auto at = [&](std::size_t k) { return static_cast<unsigned char>(bytes[k]); };
-    for (; i + 3 <= bytes.size(); i += 3) {
-        const unsigned v = at(i) << 16 | at(i + 1) << 8 | at(i + 2);
-        const char quad[] = {kDigits[v >> 18], kDigits[(v >> 12) & 63], kDigits[(v >> 6) & 63],
-                             kDigits[v & 63]};
-        out.append(quad, 4);
-    }
-    if (i + 1 == bytes.size()) {
-        const unsigned v = at(i) << 16;
-        const char quad[] = {kDigits[v >> 18], kDigits[(v >> 12) & 63], '=', '='};
-        out.append(quad, 4);
-    } else if (i + 2 == bytes.size()) {
-        const unsigned v = at(i) << 16 | at(i + 1) << 8;
-        const char quad[] = {kDigits[v >> 18], kDigits[(v >> 12) & 63], kDigits[(v >> 6) & 63],
-                             '='};
-        out.append(quad, 4);
-    }
+// The length of the character of valid UTF-8 that starts with `lead`.
+std::size_t CharacterSize(char lead) {
+    const auto b = static_cast<unsigned char>(lead);
+    return b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
 }
 
-// `utf8` as RFC 2047 encoded words, the first starting at `column` of its
-// line and each further one on a folded line of its own (after its space),
-// each line within 76 characters.
-void AppendEncodedWords(QByteArray& out, std::size_t column, std::string_view utf8) {
-    std::size_t start = 0;
-    while (start < utf8.size()) {
-        // As many whole groups of 3 bytes (4 base64 characters) as fit.
-        const std::size_t room =
-            kEncodedWordLine - std::min(column + kWordFraming, kEncodedWordLine);
-        // (Never fewer than 6: room for any character.)
-        const std::size_t bytes = std::max<std::size_t>(room / 4 * 3, 6);
-        std::size_t end = std::min(start + bytes, utf8.size());
-        // Never cut a character: back up to the start of one.
-        while (end < utf8.size() && end > start && (utf8[end] & 0xC0) == 0x80) --end;
-        if (start > 0) out += "\n ";
-        out += "=?utf-8?b?";
-        AppendBase64(out, utf8.substr(start, end - start));
-        out += "?=";
-        start = end;
-        column = 1;
+// A byte as the "Q" encoding writes it in an encoded word (RFC 2047, with
+// the few characters it allows in a display name): letters, digits and
+// "!*+-/" stand as they are, a space as '_', any other byte as "=XX".
+std::size_t AppendQ(std::string& out, unsigned char b) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    const bool plain = (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || (b >= '0' && b <= '9') ||
+                       b == '!' || b == '*' || b == '+' || b == '-' || b == '/';
+    if (plain) {
+        out += static_cast<char>(b);
+        return 1;
+    }
+    if (b == ' ') {
+        out += '_';
+        return 1;
+    }
+    out += '=';
+    out += kHex[b >> 4];
+    out += kHex[b & 0xF];
+    return 3;
+}
+
+// The line that `out` ends with, so far: its length.
+std::size_t Column(const QByteArray& out) {
+    return static_cast<std::size_t>(out.size() - (out.lastIndexOf('\n') + 1));
+}
+
+// `utf8` as RFC 2047 encoded words ("Q" encoding), whole characters in each,
+// the first at the end of `out`'s last line and each further one on a folded
+// line of its own, every line within 76 characters. (Each word is whole in
+// itself, and adjacent words joined before decoding, as some readers do,
+// still give the text.)
+void AppendEncodedWords(QByteArray& out, std::string_view utf8) {
+    std::size_t column = Column(out);
+    std::string word;
+    std::size_t i = 0;
+    while (i < utf8.size()) {
+        word = "=?utf-8?q?";
+        // At least one character, however little room is left.
+        do {
+            std::string piece;
+            const std::size_t size = std::min(CharacterSize(utf8[i]), utf8.size() - i);
+            for (std::size_t k = 0; k < size; ++k)
+                AppendQ(piece, static_cast<unsigned char>(utf8[i + k]));
+            if (word.size() > 10 && column + word.size() + piece.size() + 2 > kEncodedWordLine)
+                break;
+            word += piece;
+            i += size;
+        } while (i < utf8.size());
+        word += "?=";
+        Append(out, word);
+        if (i < utf8.size()) {
+            out += "\n ";
+            column = 1;
+        }
     }
 }
 
@@ -117,7 +132,7 @@ void AppendTextField(QByteArray& out, std::string_view name, std::string_view va
     if (IsPrintableAscii(value) && name.size() + 2 + value.size() <= kLineLimit)
         Append(out, value);
     else
-        AppendEncodedWords(out, name.size() + 2, value);
+        AppendEncodedWords(out, value);
     out += '\n';
 }
 
@@ -206,22 +221,29 @@ std::string LocalPart(std::string_view name) {
 
 std::string Address(std::string_view name) { return LocalPart(name) + "@" + kDomain; }
 
-// A quoted string of printable ASCII `text` starting at `column`, folded
-// before a space where a line would pass 78 characters.
-void AppendQuoted(QByteArray& out, std::size_t column, std::string_view text) {
+// The size of `text` as a quoted string.
+std::size_t QuotedSize(std::string_view text) {
+    std::size_t size = text.size() + 2;
+    for (const char c : text) size += (c == '\\' || c == '"') ? 1 : 0;
+    return size;
+}
+
+// A quoted string of printable ASCII `text` at the end of `out`, folded
+// before a space where its line would pass `limit` characters.
+void AppendQuoted(QByteArray& out, std::string_view text, std::size_t limit) {
     std::string quoted = "\"";
     for (const char c : text) {
         if (c == '\\' || c == '"') quoted += '\\';
         quoted += c;
     }
     quoted += '"';
-    std::size_t lineStart = 0;  // in `quoted`, less `column`
-    std::size_t lead = column;
+    std::size_t lineStart = 0;  // where the line starts in `quoted`
+    std::size_t lead = Column(out);
     for (std::size_t i = 0; i < quoted.size(); ++i) {
         if (quoted[i] != ' ') continue;
         std::size_t next = quoted.find(' ', i + 1);
         if (next == std::string::npos) next = quoted.size();
-        if (lead + next - lineStart > kLineLimit && i > lineStart) {
+        if (lead + next - lineStart > limit && i > lineStart) {
             Append(out, std::string_view(quoted).substr(lineStart, i - lineStart));
             out += '\n';
             lineStart = i;
@@ -231,66 +253,72 @@ void AppendQuoted(QByteArray& out, std::size_t column, std::string_view text) {
     Append(out, std::string_view(quoted).substr(lineStart));
 }
 
-// Whether a word of a display name (no spaces) must be an encoded word: it
-// is not printable ASCII, looks like an encoded word, or is too long for a
-// line of its own.
+// Whether a word of a display name (no spaces) must be encoded: it is not
+// printable ASCII, looks like an encoded word, or is too long for a line.
 bool NeedsEncoding(std::string_view word) {
     constexpr std::size_t kLongestQuotedWord = 900;
     return !IsPrintableAscii(word) || word.size() > kLongestQuotedWord;
 }
 
 // A display name that does not fit its line as one quoted string: its words
-// in runs of the same kind, each run a quoted string or encoded words, on
-// folded lines of their own; the fold between two runs stands for the space
-// between them. (Mail readers keep that space between an encoded word and a
-// quoted string, where between two encoded words RFC 2047 has it dropped and
-// some keep it: so two runs of encoded words never meet.)
-void AppendLongDisplayName(QByteArray& out, std::size_t column, std::string_view name) {
+// in runs of the same kind, each run a quoted string or encoded words, one
+// space between two runs (or a fold where the line is full). Mail readers
+// keep that space between an encoded word and a quoted string, where between
+// two encoded words RFC 2047 has it dropped and some keep it: so two runs of
+// encoded words never meet.
+void AppendLongDisplayName(QByteArray& out, std::string_view name) {
     std::size_t runStart = 0;
     std::size_t i = 0;
-    int kind = -1;  // of the run: 1 encoded, 0 quoted
+    bool encoded = false;
+    bool first = true;
     const auto flush = [&](std::size_t end) {
         const std::string_view run = name.substr(runStart, end - runStart);
-        if (runStart > 0) out += "\n ";
-        if (kind == 1)
-            AppendEncodedWords(out, runStart > 0 ? 1 : column, run);
+        if (!first) {
+            // What must fit after the space: a word's framing and a
+            // character, or the run's first word in its quotes.
+            const std::size_t least =
+                encoded ? 12 + 9 : QuotedSize(run.substr(0, std::min(run.find(' '), run.size())));
+            out += Column(out) + 1 + least <= kEncodedWordLine ? " " : "\n ";
+        }
+        if (encoded)
+            AppendEncodedWords(out, run);
         else
-            AppendQuoted(out, runStart > 0 ? 1 : column, run);
+            AppendQuoted(out, run, kEncodedWordLine);
+        first = false;
     };
     while (i < name.size()) {
         const std::size_t wordStart = name.find_first_not_of(' ', i);
         if (wordStart == std::string_view::npos) break;
         const std::size_t wordEnd = std::min(name.find(' ', wordStart), name.size());
-        const int wordKind = NeedsEncoding(name.substr(wordStart, wordEnd - wordStart)) ? 1 : 0;
-        if (kind != -1 && wordKind != kind) {
+        const bool wordEncoded = NeedsEncoding(name.substr(wordStart, wordEnd - wordStart));
+        if (i > 0 && wordEncoded != encoded) {
             // The run ends before the space after its last word; the next
             // one takes any further spaces.
             flush(i);
             runStart = i + 1;
         }
-        kind = wordKind;
+        encoded = wordEncoded;
         i = wordEnd;
     }
     flush(name.size());
 }
 
-// A mailbox ("\"Aldric Thornwood\" <aldric.thornwood@meridian.invalid>")
-// starting at `column` of its line.
-void AppendMailbox(QByteArray& out, std::size_t column, std::string_view name) {
+// A mailbox ("\"Aldric Thornwood\" <aldric.thornwood@meridian.invalid>") at
+// the end of `out`.
+void AppendMailbox(QByteArray& out, std::string_view name) {
     const std::string address = Address(name);
     if (name.empty()) {
         Append(out, address);
         return;
     }
-    std::size_t quotedSize = name.size() + 2;
-    for (const char c : name) quotedSize += (c == '\\' || c == '"') ? 1 : 0;
-    if (IsPrintableAscii(name) && column + quotedSize + 1 + address.size() + 2 <= kLineLimit) {
-        AppendQuoted(out, column, name);
-        out += " <";
+    if (IsPrintableAscii(name) &&
+        Column(out) + QuotedSize(name) + 1 + address.size() + 2 <= kLineLimit) {
+        AppendQuoted(out, name, kLineLimit);
     } else {
-        AppendLongDisplayName(out, column, name);
-        out += "\n <";
+        AppendLongDisplayName(out, name);
     }
+    // The address with its brackets, and the comma that may follow it.
+    out += Column(out) + 1 + address.size() + 3 <= kEncodedWordLine ? " <" : "\n <";
     Append(out, address);
     out += '>';
 }
@@ -368,7 +396,11 @@ std::optional<std::int64_t> LocalTimeOf(std::string_view text) {
     if (!hour || i >= text.size() || text[i++] != ':') return std::nullopt;
     const auto minute = number(2, 2);
     spaces();
-    if (!minute || i != text.size() || *hour > 23 || *minute > 59) return std::nullopt;
+    // Mail has no years before 1900 (RFC 5322), and readers take some for
+    // years of two digits.
+    constexpr int kFirstYear = 1900;
+    if (!minute || i != text.size() || *hour > 23 || *minute > 59 || *year < kFirstYear)
+        return std::nullopt;
     const std::chrono::year_month_day date{std::chrono::year(*year), std::chrono::month(month),
                                            std::chrono::day(static_cast<unsigned>(*day))};
     if (!date.ok()) return std::nullopt;
@@ -549,14 +581,14 @@ MailMessage FormatMessage(const LetterFile& letter) {
     QByteArray& text = message.text;
     text.reserve(static_cast<qsizetype>(512 + body.size() + (longLine ? body.size() * 2 : 0)));
     text += "From: ";
-    AppendMailbox(text, 6, from);
+    AppendMailbox(text, from);
     text += '\n';
     bool firstRecipient = true;
     for (const std::string& written : parts.to) {
         const std::string name = OneLine(written);
         if (name.empty()) continue;
         text += firstRecipient ? "To: " : ",\n ";
-        AppendMailbox(text, firstRecipient ? 4 : 1, name);
+        AppendMailbox(text, name);
         firstRecipient = false;
     }
     if (!firstRecipient) text += '\n';

@@ -23,19 +23,29 @@
 //   (a sender), or no address at all (a recipient). The To field names every
 //   recipient between the commas of the letter's To: line, in their order,
 //   each after the first on a folded line of its own ("To: "Ysolde Marrow"
-//   <ysolde.marrow@meridian.invalid>,\n "Aldric Thornwood" <...>").
-// - Header text is never more than one line: control characters show as in
-//   the pane (caret notation: NUL as "^@"), a tab as a space, and spaces
-//   (and no-break spaces) at either end are dropped. Text that is printable
-//   ASCII (without "=?", which would look like an encoded word) and keeps
-//   its line within 78 characters stands as it is (a display name as a
-//   quoted string); any other text is written as RFC 2047 encoded words
-//   (UTF-8, base64), one to a line (the field's first, then folded lines),
-//   every such line within 76 characters; a display name written so has its
-//   address on the next folded line.
+//   <ysolde.marrow@meridian.invalid>,\n "Aldric Thornwood" <...>"); a name
+//   that is empty (or spaces) between two commas names nobody.
+// - Header text is never more than one line of the letter: control
+//   characters show as in the pane (caret notation: NUL as "^@"), a tab as a
+//   space, and spaces (and no-break spaces) at either end are dropped. Text
+//   that is printable ASCII (without "=?", which would look like an encoded
+//   word) and keeps its line within 78 characters stands as it is (a display
+//   name as a quoted string). A subject or file name that does not is
+//   written as RFC 2047 encoded words (UTF-8, "Q" encoding, whole characters
+//   in each), one to a line (the field's first, then folded lines). A
+//   display name that does not is written as runs of its words: a run of
+//   printable ASCII words as a quoted string (folded before a space where
+//   its line is full), a run of the others (and of words holding "=?" or
+//   longer than 900 characters) as encoded words, one space between two runs
+//   (a fold where the line is full), so that no two encoded words of
+//   different runs meet: readers differ on the space between two encoded
+//   words of a display name, never on the one between an encoded word and a
+//   quoted string. Every line holding an encoded word stays within 76
+//   characters, every header line within 998 bytes; the address follows the
+//   name on its line when it fits, else on a folded line of its own.
 // - Date: the letter's date, "Dec 14, 2026 05:12" (a month's English
 //   abbreviation in any letter case, the day, a comma, the year in four
-//   digits, hours and minutes; spaces between the parts and around them),
+//   digits from 1900 on (mail has no earlier ones), hours and minutes; spaces between the parts and around them),
 //   in the local time zone, as its clock shows it: a time the clock shows
 //   twice (the hour repeated when summer time ends) is the first of the two,
 //   a time it skips (Europe/Paris: "Mar 29, 2026 02:30") is the moment it

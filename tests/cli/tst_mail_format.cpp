@@ -195,7 +195,7 @@ void TestMailFormat::headerLines() {
     QStringList fields;
     for (const QByteArray& line : message.text.left(end).split('\n')) {
         QVERIFY2(line.size() <= 998, line.constData());
-        if (line.contains("=?utf-8?b?")) QVERIFY2(line.size() <= 76, line.constData());
+        if (line.contains("=?")) QVERIFY2(line.size() <= 76, line.constData());
         for (const char c : line) QVERIFY2(c >= 0x20 && c <= 0x7E, line.constData());
         if (!line.startsWith(' ')) fields << QString::fromLatin1(line.left(line.indexOf(':')));
     }
