@@ -65,6 +65,16 @@ void AppendBody(std::string& out, std::string_view bytes) {
     const auto& forms = Utf8Forms();
     out.reserve(out.size() + bytes.size() + bytes.size() / 8);
     for (std::size_t i = 0; i < bytes.size(); ++i) {
+        // A run of characters that stand as they are, at once.
+        std::size_t plain = i;
+        while (plain < bytes.size() &&
+               ((bytes[plain] >= 0x20 && bytes[plain] < 0x7F) || bytes[plain] == '\t'))
+            ++plain;
+        if (plain > i) {
+            out.append(bytes.substr(i, plain - i));
+            i = plain - 1;
+            continue;
+        }
         const char b = bytes[i];
         if (b == '\r') {
             out += '\n';

@@ -339,21 +339,30 @@ int OffsetAt(std::int64_t utc) {
 
 constexpr std::int64_t kDay = 24 * 60 * 60;
 
+// A moment and the local zone's offset from UTC at it, in seconds.
+struct Moment {
+    std::int64_t utc = 0;
+    int offset = 0;
+};
+
 // The moment a local time `wall` (seconds since 1970-01-01 as if it were
 // UTC) names, as the clock shows it: in an hour the clock repeats, the first;
 // in one it skips, the moment the clock shows as the same time after the
 // change (02:30 where 02:00 becomes 03:00 is 03:30). The offsets a day
 // before and after are the two that can hold, as zones change theirs months
 // apart.
-std::int64_t MomentOf(std::int64_t wall) {
+Moment MomentOf(std::int64_t wall) {
     const int before = OffsetAt(wall - kDay);
     const int after = OffsetAt(wall + kDay);
+    // No change near it (the usual case): the one offset holds.
+    if (before == after) return {wall - before, before};
     std::optional<std::int64_t> first;
     for (const int offset : {before, after}) {
         const std::int64_t utc = wall - offset;
         if (OffsetAt(utc) == offset && (!first || utc < *first)) first = utc;
     }
-    return first ? *first : wall - before;
+    const std::int64_t utc = first ? *first : wall - before;
+    return {utc, OffsetAt(utc)};
 }
 
 // A letter's date, "Dec 14, 2026 05:12", as local time; nothing when it is
@@ -564,8 +573,10 @@ MailMessage FormatMessage(const LetterFile& letter) {
     message.id = hash.result().toHex().left(32);
 
     const std::optional<std::int64_t> wall = LocalTimeOf(parts.date);
-    message.seconds = wall ? MomentOf(*wall) : letter.modified;
-    message.offset = OffsetAt(message.seconds);
+    const Moment moment =
+        wall ? MomentOf(*wall) : Moment{letter.modified, OffsetAt(letter.modified)};
+    message.seconds = moment.utc;
+    message.offset = moment.offset;
     message.date =
         QDateTime::fromSecsSinceEpoch(message.seconds, Qt::OffsetFromUTC, message.offset);
 
