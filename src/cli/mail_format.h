@@ -5,10 +5,32 @@
 //
 // - A letter becomes one message (RFC 5322) whose lines end with LF, as mail
 //   files on disk have them (mbox and Maildir both).
-// - Its parts are the letter's (ReadLetterParts, letter_text.h): the sender,
-//   subject and date that the message list shows for it, but whole (not cut
-//   at 50 characters); the recipients, where the letter has its header; the
-//   body, all of its text to the end of the file.
+// - Its parts are the letter's (ReadLetterParts, letter_text.h), read from
+//   its bytes:
+//   - Lines: where the letter's first line end is a CR (or it has none),
+//     the message list's: a line ends at CR, and an LF right after the CR
+//     belongs to that line end (any other LF is a character of the line).
+//     Where it is an LF alone (a letter saved with Unix line ends, which the
+//     list reads as one line), every CR, LF and CR LF ends a line, as in the
+//     pane.
+//   - Sender, subject and date: those the message list shows, but whole
+//     (not cut at 50 characters): line 1 from character 7 (after "From: "),
+//     line 3 from character 10 (after "Subject: "), line 4's characters 11
+//     to 28, each up to its line's end or first NUL; a 0x1A ends the text
+//     they are read from, as the end of the file does. Whether or not the
+//     fifth line is dashed.
+//   - The header: a letter has it when its fifth line is dashed (nothing
+//     but '-'), or when its first four lines begin "From: ", "To: ",
+//     "Subject: " and "Date: ". Only then has it recipients: line 2 from
+//     character 5 (after "To: ") up to its end or first NUL, split at every
+//     comma ("To: Ysolde Marrow, Aldric Thornwood").
+//   - The body: the text below the dashed line when line 5 is one, else
+//     below line 4 when the letter has the header, else all of it; to the
+//     end of the file, past any NUL or 0x1A; every CR, LF and CR LF ends a
+//     line of it.
+//   - Characters: each byte its Windows-1252 character, the controls but
+//     the tab in caret notation (NUL as "^@", 0x1A as "^Z"), as the pane
+//     shows them; the five bytes the code page leaves undefined as U+FFFD.
 // - Header fields, in this order, each once: From, To (only where the letter
 //   has its header and names someone there), Subject, Date, Message-ID,
 //   MIME-Version, Content-Type (text/plain; charset=utf-8),
@@ -45,12 +67,13 @@
 //   name on its line when it fits, else on a folded line of its own.
 // - Date: the letter's date, "Dec 14, 2026 05:12" (a month's English
 //   abbreviation in any letter case, the day, a comma, the year in four
-//   digits from 1900 on (mail has no earlier ones), hours and minutes; spaces between the parts and around them),
-//   in the local time zone, as its clock shows it: a time the clock shows
-//   twice (the hour repeated when summer time ends) is the first of the two,
-//   a time it skips (Europe/Paris: "Mar 29, 2026 02:30") is the moment it
-//   shows that time moved on by the change (03:30 +02:00). Where the date is
-//   none of these, the file's modification time. Written as RFC 5322 has it:
+//   digits from 1900 on, as mail has no earlier ones, hours and minutes;
+//   spaces between the parts and around them), in the local time zone, as
+//   its clock shows it: a time the clock shows twice (the hour repeated when
+//   summer time ends) is the first of the two, a time it skips
+//   (Europe/Paris: "Mar 29, 2026 02:30") is the moment it shows that time
+//   moved on by the change (03:30 +02:00). Where the date is none of these,
+//   the file's modification time. Written as RFC 5322 has it:
 //   "Mon, 14 Dec 2026 05:12:00 +0100", with the zone's offset at that moment.
 // - Message-ID and Maildir name: the first 32 hexadecimal digits of the
 //   SHA-256 of the file name, a NUL and the file's bytes, so the same letter

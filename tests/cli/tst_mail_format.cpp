@@ -145,6 +145,11 @@ void TestMailFormat::readBack_data() {
         << "Grain"
         << "2026-10-25T02:30:00+02:00"
         << "Body text.\n";
+    // Mail has no such years (some readers take 1013 for 2013): the file's time.
+    QTest::newRow("a year before 1900") << Game("Aldric Thornwood", "Mon Dec 14, 1013 05:12")
+                                        << aldric << QStringList{kYsolde} << "Grain"
+                                        << "2027-01-15T09:00:00+01:00"
+                                        << "Body text.\n";
     // 0x1A ends the text the list reads its fields from, not the body.
     QTest::newRow("0x1A")
         << Letter("Aldric", "Ysolde Marrow", "Storm\x1A", "Mon Dec 14, 2026 05:12", "Body\r\n")
