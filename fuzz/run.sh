@@ -9,7 +9,7 @@ build="$(cd "$1" && pwd)"
 runs="${2:-20000}"
 shift $(( $# >= 2 ? 2 : $# ))
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(header_reader message_loader print_layout)
+[ ${#targets[@]} -eq 0 ] && targets=(header_reader message_loader print_layout mail_format)
 
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"

@@ -6,6 +6,8 @@
 #include <QString>
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace korvel {
 
@@ -27,5 +29,22 @@ struct LetterFields {
 // The fields of the letter file holding `bytes`. Lines are the pane's (every
 // CR, LF and CR LF ends one), controls show as the pane shows them.
 LetterFields ReadLetterFields(const std::string& bytes);
+
+// The parts of a letter that its mail carries, as UTF-8, read from its
+// bytes by the rules that mail_format.h lists (its "parts"): the sender,
+// subject and date the message list reads, whole; the recipients where the
+// letter has its header (`hasHeader`), as written between the commas; the
+// body to the end of the file. Every character is its Windows-1252 one, the
+// controls but the tab in caret notation, as the pane shows them.
+struct LetterParts {
+    std::string from;
+    std::string subject;
+    std::string date;
+    bool hasHeader = false;
+    std::vector<std::string> to;  // as written between the commas
+    std::string body;
+};
+
+LetterParts ReadLetterParts(std::string_view bytes);
 
 }  // namespace korvel

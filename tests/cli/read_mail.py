@@ -24,6 +24,13 @@ def address(message, field):
     return {"name": found[0].display_name, "address": found[0].addr_spec, "defects": defects}
 
 
+def addresses(message, field):
+    header = message[field]
+    if header is None:
+        return None
+    return [{"name": a.display_name, "address": a.addr_spec} for a in header.addresses]
+
+
 def describe(message):
     defects = [type(d).__name__ for d in message.defects]
     for name, value in message.items():
@@ -32,6 +39,7 @@ def describe(message):
     return {
         "from": address(message, "From"),
         "to": address(message, "To"),
+        "recipients": addresses(message, "To"),
         "subject": str(message["Subject"]),
         "date": message["Date"].datetime.isoformat(),
         "message_id": str(message["Message-ID"]),
