@@ -75,15 +75,16 @@ int main(int argc, char** argv) {
     in.open(stdin, QIODevice::ReadOnly);
     out.open(stdout, QIODevice::WriteOnly);
     err.open(stderr, QIODevice::WriteOnly | QIODevice::Unbuffered);
-    const korvel::CliSetUp setUp{in,
-                                 out,
-                                 err,
-                                 korvel::StandardInputIsTerminal(),
-                                 korvel::CurrentDirectory(),
-                                 korvel::MenuSettingsDirectory(),
-                                 korvel::WinePrefixFromEnvironment(),
-                                 korvel::MaildirInfoSeparator(),
-                                 print.printer,
-                                 print.failure};
+    const korvel::CliSetUp setUp{.in = in,
+                                 .out = out,
+                                 .err = err,
+                                 .inputIsTerminal = korvel::StandardInputIsTerminal(),
+                                 .terminalColumns = korvel::StandardOutputColumns(),
+                                 .startDirectory = korvel::CurrentDirectory(),
+                                 .menuSettingsDirectory = korvel::MenuSettingsDirectory(),
+                                 .winePrefix = korvel::WinePrefixFromEnvironment(),
+                                 .maildirInfoSeparator = korvel::MaildirInfoSeparator(),
+                                 .letterPrinter = print.printer,
+                                 .noPrinterReason = print.failure};
     return korvel::RunCli(QCoreApplication::arguments(), setUp);
 }

@@ -35,6 +35,9 @@ struct CliSetUp {
     QIODevice& err;
     // Whether standard input is a terminal a person types into.
     bool inputIsTerminal = false;
+    // The width in columns of the terminal standard output is; 0 when it is
+    // no terminal (a pipe, a file).
+    int terminalColumns = 0;
     // The working directory, absolute: KORVEL.INI is looked for here first,
     // and relative paths start here.
     std::string startDirectory;

@@ -21,7 +21,7 @@ public:
         const RowFormat format = ChosenRowFormat(parser);
         const MailFolder folder = context.OpenMailDirectory();
         const MessageRows rows = ListLetters(context, folder);
-        PrintRows(context.Out(), rows, AllRows(rows), format);
+        PrintRows(context.Out(), rows, AllRows(rows), format, context.SetUp().terminalColumns);
         return kExitOk;
     }
 };

@@ -127,7 +127,7 @@ public:
                 context.FailLetter(names[i], QString::fromStdString(reasons[i]));
         }
         const MessageRows rows = rowSlots.Take(keys.TakeOrder(std::move(matched)));
-        PrintRows(context.Out(), rows, AllRows(rows), format);
+        PrintRows(context.Out(), rows, AllRows(rows), format, context.SetUp().terminalColumns);
         return kExitOk;
     }
 };

@@ -30,6 +30,11 @@ std::string ModuleFileName(const std::string& name);
 // True when standard input is a terminal that a person types into.
 bool StandardInputIsTerminal();
 
+// The width in columns of the terminal (the console) standard output is:
+// COLUMNS where it is set to a number, else the terminal's own; 0 when
+// standard output is no terminal.
+int StandardOutputColumns();
+
 // The folder where Korvel started from the desktop menu keeps its settings
 // file: ${XDG_CONFIG_HOME:-~/.config}/korvel on Linux (an empty or relative
 // XDG_CONFIG_HOME counts as not set), %APPDATA%\Korvel on Windows; empty

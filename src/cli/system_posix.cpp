@@ -1,5 +1,6 @@
 #include "cli/system.h"
 
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -27,6 +28,19 @@ std::string ProgramDirectory() {
 std::string ModuleFileName(const std::string& name) { return name + ".so"; }
 
 bool StandardInputIsTerminal() { return ::isatty(STDIN_FILENO) == 1; }
+
+int StandardOutputColumns() {
+    if (::isatty(STDOUT_FILENO) != 1) return 0;
+    if (const char* columns = std::getenv("COLUMNS")) {
+        char* end = nullptr;
+        const long value = std::strtol(columns, &end, 10);
+        if (end != columns && *end == '\0' && value > 0 && value < 100000)
+            return static_cast<int>(value);
+    }
+    winsize size{};
+    if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
+    return 80;
+}
 
 std::string MenuSettingsDirectory() {
     // Only an absolute XDG_CONFIG_HOME counts, as the menu's launcher has it.

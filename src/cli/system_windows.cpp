@@ -7,6 +7,7 @@
 #include <shlobj.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "mailstore/file_system.h"
 #include "mailstore/wide_text_windows.h"
@@ -38,6 +39,22 @@ std::string ProgramDirectory() {
 std::string ModuleFileName(const std::string& name) { return name + ".dll"; }
 
 bool StandardInputIsTerminal() { return ::_isatty(::_fileno(stdin)) != 0; }
+
+int StandardOutputColumns() {
+    const HANDLE out = ::GetStdHandle(STD_OUTPUT_HANDLE);
+    DWORD mode = 0;
+    if (!::GetConsoleMode(out, &mode)) return 0;
+    if (const char* columns = std::getenv("COLUMNS")) {
+        char* end = nullptr;
+        const long value = std::strtol(columns, &end, 10);
+        if (end != columns && *end == '\0' && value > 0 && value < 100000)
+            return static_cast<int>(value);
+    }
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    if (::GetConsoleScreenBufferInfo(out, &info) && info.srWindow.Right > info.srWindow.Left)
+        return info.srWindow.Right - info.srWindow.Left + 1;
+    return 80;
+}
 
 std::string MenuSettingsDirectory() {
     PWSTR path = nullptr;
