@@ -70,14 +70,14 @@ int main(int argc, char** argv) {
     if (!app) app = std::make_unique<QCoreApplication>(argc, argv);
     korvel::PrepareConsole();
     QFile in;
-    QFile out;
-    QFile err;
     in.open(stdin, QIODevice::ReadOnly);
-    out.open(stdout, QIODevice::WriteOnly);
-    err.open(stderr, QIODevice::WriteOnly | QIODevice::Unbuffered);
+    const std::unique_ptr<QIODevice> out =
+        korvel::OpenStandardStream(korvel::StandardStream::Output);
+    const std::unique_ptr<QIODevice> err =
+        korvel::OpenStandardStream(korvel::StandardStream::Error);
     const korvel::CliSetUp setUp{.in = in,
-                                 .out = out,
-                                 .err = err,
+                                 .out = *out,
+                                 .err = *err,
                                  .inputIsTerminal = korvel::StandardInputIsTerminal(),
                                  .terminalColumns = korvel::StandardOutputColumns(),
                                  .startDirectory = korvel::CurrentDirectory(),

@@ -4,13 +4,25 @@
 // system (chosen by CMake): the console's text encoding, whether input comes
 // from a terminal, and where the desktop menu's Korvel keeps its settings.
 
+#include <QIODevice>
+
+#include <memory>
 #include <string>
 
 namespace korvel {
 
-// Makes the console show the UTF-8 the program writes, its lines ended by LF
-// (Windows' console has a code page of its own, and its C library would end
-// lines with CR LF; elsewhere there is nothing to do).
+enum class StandardStream { Output, Error };
+
+// The device to write standard output or error through, open for writing
+// (standard error unbuffered). On Windows' console it hands the console
+// whole text: UTF-16 through the console's wide-character call, a whole
+// buffer at a time and never a character cut in two, as a console decodes
+// each write alone. Anything else (a terminal elsewhere, a pipe, a file)
+// gets the UTF-8 bytes as written.
+std::unique_ptr<QIODevice> OpenStandardStream(StandardStream stream);
+
+// Makes the lines the program writes end with LF alone (Windows' C library
+// would end them with CR LF; elsewhere there is nothing to do).
 void PrepareConsole();
 
 // Before the application object of a command that lays out pages is made:

@@ -3,6 +3,9 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <QFile>
+
+#include <cstdio>
 #include <cstdlib>
 
 #include "mailstore/file_system.h"
@@ -10,6 +13,15 @@
 namespace korvel {
 
 void PrepareConsole() {}
+
+std::unique_ptr<QIODevice> OpenStandardStream(StandardStream stream) {
+    auto file = std::make_unique<QFile>();
+    if (stream == StandardStream::Output)
+        file->open(stdout, QIODevice::WriteOnly);
+    else
+        file->open(stderr, QIODevice::WriteOnly | QIODevice::Unbuffered);
+    return file;
+}
 
 // Qt's offscreen platform: fonts through fontconfig as on the desktop, and
 // no display wanted (a terminal over ssh has none).

@@ -6,6 +6,9 @@
 #include <io.h>
 #include <shlobj.h>
 
+#include <QFile>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -14,13 +17,79 @@
 
 namespace korvel {
 
+namespace {
+
+// How many bytes at the start of the UTF-8 `bytes` are whole characters:
+// all but a sequence cut at the end.
+qsizetype WholeCharacters(const QByteArray& bytes) {
+    const qsizetype size = bytes.size();
+    qsizetype lead = size;  // one past the last character's first byte
+    while (lead > 0 && size - lead < 3 &&
+           (static_cast<unsigned char>(bytes[lead - 1]) & 0xC0) == 0x80)
+        --lead;
+    if (lead == 0) return size;  // no UTF-8: as it stands
+    const auto byte = static_cast<unsigned char>(bytes[lead - 1]);
+    const qsizetype length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+    return length > size - (lead - 1) ? lead - 1 : size;
+}
+
+// Writes on a console as text: each write's whole characters, as UTF-16, in
+// calls of the console's wide-character write (which takes what it is given
+// as whole characters, whatever the console's code page); a character cut at
+// the end of one write waits for the next.
+class ConsoleDevice final : public QIODevice {
+public:
+    explicit ConsoleDevice(HANDLE console) : console_(console) {
+        open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    }
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override {
+        pending_.append(data, size);
+        const qsizetype whole = WholeCharacters(pending_);
+        const std::wstring text = QString::fromUtf8(pending_.left(whole)).toStdWString();
+        pending_.remove(0, whole);
+        constexpr DWORD kMostAtOnce = 16 * 1024;
+        for (std::size_t done = 0; done < text.size();) {
+            DWORD written = 0;
+            const auto part =
+                static_cast<DWORD>(std::min<std::size_t>(text.size() - done, kMostAtOnce));
+            if (!::WriteConsoleW(console_, text.data() + done, part, &written, nullptr) ||
+                written == 0) {
+                setErrorString(qt_error_string(static_cast<int>(::GetLastError())));
+                return -1;
+            }
+            done += written;
+        }
+        return size;
+    }
+
+private:
+    HANDLE console_;
+    QByteArray pending_;
+};
+
+}  // namespace
+
 void PrepareDrawing() {}
 
+std::unique_ptr<QIODevice> OpenStandardStream(StandardStream stream) {
+    const bool output = stream == StandardStream::Output;
+    const HANDLE handle = ::GetStdHandle(output ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
+    DWORD mode = 0;
+    if (handle != nullptr && handle != INVALID_HANDLE_VALUE && ::GetConsoleMode(handle, &mode))
+        return std::make_unique<ConsoleDevice>(handle);
+    auto file = std::make_unique<QFile>();
+    if (output)
+        file->open(stdout, QIODevice::WriteOnly);
+    else
+        file->open(stderr, QIODevice::WriteOnly | QIODevice::Unbuffered);
+    return file;
+}
+
 void PrepareConsole() {
-    // Windows' console shows the bytes it is sent in its own code page
-    // unless told they are UTF-8. Output that goes to a file or a pipe is
-    // UTF-8 whatever the console's code page.
-    ::SetConsoleOutputCP(CP_UTF8);
     // Lines end with LF as on every other system: the C library would make
     // each CR LF, also in the tab-separated and JSON output a script reads.
     ::_setmode(::_fileno(stdout), _O_BINARY);
