@@ -158,7 +158,12 @@ std::optional<QString> CommandContext::ReadAnswer() {
         if (c == '\n') break;
         line += c;
     }
-    if (!any) return std::nullopt;
+    if (!any) {
+        // The end of input typed at a question (Ctrl-D) echoes nothing: the
+        // question's line is ended here.
+        if (setUp_.inputIsTerminal) WriteNow(setUp_.err, QStringLiteral("\n"));
+        return std::nullopt;
+    }
     return QString::fromUtf8(line).trimmed();
 }
 

@@ -1,6 +1,9 @@
 // korvel-cli on a real terminal (a pseudo-terminal), as a player runs it:
-// rows that fit the terminal's width, accented letters whole.
+// rows that fit the terminal's width, accented letters whole, and a
+// question whose line ends when input ends. (Windows' console under Wine:
+// console_under_wine.py.)
 
+#include <QFile>
 #include <QTest>
 
 #include "letters_fixture.h"
@@ -15,6 +18,7 @@ class TestCliTerminal : public QObject {
 private slots:
     void onTheTerminal_data();
     void onTheTerminal();
+    void endOfInputEndsThePromptLine();
 };
 
 namespace {
@@ -68,6 +72,22 @@ void TestCliTerminal::onTheTerminal() {
         QVERIFY2(line.size() <= widest, qPrintable(line));
     for (const QString& text : shown) QVERIFY2(run.screen.contains(text), qPrintable(run.screen));
     QVERIFY2(!run.screen.contains(QChar::ReplacementCharacter), qPrintable(run.screen));
+}
+
+// The end of input typed at delete's question (Ctrl-D) deletes nothing and
+// ends the question's line, so that the shell's prompt starts on a line of
+// its own.
+void TestCliTerminal::endOfInputEndsThePromptLine() {
+    MailFixture mail;
+    QVERIFY(mail.IsValid());
+    WriteSampleLetters(mail);
+    const QString prompt = QStringLiteral("Delete 0003.msg? [y/N] ");
+    const TerminalRun run =
+        RunOnTerminal(QStringLiteral(KORVEL_CLI), {"--dir", ".", "delete", "3"},
+                      PathAsText(mail.Path()), 80, QString(), prompt, EndOfInput());
+    QCOMPARE(run.status, 0);
+    QVERIFY2(run.screen.endsWith(prompt + u'\n'), qPrintable(run.screen));
+    QVERIFY(QFile::exists(PathAsText(mail.PathOf("0003.msg"))));
 }
 
 QTEST_GUILESS_MAIN(TestCliTerminal)
