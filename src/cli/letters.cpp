@@ -5,6 +5,7 @@
 #include <optional>
 #include <thread>
 
+#include "cli/system.h"
 #include "cli/texts.h"
 #include "mailstore/errors.h"
 #include "mailstore/list_order.h"
@@ -52,8 +53,34 @@ MessageRows ListLetters(CommandContext& context, const MailFolder& folder) {
     const NumberOrder order;
     ScannedRows scanned = ReadMessageRows(folder.directory, order, 0, OnUnreadableEntry::ReadOn);
     for (const UnreadableEntry& entry : scanned.unreadable)
-        context.FailLetter(entry.name, QString::fromStdString(IoErrorText(entry.code)));
+        context.FailLetter(
+            entry.name,
+            WhyUnreadable(folder, entry.name, QString::fromStdString(IoErrorText(entry.code))));
     return std::move(scanned.rows);
+}
+
+QString WhyUnreadable(const MailFolder& folder, const std::string& name, const QString& reason) {
+    switch (KindOfEntry(folder.directory, name)) {
+        case EntryKind::Directory:
+            return IsADirectory();
+        case EntryKind::Other:
+            return NotARegularFile();
+        default:
+            return reason;
+    }
+}
+
+QString WhyNotDeleted(const MailFolder& folder, const std::string& name, int code,
+                      const QString& reason) {
+    if (code != io_code::AccessDenied) return reason;
+    switch (KindOfEntry(folder.directory, name)) {
+        case EntryKind::Directory:
+            return IsADirectory();
+        case EntryKind::ReadOnlyFile:
+            return ReadOnlyLetter();
+        default:
+            return FolderUnwritable(QString::fromLocal8Bit(WhyFolderUnwritable(folder.directory)));
+    }
 }
 
 std::vector<std::string> NamedLetters(CommandContext& context, const MailFolder& folder,

@@ -33,6 +33,17 @@ MessageRows ListLetters(CommandContext& context, const MailFolder& folder);
 std::vector<std::string> NamedLetters(CommandContext& context, const MailFolder& folder,
                                       const QStringList& arguments);
 
+// Why the letter `name` of `folder` cannot be read, where what it is says
+// more than the reason the file layer gave (`reason`): a directory, or not a
+// regular file (a device, a pipe).
+QString WhyUnreadable(const MailFolder& folder, const std::string& name, const QString& reason);
+
+// Why the letter `name` of `folder` could not be deleted, the file layer
+// giving `reason` (with its code `code`): a read-only letter, a folder that
+// cannot be written (with the system's reason), a directory.
+QString WhyNotDeleted(const MailFolder& folder, const std::string& name, int code,
+                      const QString& reason);
+
 // A letter that cannot be read, and why.
 class LetterUnreadable : public std::runtime_error {
 public:

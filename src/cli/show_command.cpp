@@ -32,7 +32,8 @@ public:
             try {
                 text = MessagePaneText(ReadLetter(folder.directory, name).bytes);
             } catch (const LetterUnreadable& error) {
-                context.FailLetter(name, QString::fromStdString(error.what()));
+                context.FailLetter(
+                    name, WhyUnreadable(folder, name, QString::fromStdString(error.what())));
                 continue;
             }
             if (!text.isEmpty() && !text.endsWith(u'\n')) text += u'\n';

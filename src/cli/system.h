@@ -9,7 +9,18 @@
 #include <memory>
 #include <string>
 
+#include "mailstore/file_system.h"
+
 namespace korvel {
+
+// What an entry of a directory is (links followed), as far as telling why it
+// cannot be read or deleted needs it.
+enum class EntryKind { Missing, File, ReadOnlyFile, Directory, Other };
+EntryKind KindOfEntry(const DirectoryHandle& directory, const std::string& name);
+
+// Why entries cannot be made or removed in `directory`, in the system's
+// words; empty when they can, or when the system does not say.
+std::string WhyFolderUnwritable(const DirectoryHandle& directory);
 
 enum class StandardStream { Output, Error };
 

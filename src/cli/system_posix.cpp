@@ -1,12 +1,16 @@
 #include "cli/system.h"
 
+#include <fcntl.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QFile>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "mailstore/file_system.h"
 
@@ -61,6 +65,23 @@ std::string MenuSettingsDirectory() {
     const char* home = std::getenv("HOME");
     if (home != nullptr && home[0] == '/') return JoinPath(JoinPath(home, ".config"), "korvel");
     return std::string();
+}
+
+EntryKind KindOfEntry(const DirectoryHandle& directory, const std::string& name) {
+    struct stat status {};
+    if (::fstatat(static_cast<int>(directory.NativeHandle()), name.c_str(), &status, 0) != 0)
+        return EntryKind::Missing;
+    if (S_ISDIR(status.st_mode)) return EntryKind::Directory;
+    if (!S_ISREG(status.st_mode)) return EntryKind::Other;
+    // Read-only: no write permission for anybody, as the file layer keeps it.
+    return (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ? EntryKind::ReadOnlyFile
+                                                                 : EntryKind::File;
+}
+
+std::string WhyFolderUnwritable(const DirectoryHandle& directory) {
+    if (::faccessat(static_cast<int>(directory.NativeHandle()), ".", W_OK, AT_EACCESS) == 0)
+        return std::string();
+    return std::strerror(errno);
 }
 
 char MaildirInfoSeparator() { return ':'; }

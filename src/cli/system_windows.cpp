@@ -134,6 +134,20 @@ std::string MenuSettingsDirectory() {
     return folder;
 }
 
+EntryKind KindOfEntry(const DirectoryHandle& directory, const std::string& name) {
+    const std::optional<std::wstring> path = WideFromUtf8(JoinPath(directory.Path(), name));
+    if (!path) return EntryKind::Missing;
+    const DWORD attributes = ::GetFileAttributesW(path->c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return EntryKind::Missing;
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return EntryKind::Directory;
+    if ((attributes & FILE_ATTRIBUTE_DEVICE) != 0) return EntryKind::Other;
+    return (attributes & FILE_ATTRIBUTE_READONLY) != 0 ? EntryKind::ReadOnlyFile : EntryKind::File;
+}
+
+// Windows tells no more than that access was denied; the folder's access
+// list is not read again here.
+std::string WhyFolderUnwritable(const DirectoryHandle&) { return std::string(); }
+
 char MaildirInfoSeparator() { return ';'; }
 
 }  // namespace korvel

@@ -137,4 +137,17 @@ QString CannotWrite(const QString& path, const QString& reason) {
     return QStringLiteral("%1: %2").arg(path, reason);
 }
 
+// --- Why a letter cannot be read or deleted ------------------------------------
+
+QString IsADirectory() { return QStringLiteral("a directory, not a letter"); }
+
+QString NotARegularFile() { return QStringLiteral("not a regular file"); }
+
+QString ReadOnlyLetter() { return QStringLiteral("read-only letter"); }
+
+QString FolderUnwritable(const QString& systemReason) {
+    if (systemReason.isEmpty()) return QStringLiteral("the folder cannot be written");
+    return QStringLiteral("the folder cannot be written: %1").arg(systemReason);
+}
+
 }  // namespace korvel

@@ -47,4 +47,10 @@ QString ExportTargetExists(const QString& path);
 QString CannotMakeFolder(const QString& path);
 QString CannotWrite(const QString& path, const QString& reason);
 
+// Why a letter cannot be read or deleted, in korvel-cli's own words.
+QString IsADirectory();
+QString NotARegularFile();
+QString ReadOnlyLetter();
+QString FolderUnwritable(const QString& systemReason);
+
 }  // namespace korvel

@@ -45,7 +45,7 @@ void TestCliDelete::remove_data() {
     QTest::newRow("a read-only letter stays")
         << QStringList{"--yes", "0012", "0011"} << false << QByteArray()
         << QStringList{"0001.msg", "0001a.msg", "0010.msg", "0012.msg"} << 1
-        << "korvel-cli: 0012.msg: File access denied";
+        << "korvel-cli: 0012.msg: read-only letter";
     QTest::newRow("a missing letter") << QStringList{"--yes", "0099"} << false << QByteArray()
                                       << all << 1 << "korvel-cli: 0099: no such letter";
 }

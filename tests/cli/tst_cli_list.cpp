@@ -110,7 +110,7 @@ void TestCliList::tsvIsTheWindowsRows() {
 
     const CliRun run = RunCliOn(mail.Path(), {"list", "--tsv"});
     QCOMPARE(run.status, 1);
-    QCOMPARE(Lines(run.err), QStringList{"korvel-cli: 0009.msg: File access denied"});
+    QCOMPARE(Lines(run.err), QStringList{"korvel-cli: 0009.msg: a directory, not a letter"});
 
     // The window, without the unreadable entry (which ends its list).
     QVERIFY(std::filesystem::remove_all(FsPath(mail.PathOf("0009.msg"))) > 0);
