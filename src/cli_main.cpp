@@ -15,6 +15,17 @@
 
 namespace {
 
+QtMessageHandler qtMessages = nullptr;
+
+// Qt's messages but one: without a desktop session (su, cron, ssh) there is
+// no XDG_RUNTIME_DIR, which the drawing platform asks for; Qt then takes a
+// folder of its own, which serves print as well, so there is nothing for the
+// user to do.
+void QuietStartUp(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (message.startsWith(u"QStandardPaths: XDG_RUNTIME_DIR not set")) return;
+    if (qtMessages != nullptr) qtMessages(type, context, message);
+}
+
 // The module that prints: beside the program (a build, Windows), or in
 // ../libexec/korvel (an installed Linux program). Only these two places, both
 // found from the program's own file, never from the working directory or a
@@ -65,6 +76,7 @@ int main(int argc, char** argv) {
     QStringList early;
     for (int i = 0; i < argc; ++i) early << QString::fromLocal8Bit(argv[i]);
     PrintModule print;
+    qtMessages = qInstallMessageHandler(QuietStartUp);
     if (korvel::CommandDrawsPages(early)) print = LoadPrintModule(argc, argv);
     std::unique_ptr<QCoreApplication> app = std::move(print.app);
     if (!app) app = std::make_unique<QCoreApplication>(argc, argv);

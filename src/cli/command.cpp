@@ -3,6 +3,7 @@
 #include <QCommandLineOption>
 #include <QDir>
 #include <QFileDevice>
+#include <QRegularExpression>
 
 #include "cli/texts.h"
 #include "mailstore/errors.h"
@@ -63,6 +64,26 @@ QString CommandLines(const std::vector<std::unique_ptr<Command>>& commands) {
     return lines;
 }
 
+// What the command line gets wrong in `parser`'s eyes, in the program's own
+// words.
+QString OptionError(const QCommandLineParser& parser) {
+    const auto dashed = [](const QString& name) {
+        return (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
+    };
+    const QStringList unknown = parser.unknownOptionNames();
+    if (!unknown.isEmpty()) return UnknownOption(dashed(unknown.first()));
+    // Qt's own texts name the option as it was typed.
+    static const QRegularExpression missing(QStringLiteral("^Missing value after '(.*)'\\.$"));
+    static const QRegularExpression unexpected(
+        QStringLiteral("^Unexpected value after '(.*)'\\.$"));
+    const QString error = parser.errorText();
+    if (const auto match = missing.match(error); match.hasMatch())
+        return OptionNeedsValue(match.captured(1));
+    if (const auto match = unexpected.match(error); match.hasMatch())
+        return OptionTakesNoValue(match.captured(1));
+    return error;
+}
+
 int Usage(const CliSetUp& setUp, const QString& message, const QString& usage,
           const QString& command) {
     WriteNow(setUp.err, QStringLiteral("%1: %2\n").arg(QString::fromLatin1(kProgramName), message) +
@@ -91,7 +112,7 @@ int RunCommand(const Command& command, const QStringList& arguments, const CliSe
     parser.addOption(DirOption());
     parser.addOption(HelpOption());
     command.Define(parser);
-    if (!parser.parse(arguments)) return Usage(setUp, parser.errorText(), usage, command.Name());
+    if (!parser.parse(arguments)) return Usage(setUp, OptionError(parser), usage, command.Name());
     if (parser.isSet(QStringLiteral("help"))) {
         WriteNow(setUp.out, CommandHelp(command));
         return kExitOk;
@@ -229,7 +250,7 @@ int RunCli(const QStringList& arguments, const CliSetUp& setUp) {
     const auto commands = AllCommands();
     QCommandLineParser parser;
     const QCommandLineOption version = DefineProgramOptions(parser);
-    if (!parser.parse(arguments)) return Usage(setUp, parser.errorText(), ProgramUsage(), {});
+    if (!parser.parse(arguments)) return Usage(setUp, OptionError(parser), ProgramUsage(), {});
     if (parser.isSet(version)) {
         WriteNow(setUp.out, QStringLiteral("%1 %2\n").arg(QString::fromLatin1(kProgramName),
                                                           QStringLiteral(KORVEL_VERSION)));
@@ -247,6 +268,10 @@ int RunCli(const QStringList& arguments, const CliSetUp& setUp) {
 
     const bool help = rest.first() == u"help";
     const QString name = help ? rest.at(1) : rest.first();
+    if (help && name == u"help") {
+        WriteNow(setUp.out, HelpHelp());
+        return kExitOk;
+    }
     for (const auto& command : commands) {
         if (command->Name() != name) continue;
         if (help) {

@@ -66,12 +66,16 @@ public:
                                          "its header), separated by commas; all three unless "
                                          "given."),
                           QStringLiteral("FIELDS")});
-        parser.addPositionalArgument(QStringLiteral("text"), QStringLiteral("The text to find."),
-                                     QStringLiteral("TEXT"));
+        parser.addPositionalArgument(
+            QStringLiteral("text"),
+            QStringLiteral("The text to find, as it stands, spaces included: one argument, so "
+                           "quote several words (\"harbour tax\")."),
+            QStringLiteral("TEXT"));
     }
     int Run(CommandContext& context, const QCommandLineParser& parser) const override {
         const QStringList arguments = parser.positionalArguments();
-        if (arguments.size() != 1) throw UsageError(NoSearchText());
+        if (arguments.size() > 1) throw UsageError(SeveralSearchWords(arguments.join(u' ')));
+        if (arguments.isEmpty()) throw UsageError(NoSearchText());
         const QString needle = arguments.first();
         if (needle.isEmpty()) throw UsageError(NoSearchText());
         const RowFormat format = ChosenRowFormat(parser);
@@ -124,7 +128,8 @@ public:
         for (std::size_t i = 0; i < names.size(); ++i) {
             if (outcomes[i] == Outcome::Match) matched.push_back(static_cast<std::uint32_t>(i));
             if (outcomes[i] == Outcome::Unreadable)
-                context.FailLetter(names[i], QString::fromStdString(reasons[i]));
+                context.FailLetter(
+                    names[i], WhyUnreadable(folder, names[i], QString::fromStdString(reasons[i])));
         }
         const MessageRows rows = rowSlots.Take(keys.TakeOrder(std::move(matched)));
         PrintRows(context.Out(), rows, AllRows(rows), format, context.SetUp().terminalColumns);

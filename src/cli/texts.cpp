@@ -145,6 +145,33 @@ QString NotARegularFile() { return QStringLiteral("not a regular file"); }
 
 QString ReadOnlyLetter() { return QStringLiteral("read-only letter"); }
 
+QString HelpHelp() {
+    return QStringLiteral(
+               "usage: %1 help [COMMAND]\n"
+               "Shows the program's help: its commands and options; with COMMAND, that\n"
+               "command's usage and options. `%1 COMMAND --help` does the same.\n")
+        .arg(Program());
+}
+
+QString UnknownOption(const QString& option) {
+    return QStringLiteral("unknown option '%1'").arg(option);
+}
+
+QString OptionNeedsValue(const QString& option) {
+    return QStringLiteral("option '%1' needs a value").arg(option);
+}
+
+QString OptionTakesNoValue(const QString& option) {
+    return QStringLiteral("option '%1' takes no value").arg(option);
+}
+
+QString SeveralSearchWords(const QString& words) {
+    return QStringLiteral(
+               "search takes one TEXT; to find the words together, quote them: "
+               "%1 search \"%2\"")
+        .arg(Program(), words);
+}
+
 QString FolderUnwritable(const QString& systemReason) {
     if (systemReason.isEmpty()) return QStringLiteral("the folder cannot be written");
     return QStringLiteral("the folder cannot be written: %1").arg(systemReason);

@@ -53,4 +53,11 @@ QString NotARegularFile();
 QString ReadOnlyLetter();
 QString FolderUnwritable(const QString& systemReason);
 
+// The command line, in the program's own words.
+QString HelpHelp();
+QString UnknownOption(const QString& option);
+QString OptionNeedsValue(const QString& option);
+QString OptionTakesNoValue(const QString& option);
+QString SeveralSearchWords(const QString& words);
+
 }  // namespace korvel

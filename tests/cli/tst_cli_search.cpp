@@ -49,6 +49,10 @@ void TestCliSearch::search_data() {
     QTest::newRow("an unknown field") << QStringList{"--in", "body", "x"} << QStringList{} << 2
                                       << "'body' is not one of from, subject, text";
     QTest::newRow("no text") << QStringList{} << QStringList{} << 2 << "no text to search for";
+    QTest::newRow("several words: quote them")
+        << QStringList{"the", "vault"} << QStringList{} << 2
+        << "search takes one TEXT; to find the words together, quote them: korvel-cli search "
+           "\"the vault\"";
 }
 
 void TestCliSearch::search() {
@@ -95,7 +99,7 @@ void TestCliSearch::findsExactlyTheLettersHoldingAWord() {
     const CliRun run = RunCliOn(mail.Path(), {"search", "--tsv", "GRIFFIN"});
     QCOMPARE(Lines(run.out), expected);
     QCOMPARE(run.status, 1);
-    QCOMPARE(Lines(run.err), QStringList{"korvel-cli: 0700.msg: File access denied"});
+    QCOMPARE(Lines(run.err), QStringList{"korvel-cli: 0700.msg: a directory, not a letter"});
 }
 
 QTEST_GUILESS_MAIN(TestCliSearch)
