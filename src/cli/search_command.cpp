@@ -21,17 +21,20 @@ namespace {
 // Where a search looks.
 struct SearchFields {
     bool from = true;
+    bool to = false;
     bool subject = true;
     bool text = true;
 };
 
 SearchFields ChosenFields(const QCommandLineParser& parser) {
     if (!parser.isSet(QStringLiteral("in"))) return {};
-    SearchFields fields{false, false, false};
+    SearchFields fields{false, false, false, false};
     for (const QString& value : parser.values(QStringLiteral("in"))) {
         for (const QString& field : value.split(u',', Qt::SkipEmptyParts)) {
             if (field == u"from") {
                 fields.from = true;
+            } else if (field == u"to") {
+                fields.to = true;
             } else if (field == u"subject") {
                 fields.subject = true;
             } else if (field == u"text") {
@@ -41,7 +44,7 @@ SearchFields ChosenFields(const QCommandLineParser& parser) {
             }
         }
     }
-    if (!fields.from && !fields.subject && !fields.text)
+    if (!fields.from && !fields.to && !fields.subject && !fields.text)
         throw UsageError(UnknownSearchField(QString()));
     return fields;
 }
@@ -53,7 +56,7 @@ class SearchCommand final : public Command {
 public:
     QString Name() const override { return QStringLiteral("search"); }
     QString Synopsis() const override {
-        return QStringLiteral("[--tsv | --json] [--in from,subject,text] TEXT");
+        return QStringLiteral("[--tsv | --json] [--in from,subject,to,text] TEXT");
     }
     QString Summary() const override {
         return QStringLiteral(
@@ -62,9 +65,9 @@ public:
     void Define(QCommandLineParser& parser) const override {
         DefineRowFormat(parser);
         parser.addOption({QStringLiteral("in"),
-                          QStringLiteral("Where to look: from, subject, text (the letter below "
-                                         "its header), separated by commas; all three unless "
-                                         "given."),
+                          QStringLiteral("Where to look: from, subject, to (the recipients), "
+                                         "text (the letter below its header), separated by "
+                                         "commas; from, subject and text unless given."),
                           QStringLiteral("FIELDS")});
         parser.addPositionalArgument(
             QStringLiteral("text"),
@@ -106,7 +109,7 @@ public:
                 const LetterFile letter = ReadLetter(folder.directory, name);
                 const LetterFields fields = ReadLetterFields(letter.bytes);
                 const auto holds = [&](const QString& text) { return matcher.indexIn(text) >= 0; };
-                if (!(where.from && holds(fields.from)) &&
+                if (!(where.from && holds(fields.from)) && !(where.to && holds(fields.to)) &&
                     !(where.subject && holds(fields.subject)) &&
                     !(where.text && holds(fields.body)))
                     return;

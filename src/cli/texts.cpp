@@ -80,7 +80,7 @@ QString NoLetterGiven() { return QStringLiteral("no letter named"); }
 QString TwoFormats() { return QStringLiteral("--tsv and --json exclude each other"); }
 
 QString UnknownSearchField(const QString& field) {
-    return QStringLiteral("'%1' is not one of from, subject, text").arg(field);
+    return QStringLiteral("'%1' is not one of from, subject, to, text").arg(field);
 }
 
 QString NoSearchText() { return QStringLiteral("no text to search for"); }
