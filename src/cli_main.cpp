@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "cli/command.h"
 #include "cli/letter_printer.h"
@@ -74,7 +75,11 @@ int main(int argc, char** argv) {
     // without them. The command's name is plain ASCII, so the arguments as
     // the C library gives them tell it on every system.
     QStringList early;
-    for (int i = 0; i < argc; ++i) early << QString::fromLocal8Bit(argv[i]);
+    std::vector<std::string> bytes;
+    for (int i = 0; i < argc; ++i) {
+        early << QString::fromLocal8Bit(argv[i]);
+        bytes.emplace_back(argv[i]);
+    }
     PrintModule print;
     qtMessages = qInstallMessageHandler(QuietStartUp);
     if (korvel::CommandDrawsPages(early)) print = LoadPrintModule(argc, argv);
@@ -98,5 +103,5 @@ int main(int argc, char** argv) {
                                  .maildirInfoSeparator = korvel::MaildirInfoSeparator(),
                                  .letterPrinter = print.printer,
                                  .noPrinterReason = print.failure};
-    return korvel::RunCli(QCoreApplication::arguments(), setUp);
+    return korvel::RunCli(korvel::ProgramArguments(bytes), setUp);
 }

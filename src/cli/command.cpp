@@ -86,8 +86,9 @@ QString OptionError(const QCommandLineParser& parser) {
 
 int Usage(const CliSetUp& setUp, const QString& message, const QString& usage,
           const QString& command) {
-    WriteNow(setUp.err, QStringLiteral("%1: %2\n").arg(QString::fromLatin1(kProgramName), message) +
-                            usage + TryHelp(command));
+    WriteNow(setUp.err,
+             QStringLiteral("%1: %2\n").arg(QString::fromLatin1(kProgramName), Visible(message)) +
+                 usage + TryHelp(command));
     return kExitUsage;
 }
 
@@ -135,6 +136,93 @@ int RunCommand(const Command& command, const QStringList& arguments, const CliSe
 
 }  // namespace
 
+// --- Arguments and what goes to a terminal ---------------------------------------
+
+namespace {
+
+constexpr char16_t kEscapedByte = 0xDC00;
+
+// The length of the valid UTF-8 sequence at the start of `bytes`, and its
+// code point; 0 when there is none.
+std::size_t Utf8Sequence(std::string_view bytes, char32_t& codePoint) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+    const unsigned char lead = byte(0);
+    std::size_t length = 0;
+    char32_t least = 0;
+    if (lead < 0x80) {
+        codePoint = lead;
+        return 1;
+    } else if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2, codePoint = lead & 0x1Fu, least = 0x80;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3, codePoint = lead & 0x0Fu, least = 0x800;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4, codePoint = lead & 0x07u, least = 0x10000;
+    } else {
+        return 0;
+    }
+    if (bytes.size() < length) return 0;
+    for (std::size_t i = 1; i < length; ++i) {
+        if ((byte(i) & 0xC0) != 0x80) return 0;
+        codePoint = (codePoint << 6) | (byte(i) & 0x3Fu);
+    }
+    const bool surrogate = codePoint >= 0xD800 && codePoint <= 0xDFFF;
+    return codePoint < least || codePoint > 0x10FFFF || surrogate ? 0 : length;
+}
+
+}  // namespace
+
+QString ArgumentText(std::string_view bytes) {
+    QString text;
+    text.reserve(static_cast<qsizetype>(bytes.size()));
+    while (!bytes.empty()) {
+        char32_t codePoint = 0;
+        const std::size_t length = Utf8Sequence(bytes, codePoint);
+        if (length == 0) {
+            text +=
+                QChar(static_cast<char16_t>(kEscapedByte + static_cast<unsigned char>(bytes[0])));
+            bytes.remove_prefix(1);
+            continue;
+        }
+        text += QString::fromUcs4(&codePoint, 1);
+        bytes.remove_prefix(length);
+    }
+    return text;
+}
+
+std::string ArgumentBytes(const QString& argument) {
+    std::string bytes;
+    qsizetype done = 0;
+    for (qsizetype i = 0; i < argument.size(); ++i) {
+        const char16_t c = argument.at(i).unicode();
+        const bool pairEnd = i > 0 && argument.at(i - 1).isHighSurrogate();
+        if (c >= kEscapedByte + 0x80 && c <= kEscapedByte + 0xFF && !pairEnd) {
+            bytes += argument.mid(done, i - done).toStdString();
+            bytes += static_cast<char>(c - kEscapedByte);
+            done = i + 1;
+        }
+    }
+    return bytes + argument.mid(done).toStdString();
+}
+
+QString ShownArgument(const QString& argument) { return PathFromBytes(ArgumentBytes(argument)); }
+
+QString Visible(const QString& text) {
+    QString shown;
+    shown.reserve(text.size());
+    for (const QChar c : text) {
+        if (c.unicode() < 0x20) {
+            shown += u'^';
+            shown += QChar(static_cast<char16_t>(c.unicode() + 0x40));
+        } else if (c.unicode() == 0x7F) {
+            shown += QStringLiteral("^?");
+        } else {
+            shown += c;
+        }
+    }
+    return shown;
+}
+
 // --- Output -------------------------------------------------------------------
 
 void Output::Write(QByteArrayView bytes) {
@@ -158,7 +246,7 @@ void CommandContext::Fail(const QString& message) {
     failed_ = true;
     out_.Flush();
     WriteNow(setUp_.err,
-             QStringLiteral("%1: %2\n").arg(QString::fromLatin1(kProgramName), message));
+             QStringLiteral("%1: %2\n").arg(QString::fromLatin1(kProgramName), Visible(message)));
 }
 
 void CommandContext::FailLetter(const std::string& fileName, const QString& reason) {
@@ -167,7 +255,7 @@ void CommandContext::FailLetter(const std::string& fileName, const QString& reas
 
 void CommandContext::Ask(const QString& text) {
     out_.Flush();
-    WriteNow(setUp_.err, text);
+    WriteNow(setUp_.err, Visible(text));
 }
 
 std::optional<QString> CommandContext::ReadAnswer() {
@@ -189,7 +277,7 @@ std::optional<QString> CommandContext::ReadAnswer() {
 }
 
 std::string CommandContext::UserPath(const QString& path) const {
-    const std::string bytes = PathToBytes(path);
+    const std::string bytes = ArgumentBytes(path);
     if (QDir::isAbsolutePath(path)) return bytes;
     return JoinPath(setUp_.startDirectory, bytes);
 }
@@ -198,7 +286,7 @@ MailFolder CommandContext::OpenMailDirectory() const {
     const DirectoryHandle start = DirectoryHandle::Open(setUp_.startDirectory);
     std::string typed;
     if (mailDirectory_) {
-        typed = PathToBytes(*mailDirectory_);
+        typed = ArgumentBytes(*mailDirectory_);
     } else {
         std::optional<std::string> saved;
         for (const std::string& place : {setUp_.startDirectory, setUp_.menuSettingsDirectory}) {

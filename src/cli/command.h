@@ -15,6 +15,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "mailstore/file_system.h"
@@ -54,10 +55,27 @@ struct CliSetUp {
     QString noPrinterReason;
 };
 
-// Runs the program: `arguments` as main gets them, the program's name first.
-// Returns the exit status: 0 done, 1 something failed (each failure told on
-// the error stream), 2 a usage error.
+// Runs the program: `arguments` as main gets them, the program's name first,
+// each as ArgumentText makes it where the system gives bytes, so that every
+// name the file system holds can be given. Returns the exit status: 0 done,
+// 1 something failed (each failure told on the error stream), 2 a usage
+// error.
 int RunCli(const QStringList& arguments, const CliSetUp& setUp);
+
+// An argument the system gives as bytes (POSIX), as text that keeps every
+// byte: valid UTF-8 is its text, and each byte outside it becomes a
+// character of its own (U+DC80 to U+DCFF, which no text holds), so that
+// ArgumentBytes gives the bytes back. ArgumentBytes gives any other text as
+// UTF-8, the file system's encoding.
+QString ArgumentText(std::string_view bytes);
+std::string ArgumentBytes(const QString& argument);
+// An argument as it may be shown: its bytes as the file system's name.
+QString ShownArgument(const QString& argument);
+
+// `text` as it may go to a terminal: every control character (below U+0020,
+// and DEL) in caret notation ("^[" for ESC, "^I" for a tab), so that no name
+// or text breaks a line or sends the terminal a command.
+QString Visible(const QString& text);
 
 // Whether the command line `arguments` (as RunCli takes them) runs a
 // command that lays out pages (print): that takes the application object of

@@ -90,7 +90,7 @@ std::vector<std::string> NamedLetters(CommandContext& context, const MailFolder&
                         [&](const std::string& name, bool) { listed.push_back(name); });
     std::vector<std::string> letters;
     for (const QString& argument : arguments) {
-        const std::string given = PathToBytes(argument);
+        const std::string given = ArgumentBytes(argument);
         if (MatchesMessagePattern(given)) {
             // A file name: as it is, else in another letter case.
             auto found = Matching(listed, [&](const std::string& name) { return name == given; });
@@ -99,7 +99,7 @@ std::vector<std::string> NamedLetters(CommandContext& context, const MailFolder&
                 if (resolved && MatchesMessagePattern(*resolved)) found.push_back(*resolved);
             }
             if (found.empty()) {
-                context.Fail(NoSuchLetter(argument));
+                context.Fail(NoSuchLetter(ShownArgument(argument)));
                 continue;
             }
             letters.push_back(found.front());
@@ -115,12 +115,12 @@ std::vector<std::string> NamedLetters(CommandContext& context, const MailFolder&
             });
         }
         if (found.empty()) {
-            context.Fail(NoLetterNumbered(argument));
+            context.Fail(NoLetterNumbered(ShownArgument(argument)));
         } else if (found.size() > 1) {
             std::sort(found.begin(), found.end());
             QStringList names;
             for (const std::string& name : found) names << PathFromBytes(name);
-            context.Fail(SharedNumber(argument, names.join(QStringLiteral(", "))));
+            context.Fail(SharedNumber(ShownArgument(argument), names.join(QStringLiteral(", "))));
         } else {
             letters.push_back(found.front());
         }

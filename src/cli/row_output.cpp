@@ -21,23 +21,6 @@ constexpr qsizetype kGap = 2;
 constexpr qsizetype kNarrowestSender = 8;
 constexpr qsizetype kNarrowestSubject = 10;
 
-// `text` with every control character in caret notation.
-QString Visible(const QString& text) {
-    QString shown;
-    shown.reserve(text.size());
-    for (const QChar c : text) {
-        if (c.unicode() < 0x20) {
-            shown += u'^';
-            shown += QChar(static_cast<char16_t>(c.unicode() + 0x40));
-        } else if (c.unicode() == 0x7F) {
-            shown += QStringLiteral("^?");
-        } else {
-            shown += c;
-        }
-    }
-    return shown;
-}
-
 std::array<QString, kColumns> Cells(const MessageRow& row) {
     return {RowNumberText(row.Number), RowFieldText(row.From), RowFieldText(row.Subject),
             RowFieldText(row.Date)};

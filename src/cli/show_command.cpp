@@ -38,9 +38,9 @@ public:
             }
             if (!text.isEmpty() && !text.endsWith(u'\n')) text += u'\n';
             if (headed) {
-                context.Out().Write(
-                    QStringLiteral("%1==> %2 <==\n")
-                        .arg(first ? QString() : QStringLiteral("\n"), PathFromBytes(name)));
+                context.Out().Write(QStringLiteral("%1==> %2 <==\n")
+                                        .arg(first ? QString() : QStringLiteral("\n"),
+                                             Visible(PathFromBytes(name))));
             }
             context.Out().Write(text);
             first = false;

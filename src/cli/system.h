@@ -5,9 +5,11 @@
 // from a terminal, and where the desktop menu's Korvel keeps its settings.
 
 #include <QIODevice>
+#include <QStringList>
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "mailstore/file_system.h"
 
@@ -49,6 +51,12 @@ std::string ProgramDirectory();
 // The file name of a loadable module named `name` on this system
 // ("korvel-cli-print.so", "korvel-cli-print.dll").
 std::string ModuleFileName(const std::string& name);
+
+// The program's arguments as RunCli takes them: on POSIX `bytes`, as the
+// system gave them (taken before the application object is made), each
+// through ArgumentText; on Windows, where the system gives text, the
+// application's own.
+QStringList ProgramArguments(const std::vector<std::string>& bytes);
 
 // True when standard input is a terminal that a person types into.
 bool StandardInputIsTerminal();

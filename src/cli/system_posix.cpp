@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "cli/command.h"
 #include "mailstore/file_system.h"
 
 namespace korvel {
@@ -42,6 +43,12 @@ std::string ProgramDirectory() {
 }
 
 std::string ModuleFileName(const std::string& name) { return name + ".so"; }
+
+QStringList ProgramArguments(const std::vector<std::string>& bytes) {
+    QStringList arguments;
+    for (const std::string& argument : bytes) arguments << ArgumentText(argument);
+    return arguments;
+}
 
 bool StandardInputIsTerminal() { return ::isatty(STDIN_FILENO) == 1; }
 

@@ -6,6 +6,7 @@
 #include <io.h>
 #include <shlobj.h>
 
+#include <QCoreApplication>
 #include <QFile>
 
 #include <algorithm>
@@ -106,6 +107,10 @@ std::string ProgramDirectory() {
 }
 
 std::string ModuleFileName(const std::string& name) { return name + ".dll"; }
+
+QStringList ProgramArguments(const std::vector<std::string>&) {
+    return QCoreApplication::arguments();
+}
 
 bool StandardInputIsTerminal() { return ::_isatty(::_fileno(stdin)) != 0; }
 
