@@ -5,6 +5,10 @@
 #include <QFileDevice>
 #include <QRegularExpression>
 
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
 #include "cli/texts.h"
 #include "mailstore/errors.h"
 #include "mailstore/mail_directory.h"
@@ -37,6 +41,21 @@ void FlushDevice(QIODevice& device) {
 void WriteNow(QIODevice& device, const QString& text) {
     device.write(text.toUtf8());
     FlushDevice(device);
+}
+
+// Writes `text` on standard output; the exit status, 1 when that failed (and
+// told, but for a closed pipe).
+int WriteOut(const CliSetUp& setUp, const QString& text) {
+    try {
+        WriteThrough(setUp.out, QByteArrayView(text.toUtf8()));
+        return kExitOk;
+    } catch (const OutputFailure& failure) {
+        if (!failure.ClosedPipe())
+            WriteNow(setUp.err, QStringLiteral("%1: %2\n")
+                                    .arg(QString::fromLatin1(kProgramName),
+                                         WriteError(QString::fromStdString(failure.what()))));
+        return kExitFailed;
+    }
 }
 
 // The options part of a parser's help: what follows its "Options:" line.
@@ -105,6 +124,22 @@ QCommandLineOption DefineProgramOptions(QCommandLineParser& parser) {
     return version;
 }
 
+void TellOutputFailure(CommandContext& context, const OutputFailure& failure) {
+    if (!failure.ClosedPipe()) context.Fail(WriteError(QString::fromStdString(failure.what())));
+}
+
+// Writes what a command left on standard output; false when that failed
+// (told, but for a closed pipe).
+bool FinishOutput(CommandContext& context) {
+    try {
+        context.Out().Flush();
+        return true;
+    } catch (const OutputFailure& failure) {
+        TellOutputFailure(context, failure);
+        return false;
+    }
+}
+
 int RunCommand(const Command& command, const QStringList& arguments, const CliSetUp& setUp,
                std::optional<QString> mailDirectory) {
     const QString usage = CommandUsage(command.Name(), command.Synopsis());
@@ -114,21 +149,21 @@ int RunCommand(const Command& command, const QStringList& arguments, const CliSe
     parser.addOption(HelpOption());
     command.Define(parser);
     if (!parser.parse(arguments)) return Usage(setUp, OptionError(parser), usage, command.Name());
-    if (parser.isSet(QStringLiteral("help"))) {
-        WriteNow(setUp.out, CommandHelp(command));
-        return kExitOk;
-    }
+    if (parser.isSet(QStringLiteral("help"))) return WriteOut(setUp, CommandHelp(command));
     if (parser.isSet(DirOptionName())) mailDirectory = parser.value(DirOptionName());
     CommandContext context(setUp, mailDirectory);
     try {
         const int status = command.Run(context, parser);
-        context.Out().Flush();
+        if (!FinishOutput(context)) return kExitFailed;
         return status == kExitOk ? context.Status() : status;
+    } catch (const OutputFailure& failure) {
+        TellOutputFailure(context, failure);
+        return kExitFailed;
     } catch (const UsageError& error) {
-        context.Out().Flush();
+        if (!FinishOutput(context)) return kExitFailed;
         return Usage(setUp, QString::fromStdString(error.what()), usage, command.Name());
     } catch (const CommandFailure& error) {
-        context.Out().Flush();
+        FinishOutput(context);
         context.Fail(QString::fromStdString(error.what()));
         return kExitFailed;
     }
@@ -225,16 +260,39 @@ QString Visible(const QString& text) {
 
 // --- Output -------------------------------------------------------------------
 
+void WriteThrough(QIODevice& device, QByteArrayView bytes) {
+    const bool written = device.write(bytes.data(), bytes.size()) == bytes.size();
+    auto* file = qobject_cast<QFileDevice*>(&device);
+    if (written && (file == nullptr || file->flush())) return;
+    const QString reason = device.errorString();
+    // The C library's words for a closed pipe, as the file device reports
+    // the system's error.
+    throw OutputFailure(reason, reason == QString::fromLocal8Bit(std::strerror(EPIPE)));
+}
+
+Output::~Output() {
+    try {
+        Flush();
+    } catch (const OutputFailure&) {
+        // Told where the command ended, if it got that far.
+    }
+}
+
 void Output::Write(QByteArrayView bytes) {
+    if (failed_) return;
     buffer_.append(bytes);
     if (buffer_.size() >= kOutputChunk) Flush();
 }
 
 void Output::Flush() {
-    if (buffer_.isEmpty()) return;
-    device_.write(buffer_);
-    buffer_.clear();
-    FlushDevice(device_);
+    if (failed_ || buffer_.isEmpty()) return;
+    const QByteArray bytes = std::exchange(buffer_, QByteArray());
+    try {
+        WriteThrough(device_, QByteArrayView(bytes));
+    } catch (const OutputFailure&) {
+        failed_ = true;
+        throw;
+    }
 }
 
 // --- The context ----------------------------------------------------------------
@@ -244,7 +302,11 @@ CommandContext::CommandContext(const CliSetUp& setUp, std::optional<QString> mai
 
 void CommandContext::Fail(const QString& message) {
     failed_ = true;
-    out_.Flush();
+    try {
+        out_.Flush();
+    } catch (const OutputFailure&) {
+        // The output's own failure is told at the command's end.
+    }
     WriteNow(setUp_.err,
              QStringLiteral("%1: %2\n").arg(QString::fromLatin1(kProgramName), Visible(message)));
 }
@@ -340,32 +402,23 @@ int RunCli(const QStringList& arguments, const CliSetUp& setUp) {
     const QCommandLineOption version = DefineProgramOptions(parser);
     if (!parser.parse(arguments)) return Usage(setUp, OptionError(parser), ProgramUsage(), {});
     if (parser.isSet(version)) {
-        WriteNow(setUp.out, QStringLiteral("%1 %2\n").arg(QString::fromLatin1(kProgramName),
-                                                          QStringLiteral(KORVEL_VERSION)));
-        return kExitOk;
+        return WriteOut(setUp, QStringLiteral("%1 %2\n").arg(QString::fromLatin1(kProgramName),
+                                                             QStringLiteral(KORVEL_VERSION)));
     }
     QStringList rest = parser.positionalArguments();
     if (parser.isSet(QStringLiteral("help")) ||
-        (!rest.isEmpty() && rest.first() == u"help" && rest.size() == 1)) {
-        WriteNow(setUp.out, ProgramHelp(CommandLines(commands)));
-        return kExitOk;
-    }
+        (!rest.isEmpty() && rest.first() == u"help" && rest.size() == 1))
+        return WriteOut(setUp, ProgramHelp(CommandLines(commands)));
     if (rest.isEmpty()) return Usage(setUp, NoCommand(), ProgramUsage(), {});
     std::optional<QString> mailDirectory;
     if (parser.isSet(DirOptionName())) mailDirectory = parser.value(DirOptionName());
 
     const bool help = rest.first() == u"help";
     const QString name = help ? rest.at(1) : rest.first();
-    if (help && name == u"help") {
-        WriteNow(setUp.out, HelpHelp());
-        return kExitOk;
-    }
+    if (help && name == u"help") return WriteOut(setUp, HelpHelp());
     for (const auto& command : commands) {
         if (command->Name() != name) continue;
-        if (help) {
-            WriteNow(setUp.out, CommandHelp(*command));
-            return kExitOk;
-        }
+        if (help) return WriteOut(setUp, CommandHelp(*command));
         rest.first() = QStringLiteral("%1 %2").arg(QString::fromLatin1(kProgramName), name);
         return RunCommand(*command, rest, setUp, mailDirectory);
     }

@@ -82,13 +82,35 @@ QString Visible(const QString& text);
 // the widgets, with fonts, where the others need Qt Core's alone.
 bool CommandDrawsPages(const QStringList& arguments);
 
-// Output gathered and written in large pieces.
+// Standard output that could not be written: the command ends, with
+// "korvel-cli: write error: <reason>" on the error stream and exit status 1;
+// with nothing on it when the reason is a closed pipe (`| head`), as the
+// reader has all it wanted.
+class OutputFailure : public std::runtime_error {
+public:
+    OutputFailure(const QString& reason, bool closedPipe)
+        : std::runtime_error(reason.toStdString()), closedPipe_(closedPipe) {}
+    bool ClosedPipe() const { return closedPipe_; }
+
+private:
+    bool closedPipe_;
+};
+
+// Writes `bytes` whole on `device` and through to the system. Throws
+// OutputFailure.
+void WriteThrough(QIODevice& device, QByteArrayView bytes);
+
+// Output gathered and written in large pieces. Once a write failed
+// (OutputFailure), nothing more is written.
 class Output {
 public:
     explicit Output(QIODevice& device) : device_(device) {}
-    ~Output() { Flush(); }
+    // What is left is written when the command has ended; a failure then
+    // is told by the command's end (Flush), never here.
+    ~Output();
     Output(const Output&) = delete;
     Output& operator=(const Output&) = delete;
+    // Throw OutputFailure.
     void Write(QByteArrayView bytes);
     void Write(const QString& text) { Write(QByteArrayView(text.toUtf8())); }
     void Flush();
@@ -96,6 +118,7 @@ public:
 private:
     QIODevice& device_;
     QByteArray buffer_;
+    bool failed_ = false;
 };
 
 // A command that cannot go on: its message goes to the error stream, the

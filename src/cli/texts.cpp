@@ -172,6 +172,8 @@ QString SeveralSearchWords(const QString& words) {
         .arg(Program(), words);
 }
 
+QString WriteError(const QString& reason) { return QStringLiteral("write error: %1").arg(reason); }
+
 QString FolderUnwritable(const QString& systemReason) {
     if (systemReason.isEmpty()) return QStringLiteral("the folder cannot be written");
     return QStringLiteral("the folder cannot be written: %1").arg(systemReason);

@@ -60,4 +60,7 @@ QString OptionNeedsValue(const QString& option);
 QString OptionTakesNoValue(const QString& option);
 QString SeveralSearchWords(const QString& words);
 
+// Standard output that could not be written.
+QString WriteError(const QString& reason);
+
 }  // namespace korvel

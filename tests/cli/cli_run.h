@@ -28,6 +28,9 @@ struct CliPlace {
     std::string winePrefix;
     bool terminal = false;
     int columns = 0;  // of the terminal standard output is; 0 for none
+    // Standard output instead of the run's own buffer (CliRun::out stays
+    // empty).
+    QIODevice* output = nullptr;
     QByteArray input;
     // What print lays out and sends with (none: print cannot be had).
     const LetterPrinter* printer = nullptr;
@@ -42,7 +45,7 @@ inline CliRun RunCliIn(const CliPlace& place, const QStringList& arguments) {
     out.open(QIODevice::WriteOnly);
     err.open(QIODevice::WriteOnly);
     const CliSetUp setUp{.in = in,
-                         .out = out,
+                         .out = place.output != nullptr ? *place.output : out,
                          .err = err,
                          .inputIsTerminal = place.terminal,
                          .terminalColumns = place.columns,

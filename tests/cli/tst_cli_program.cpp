@@ -3,6 +3,7 @@
 // the module it loads to print), on Linux and, under Wine, as
 // korvel-cli.exe.
 
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -20,6 +21,7 @@ private slots:
     void exitStatus();
     void printStartsQuietly_data();
     void printStartsQuietly();
+    void fullDisk();
 };
 
 void TestCliProgram::exitStatus_data() {
@@ -117,6 +119,24 @@ void TestCliProgram::printStartsQuietly() {
     QVERIFY(process.waitForFinished(60000));
     QCOMPARE(QString::fromUtf8(process.readAllStandardError()), err);
     QCOMPARE(process.exitCode(), status);
+}
+
+// Output to a full disk (/dev/full, where the system has one) is not cut
+// short in silence.
+void TestCliProgram::fullDisk() {
+    if (!QFile::exists(QStringLiteral("/dev/full"))) QSKIP("no /dev/full on this system");
+    MailFixture mail;
+    QVERIFY(mail.IsValid());
+    mail.Write("0001.msg", S(Letter("Aldric", "Harbour")));
+    QProcess process;
+    process.setWorkingDirectory(PathAsText(mail.Path()));
+    process.setStandardOutputFile(QStringLiteral("/dev/full"));
+    process.start(QStringLiteral(KORVEL_CLI),
+                  QStringList{"--dir", PathAsText(mail.Path()), "list", "--json"});
+    QVERIFY(process.waitForFinished(60000));
+    QCOMPARE(QString::fromUtf8(process.readAllStandardError()),
+             QStringLiteral("korvel-cli: write error: No space left on device\n"));
+    QCOMPARE(process.exitCode(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestCliProgram)
