@@ -105,15 +105,13 @@ std::vector<std::string> NamedLetters(CommandContext& context, const MailFolder&
             letters.push_back(found.front());
             continue;
         }
-        auto found =
-            Matching(listed, [&](const std::string& name) { return NumberOf(name) == given; });
-        if (found.empty())
-            found = Matching(listed, [&](const std::string& name) { return Stem(name) == given; });
-        if (found.empty() && IsDigits(given)) {
-            found = Matching(listed, [&](const std::string& name) {
-                return IsDigits(NumberOf(name)) && Value(NumberOf(name)) == Value(given);
-            });
-        }
+        // Every letter the number could name, by any of the three ways:
+        // one is named, several are not guessed between.
+        auto found = Matching(listed, [&](const std::string& name) {
+            return NumberOf(name) == given || Stem(name) == given ||
+                   (IsDigits(given) && IsDigits(NumberOf(name)) &&
+                    Value(NumberOf(name)) == Value(given));
+        });
         if (found.empty()) {
             context.Fail(NoLetterNumbered(ShownArgument(argument)));
         } else if (found.size() > 1) {

@@ -26,10 +26,11 @@ MessageRows ListLetters(CommandContext& context, const MailFolder& folder);
 
 // The files of the letters `arguments` name, in the order named: a letter's
 // file name (any letter case), or a number: the letter listed with that
-// number, else the one whose name is the number and ".msg" (10000.msg, listed
-// as 1000), else, for digits, the one listed with a number of the same value
-// ("10" for 0010). A name that names no letter, and a number that several
-// letters share, are told as failures and left out.
+// number, or the one whose name is the number and ".msg" (10000.msg, listed
+// as 1000), or, for digits, the one listed with a number of the same value
+// ("10" for 0010). A name that names no letter, and a number that could name
+// several letters in any of these ways ("7" with 0007.msg and 7.msg), are
+// told as failures (naming the files) and left out: nothing is guessed.
 std::vector<std::string> NamedLetters(CommandContext& context, const MailFolder& folder,
                                       const QStringList& arguments);
 

@@ -16,6 +16,7 @@ class TestCliDelete : public QObject {
 private slots:
     void remove_data();
     void remove();
+    void neverGuessesALetter();
 };
 
 void TestCliDelete::remove_data() {
@@ -76,6 +77,19 @@ void TestCliDelete::remove() {
     QVERIFY2(run.err.contains(err.toUtf8()), run.err.constData());
     QVERIFY(run.out.isEmpty());
     QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::WriteOwner);
+}
+
+// "7" could name two letters, 0007.msg (listed as 0007, of the value 7) and
+// 7.msg (whose name is 7 and ".msg"): it deletes neither.
+void TestCliDelete::neverGuessesALetter() {
+    MailFixture mail;
+    QVERIFY(mail.IsValid());
+    mail.Write("0007.msg", S(Letter("Aldric", "one")));
+    mail.Write("7.msg", S(Letter("Aldric", "other")));
+    const CliRun run = RunCliOn(mail.Path(), {"delete", "--yes", "7"});
+    QCOMPARE(EntryNames(mail.Path()), QStringList({"0007.msg", "7.msg"}));
+    QCOMPARE(run.status, 1);
+    QVERIFY2(run.err.contains("letters 0007.msg, 7.msg share this number"), run.err.constData());
 }
 
 QTEST_GUILESS_MAIN(TestCliDelete)
