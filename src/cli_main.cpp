@@ -3,6 +3,7 @@
 #include <QLibrary>
 
 #include <cstdio>
+#include <exception>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "cli/command.h"
 #include "cli/letter_printer.h"
 #include "cli/system.h"
+#include "cli/texts.h"
 #include "mailstore/file_system.h"
 #include "mailstore/typed_path.h"
 #include "qtglue/text_codec.h"
@@ -37,12 +39,19 @@ struct PrintModule {
     QString failure;
 };
 
+// Tells a failure that ended the program on the error stream.
+void Tell(QIODevice& err, const QString& message) {
+    err.write(QStringLiteral("%1: %2\n")
+                  .arg(QString::fromLatin1(korvel::kProgramName), message)
+                  .toUtf8());
+}
+
 PrintModule LoadPrintModule(int& argc, char** argv) {
     PrintModule module;
     const std::string here = korvel::ProgramDirectory();
     const std::string file = korvel::ModuleFileName("korvel-cli-print");
     if (here.empty()) {
-        module.failure = QStringLiteral("the program's folder is not known");
+        module.failure = korvel::ProgramFolderUnknown();
         return module;
     }
     static QLibrary library;
@@ -103,5 +112,14 @@ int main(int argc, char** argv) {
                                  .maildirInfoSeparator = korvel::MaildirInfoSeparator(),
                                  .letterPrinter = print.printer,
                                  .noPrinterReason = print.failure};
-    return korvel::RunCli(korvel::ProgramArguments(bytes), setUp);
+    try {
+        return korvel::RunCli(korvel::ProgramArguments(bytes), setUp);
+    } catch (const std::bad_alloc&) {
+        Tell(*err, korvel::OutOfMemory());
+    } catch (const std::exception& error) {
+        Tell(*err, korvel::UnexpectedFailure(QString::fromLocal8Bit(error.what())));
+    } catch (...) {
+        Tell(*err, korvel::UnexpectedFailure(QString()));
+    }
+    return korvel::kExitFailed;
 }

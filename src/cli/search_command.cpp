@@ -1,6 +1,8 @@
 #include <QStringMatcher>
 
 #include <atomic>
+#include <exception>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -122,9 +124,15 @@ public:
             } catch (const LetterUnreadable& error) {
                 outcomes[i] = Outcome::Unreadable;
                 reasons[i] = error.what();
+            } catch (const std::bad_alloc&) {
+                outcomes[i] = Outcome::Unreadable;
+                reasons[i] = OutOfMemory().toStdString();
+            } catch (const std::exception& error) {
+                outcomes[i] = Outcome::Unreadable;
+                reasons[i] = UnexpectedFailure(QString::fromLocal8Bit(error.what())).toStdString();
             } catch (...) {
                 outcomes[i] = Outcome::Unreadable;
-                reasons[i] = "out of memory";
+                reasons[i] = UnexpectedFailure(QString()).toStdString();
             }
         });
         std::vector<std::uint32_t> matched;

@@ -1,5 +1,6 @@
 #include "cli/command.h"
 #include "cli/letters.h"
+#include "cli/texts.h"
 #include "qtglue/text_codec.h"
 #include "reading/message_loader.h"
 
@@ -21,7 +22,7 @@ public:
     }
     int Run(CommandContext& context, const QCommandLineParser& parser) const override {
         const QStringList arguments = parser.positionalArguments();
-        if (arguments.isEmpty()) throw UsageError(QStringLiteral("no letter named"));
+        if (arguments.isEmpty()) throw UsageError(NoLetterGiven());
         const MailFolder folder = context.OpenMailDirectory();
         const std::vector<std::string> letters = NamedLetters(context, folder, arguments);
         // Several letters are told apart as head(1) tells files apart.

@@ -172,6 +172,17 @@ QString SeveralSearchWords(const QString& words) {
         .arg(Program(), words);
 }
 
+QString ListTakesNoArguments() { return QStringLiteral("list takes no arguments"); }
+
+QString ProgramFolderUnknown() { return QStringLiteral("the program's folder is not known"); }
+
+QString OutOfMemory() { return QStringLiteral("out of memory"); }
+
+QString UnexpectedFailure(const QString& what) {
+    if (what.isEmpty()) return QStringLiteral("unexpected failure");
+    return QStringLiteral("unexpected failure: %1").arg(what);
+}
+
 QString WriteError(const QString& reason) { return QStringLiteral("write error: %1").arg(reason); }
 
 QString FolderUnwritable(const QString& systemReason) {

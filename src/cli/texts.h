@@ -60,6 +60,13 @@ QString OptionNeedsValue(const QString& option);
 QString OptionTakesNoValue(const QString& option);
 QString SeveralSearchWords(const QString& words);
 
+// What the program says of itself.
+QString ListTakesNoArguments();
+QString ProgramFolderUnknown();
+QString OutOfMemory();
+// `what`: the failure's own words, if it has any.
+QString UnexpectedFailure(const QString& what);
+
 // Standard output that could not be written.
 QString WriteError(const QString& reason);
 
