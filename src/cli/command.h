@@ -166,7 +166,7 @@ public:
     // box), otherwise the one saved in KORVEL.INI of the working directory,
     // otherwise in the one the desktop menu's Korvel keeps, otherwise the
     // default path. Throws CommandFailure when it cannot be entered or
-    // listed.
+    // listed. (Beside the letters, in letters.cpp.)
     MailFolder OpenMailDirectory() const;
 
     // A path the user gave, as the system names it: relative ones start at

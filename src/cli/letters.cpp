@@ -9,9 +9,11 @@
 #include "cli/texts.h"
 #include "mailstore/errors.h"
 #include "mailstore/list_order.h"
+#include "mailstore/mail_directory.h"
 #include "mailstore/message_scan.h"
 #include "mailstore/message_summary.h"
 #include "mailstore/texts.h"
+#include "mailstore/typed_path.h"
 #include "qtglue/text_codec.h"
 #include "reading/message_text.h"
 
@@ -48,6 +50,39 @@ std::vector<std::string> Matching(const std::vector<std::string>& names,
 }
 
 }  // namespace
+
+// The mail directory's resolution, as the window's path box resolves it.
+MailFolder CommandContext::OpenMailDirectory() const {
+    const DirectoryHandle start = DirectoryHandle::Open(setUp_.startDirectory);
+    std::string typed;
+    if (mailDirectory_) {
+        typed = ArgumentBytes(*mailDirectory_);
+    } else {
+        std::optional<std::string> saved;
+        for (const std::string& place : {setUp_.startDirectory, setUp_.menuSettingsDirectory}) {
+            if (place.empty()) continue;
+            try {
+                saved = ReadSavedMailDirectory(DirectoryHandle::Open(place));
+            } catch (const IoError& error) {
+                throw CommandFailure(
+                    SettingsUnreadable(PathFromBytes(place), QString::fromStdString(error.what())));
+            }
+            if (saved) break;
+        }
+        typed = saved.value_or(kDefaultMailDirectory);
+    }
+    const std::string prefix = WinePrefixFrom(setUp_.startDirectory, setUp_.winePrefix);
+    const std::optional<std::string> target = ResolveTypedPath(typed, prefix);
+    if (!target) throw CommandFailure(NoDriveInPrefix(PathFromBytes(typed), PathFromBytes(prefix)));
+    MailFolder folder;
+    folder.directory = DirectoryHandle::Enter(start, *target);
+    if (!folder.directory.IsOpen())
+        throw CommandFailure(CannotEnterDirectory(PathFromBytes(typed)));
+    folder.path = folder.directory.Path();
+    if (!CanListEntries(folder.directory))
+        throw CommandFailure(CannotListDirectory(PathFromBytes(folder.path)));
+    return folder;
+}
 
 MessageRows ListLetters(CommandContext& context, const MailFolder& folder) {
     const NumberOrder order;
