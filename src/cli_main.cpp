@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "cli/command.h"
-#include "cli/letter_printer.h"
+#include "cli/print_module.h"
 #include "cli/system.h"
 #include "cli/texts.h"
 #include "mailstore/file_system.h"

@@ -29,8 +29,9 @@ std::unique_ptr<QIODevice> OpenStandardStream(StandardStream stream) {
 }
 
 // Qt's offscreen platform: fonts through fontconfig as on the desktop, and
-// no display wanted (a terminal over ssh has none).
-void PrepareDrawing() { ::setenv("QT_QPA_PLATFORM", "offscreen", 1); }
+// no display wanted (a terminal over ssh has none); unless the user chose a
+// platform of their own.
+void PrepareDrawing() { ::setenv("QT_QPA_PLATFORM", "offscreen", 0); }
 
 std::string ProgramDirectory() {
     // Linux names the running program's file here, links resolved.
