@@ -11,6 +11,7 @@
 
 #include "cli/texts.h"
 #include "qtglue/text_codec.h"
+#include "reading/message_text.h"
 
 namespace korvel {
 
@@ -243,11 +244,9 @@ QString Visible(const QString& text) {
     QString shown;
     shown.reserve(text.size());
     for (const QChar c : text) {
-        if (c.unicode() < 0x20) {
+        if (ShownInCaretNotation(c.unicode())) {
             shown += u'^';
-            shown += QChar(static_cast<char16_t>(c.unicode() + 0x40));
-        } else if (c.unicode() == 0x7F) {
-            shown += QStringLiteral("^?");
+            shown += QChar(CaretLetter(c.unicode()));
         } else {
             shown += c;
         }
