@@ -26,6 +26,9 @@ def run_on_terminal(command):
     if pid == 0:
         fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", 30, COLUMNS, 0, 0))
         os.environ.pop("COLUMNS", None)
+        # Wine hands the terminal the console's text in the locale's
+        # character set: a UTF-8 one, as a player's terminal has.
+        os.environ["LC_ALL"] = "C.UTF-8"
         os.execv(command[0], command)
     received = b""
     while select.select([terminal], [], [], 120)[0]:
