@@ -87,7 +87,7 @@ void TestBashCompletion::completes() {
     for (QString& word : offered) word.replace(u'@', root);
     offered.sort();
 
-    for (const bool helpers : {true, false}) {
+    for (const bool helpers : {false, true}) {
         if (helpers && !QFileInfo::exists(kHelpers))
             QSKIP("bash-completion is not installed (tools/deps.sh test)");
         const QString script =
