@@ -3,17 +3,31 @@
 #include <QLibrary>
 
 #include <cstdio>
+#include <exception>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "cli/command.h"
-#include "cli/letter_printer.h"
+#include "cli/print_module.h"
 #include "cli/system.h"
+#include "cli/texts.h"
 #include "mailstore/file_system.h"
 #include "mailstore/typed_path.h"
 #include "qtglue/text_codec.h"
 
 namespace {
+
+QtMessageHandler qtMessages = nullptr;
+
+// Qt's messages but one: without a desktop session (su, cron, ssh) there is
+// no XDG_RUNTIME_DIR, which the drawing platform asks for; Qt then takes a
+// folder of its own, which serves print as well, so there is nothing for the
+// user to do.
+void QuietStartUp(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (message.startsWith(u"QStandardPaths: XDG_RUNTIME_DIR not set")) return;
+    if (qtMessages != nullptr) qtMessages(type, context, message);
+}
 
 // The module that prints: beside the program (a build, Windows), or in
 // ../libexec/korvel (an installed Linux program). Only these two places, both
@@ -25,12 +39,19 @@ struct PrintModule {
     QString failure;
 };
 
+// Tells a failure that ended the program on the error stream.
+void Tell(QIODevice& err, const QString& message) {
+    err.write(QStringLiteral("%1: %2\n")
+                  .arg(QString::fromLatin1(korvel::kProgramName), message)
+                  .toUtf8());
+}
+
 PrintModule LoadPrintModule(int& argc, char** argv) {
     PrintModule module;
     const std::string here = korvel::ProgramDirectory();
     const std::string file = korvel::ModuleFileName("korvel-cli-print");
     if (here.empty()) {
-        module.failure = QStringLiteral("the program's folder is not known");
+        module.failure = korvel::ProgramFolderUnknown();
         return module;
     }
     static QLibrary library;
@@ -63,27 +84,42 @@ int main(int argc, char** argv) {
     // without them. The command's name is plain ASCII, so the arguments as
     // the C library gives them tell it on every system.
     QStringList early;
-    for (int i = 0; i < argc; ++i) early << QString::fromLocal8Bit(argv[i]);
+    std::vector<std::string> bytes;
+    for (int i = 0; i < argc; ++i) {
+        early << QString::fromLocal8Bit(argv[i]);
+        bytes.emplace_back(argv[i]);
+    }
     PrintModule print;
+    qtMessages = qInstallMessageHandler(QuietStartUp);
     if (korvel::CommandDrawsPages(early)) print = LoadPrintModule(argc, argv);
     std::unique_ptr<QCoreApplication> app = std::move(print.app);
     if (!app) app = std::make_unique<QCoreApplication>(argc, argv);
     korvel::PrepareConsole();
     QFile in;
-    QFile out;
-    QFile err;
     in.open(stdin, QIODevice::ReadOnly);
-    out.open(stdout, QIODevice::WriteOnly);
-    err.open(stderr, QIODevice::WriteOnly | QIODevice::Unbuffered);
-    const korvel::CliSetUp setUp{in,
-                                 out,
-                                 err,
-                                 korvel::StandardInputIsTerminal(),
-                                 korvel::CurrentDirectory(),
-                                 korvel::MenuSettingsDirectory(),
-                                 korvel::WinePrefixFromEnvironment(),
-                                 korvel::MaildirInfoSeparator(),
-                                 print.printer,
-                                 print.failure};
-    return korvel::RunCli(QCoreApplication::arguments(), setUp);
+    const std::unique_ptr<QIODevice> out =
+        korvel::OpenStandardStream(korvel::StandardStream::Output);
+    const std::unique_ptr<QIODevice> err =
+        korvel::OpenStandardStream(korvel::StandardStream::Error);
+    const korvel::CliSetUp setUp{.in = in,
+                                 .out = *out,
+                                 .err = *err,
+                                 .inputIsTerminal = korvel::StandardInputIsTerminal(),
+                                 .terminalColumns = korvel::StandardOutputColumns(),
+                                 .startDirectory = korvel::CurrentDirectory(),
+                                 .menuSettingsDirectory = korvel::MenuSettingsDirectory(),
+                                 .winePrefix = korvel::WinePrefixFromEnvironment(),
+                                 .maildirInfoSeparator = korvel::MaildirInfoSeparator(),
+                                 .letterPrinter = print.printer,
+                                 .noPrinterReason = print.failure};
+    try {
+        return korvel::RunCli(korvel::ProgramArguments(bytes), setUp);
+    } catch (const std::bad_alloc&) {
+        Tell(*err, korvel::OutOfMemory());
+    } catch (const std::exception& error) {
+        Tell(*err, korvel::UnexpectedFailure(QString::fromLocal8Bit(error.what())));
+    } catch (...) {
+        Tell(*err, korvel::UnexpectedFailure(QString()));
+    }
+    return korvel::kExitFailed;
 }

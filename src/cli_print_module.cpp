@@ -7,6 +7,7 @@
 
 #include "cli/letter_printer.h"
 #include "cli/letter_printing.h"
+#include "cli/print_module.h"
 #include "cli/system.h"
 #include "qtglue/font_faces.h"
 

@@ -15,9 +15,10 @@ case "${1:-}" in
     # jobs they compare Korvel's with; poppler-utils reads back what was
     # printed; python3 (its mail parser) and mblaze read back the mail
     # korvel-cli exports; the mail writer's fuzz target reads its messages
-    # back with GMime (libgmime-3.0-dev).
+    # back with GMime (libgmime-3.0-dev); bash-completion, whose helpers
+    # korvel-cli's completion uses when they are there.
     test) packages+=(poppler-utils cups-daemon cups cups-client clang libclang-rt-14-dev
-                     python3 mblaze libgmime-3.0-dev) ;;
+                     python3 mblaze libgmime-3.0-dev bash-completion) ;;
     bench) packages+=(libbenchmark-dev) ;;
     package) packages+=(dpkg-dev lintian desktop-file-utils appstream file) ;;
     # tools/screenshot.sh: a virtual X server, xwininfo, and ImageMagick's

@@ -15,6 +15,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "mailstore/file_system.h"
@@ -35,6 +36,9 @@ struct CliSetUp {
     QIODevice& err;
     // Whether standard input is a terminal a person types into.
     bool inputIsTerminal = false;
+    // The width in columns of the terminal standard output is; 0 when it is
+    // no terminal (a pipe, a file).
+    int terminalColumns = 0;
     // The working directory, absolute: KORVEL.INI is looked for here first,
     // and relative paths start here.
     std::string startDirectory;
@@ -51,23 +55,62 @@ struct CliSetUp {
     QString noPrinterReason;
 };
 
-// Runs the program: `arguments` as main gets them, the program's name first.
-// Returns the exit status: 0 done, 1 something failed (each failure told on
-// the error stream), 2 a usage error.
+// Runs the program: `arguments` as main gets them, the program's name first,
+// each as ArgumentText makes it where the system gives bytes, so that every
+// name the file system holds can be given. Returns the exit status: 0 done,
+// 1 something failed (each failure told on the error stream), 2 a usage
+// error.
 int RunCli(const QStringList& arguments, const CliSetUp& setUp);
+
+// An argument the system gives as bytes (POSIX), as text that keeps every
+// byte: valid UTF-8 is its text, and each byte outside it becomes a
+// character of its own (U+DC80 to U+DCFF, which no text holds), so that
+// ArgumentBytes gives the bytes back. ArgumentBytes gives any other text as
+// UTF-8, the file system's encoding.
+QString ArgumentText(std::string_view bytes);
+std::string ArgumentBytes(const QString& argument);
+// An argument as it may be shown: its bytes as the file system's name.
+QString ShownArgument(const QString& argument);
+
+// `text` as it may go to a terminal: every control character (below U+0020,
+// and DEL) in caret notation ("^[" for ESC, "^I" for a tab), so that no name
+// or text breaks a line or sends the terminal a command.
+QString Visible(const QString& text);
 
 // Whether the command line `arguments` (as RunCli takes them) runs a
 // command that lays out pages (print): that takes the application object of
 // the widgets, with fonts, where the others need Qt Core's alone.
 bool CommandDrawsPages(const QStringList& arguments);
 
-// Output gathered and written in large pieces.
+// Standard output that could not be written: the command ends, with
+// "korvel-cli: write error: <reason>" on the error stream and exit status 1;
+// with nothing on it when the reason is a closed pipe (`| head`), as the
+// reader has all it wanted.
+class OutputFailure : public std::runtime_error {
+public:
+    OutputFailure(const QString& reason, bool closedPipe)
+        : std::runtime_error(reason.toStdString()), closedPipe_(closedPipe) {}
+    bool ClosedPipe() const { return closedPipe_; }
+
+private:
+    bool closedPipe_;
+};
+
+// Writes `bytes` whole on `device` and through to the system. Throws
+// OutputFailure.
+void WriteThrough(QIODevice& device, QByteArrayView bytes);
+
+// Output gathered and written in large pieces. Once a write failed
+// (OutputFailure), nothing more is written.
 class Output {
 public:
     explicit Output(QIODevice& device) : device_(device) {}
-    ~Output() { Flush(); }
+    // What is left is written when the command has ended; a failure then
+    // is told by the command's end (Flush), never here.
+    ~Output();
     Output(const Output&) = delete;
     Output& operator=(const Output&) = delete;
+    // Throw OutputFailure.
     void Write(QByteArrayView bytes);
     void Write(const QString& text) { Write(QByteArrayView(text.toUtf8())); }
     void Flush();
@@ -75,6 +118,7 @@ public:
 private:
     QIODevice& device_;
     QByteArray buffer_;
+    bool failed_ = false;
 };
 
 // A command that cannot go on: its message goes to the error stream, the
@@ -122,7 +166,7 @@ public:
     // box), otherwise the one saved in KORVEL.INI of the working directory,
     // otherwise in the one the desktop menu's Korvel keeps, otherwise the
     // default path. Throws CommandFailure when it cannot be entered or
-    // listed.
+    // listed. (Beside the letters, in letters.cpp.)
     MailFolder OpenMailDirectory() const;
 
     // A path the user gave, as the system names it: relative ones start at

@@ -41,7 +41,8 @@ public:
             try {
                 DeleteMessageFile(folder.directory, name);
             } catch (const IoError& error) {
-                context.FailLetter(name, QString::fromStdString(error.what()));
+                context.FailLetter(name, WhyNotDeleted(folder, name, error.Code(),
+                                                       QString::fromStdString(error.what())));
             }
         }
         return kExitOk;

@@ -2,8 +2,9 @@
 
 // What the print command hands the part of the program that lays out pages.
 // That part takes the libraries of fonts, widgets and the print system, so
-// it lives in a module of its own (korvel-cli-print), loaded only to print:
-// the other commands start without them.
+// it lives in a module of its own (korvel-cli-print, whose entry points are
+// print_module.h), loaded only to print: the other commands start without
+// them.
 
 #include <QString>
 #include <QStringList>
@@ -32,13 +33,3 @@ public:
 };
 
 }  // namespace korvel
-
-// The module's entry points, which korvel-cli looks up by these names.
-class QCoreApplication;
-extern "C" {
-// Makes the application object for drawing on this system (with `argc` and
-// `argv` as main has them, which must outlive it); the caller owns it.
-Q_DECL_EXPORT QCoreApplication* KorvelCliStartDrawing(int* argc, char** argv);
-// What lays out and prints letters, for as long as the module is loaded.
-Q_DECL_EXPORT const korvel::LetterPrinter* KorvelCliLetterPrinter();
-}

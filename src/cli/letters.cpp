@@ -5,12 +5,15 @@
 #include <optional>
 #include <thread>
 
+#include "cli/system.h"
 #include "cli/texts.h"
 #include "mailstore/errors.h"
 #include "mailstore/list_order.h"
+#include "mailstore/mail_directory.h"
 #include "mailstore/message_scan.h"
 #include "mailstore/message_summary.h"
 #include "mailstore/texts.h"
+#include "mailstore/typed_path.h"
 #include "qtglue/text_codec.h"
 #include "reading/message_text.h"
 
@@ -48,12 +51,71 @@ std::vector<std::string> Matching(const std::vector<std::string>& names,
 
 }  // namespace
 
+// The mail directory's resolution, as the window's path box resolves it.
+MailFolder CommandContext::OpenMailDirectory() const {
+    const DirectoryHandle start = DirectoryHandle::Open(setUp_.startDirectory);
+    std::string typed;
+    if (mailDirectory_) {
+        typed = ArgumentBytes(*mailDirectory_);
+    } else {
+        std::optional<std::string> saved;
+        for (const std::string& place : {setUp_.startDirectory, setUp_.menuSettingsDirectory}) {
+            if (place.empty()) continue;
+            try {
+                saved = ReadSavedMailDirectory(DirectoryHandle::Open(place));
+            } catch (const IoError& error) {
+                throw CommandFailure(
+                    SettingsUnreadable(PathFromBytes(place), QString::fromStdString(error.what())));
+            }
+            if (saved) break;
+        }
+        typed = saved.value_or(kDefaultMailDirectory);
+    }
+    const std::string prefix = WinePrefixFrom(setUp_.startDirectory, setUp_.winePrefix);
+    const std::optional<std::string> target = ResolveTypedPath(typed, prefix);
+    if (!target) throw CommandFailure(NoDriveInPrefix(PathFromBytes(typed), PathFromBytes(prefix)));
+    MailFolder folder;
+    folder.directory = DirectoryHandle::Enter(start, *target);
+    if (!folder.directory.IsOpen())
+        throw CommandFailure(CannotEnterDirectory(PathFromBytes(typed)));
+    folder.path = folder.directory.Path();
+    if (!CanListEntries(folder.directory))
+        throw CommandFailure(CannotListDirectory(PathFromBytes(folder.path)));
+    return folder;
+}
+
 MessageRows ListLetters(CommandContext& context, const MailFolder& folder) {
     const NumberOrder order;
     ScannedRows scanned = ReadMessageRows(folder.directory, order, 0, OnUnreadableEntry::ReadOn);
     for (const UnreadableEntry& entry : scanned.unreadable)
-        context.FailLetter(entry.name, QString::fromStdString(IoErrorText(entry.code)));
+        context.FailLetter(
+            entry.name,
+            WhyUnreadable(folder, entry.name, QString::fromStdString(IoErrorText(entry.code))));
     return std::move(scanned.rows);
+}
+
+QString WhyUnreadable(const MailFolder& folder, const std::string& name, const QString& reason) {
+    switch (KindOfEntry(folder.directory, name)) {
+        case EntryKind::Directory:
+            return IsADirectory();
+        case EntryKind::Other:
+            return NotARegularFile();
+        default:
+            return reason;
+    }
+}
+
+QString WhyNotDeleted(const MailFolder& folder, const std::string& name, int code,
+                      const QString& reason) {
+    if (code != io_code::AccessDenied) return reason;
+    switch (KindOfEntry(folder.directory, name)) {
+        case EntryKind::Directory:
+            return IsADirectory();
+        case EntryKind::ReadOnlyFile:
+            return ReadOnlyLetter();
+        default:
+            return FolderUnwritable(QString::fromLocal8Bit(WhyFolderUnwritable(folder.directory)));
+    }
 }
 
 std::vector<std::string> NamedLetters(CommandContext& context, const MailFolder& folder,
@@ -63,7 +125,7 @@ std::vector<std::string> NamedLetters(CommandContext& context, const MailFolder&
                         [&](const std::string& name, bool) { listed.push_back(name); });
     std::vector<std::string> letters;
     for (const QString& argument : arguments) {
-        const std::string given = PathToBytes(argument);
+        const std::string given = ArgumentBytes(argument);
         if (MatchesMessagePattern(given)) {
             // A file name: as it is, else in another letter case.
             auto found = Matching(listed, [&](const std::string& name) { return name == given; });
@@ -72,28 +134,26 @@ std::vector<std::string> NamedLetters(CommandContext& context, const MailFolder&
                 if (resolved && MatchesMessagePattern(*resolved)) found.push_back(*resolved);
             }
             if (found.empty()) {
-                context.Fail(NoSuchLetter(argument));
+                context.Fail(NoSuchLetter(ShownArgument(argument)));
                 continue;
             }
             letters.push_back(found.front());
             continue;
         }
-        auto found =
-            Matching(listed, [&](const std::string& name) { return NumberOf(name) == given; });
-        if (found.empty())
-            found = Matching(listed, [&](const std::string& name) { return Stem(name) == given; });
-        if (found.empty() && IsDigits(given)) {
-            found = Matching(listed, [&](const std::string& name) {
-                return IsDigits(NumberOf(name)) && Value(NumberOf(name)) == Value(given);
-            });
-        }
+        // Every letter the number could name, by any of the three ways:
+        // one is named, several are not guessed between.
+        auto found = Matching(listed, [&](const std::string& name) {
+            return NumberOf(name) == given || Stem(name) == given ||
+                   (IsDigits(given) && IsDigits(NumberOf(name)) &&
+                    Value(NumberOf(name)) == Value(given));
+        });
         if (found.empty()) {
-            context.Fail(NoLetterNumbered(argument));
+            context.Fail(NoLetterNumbered(ShownArgument(argument)));
         } else if (found.size() > 1) {
             std::sort(found.begin(), found.end());
             QStringList names;
             for (const std::string& name : found) names << PathFromBytes(name);
-            context.Fail(SharedNumber(argument, names.join(QStringLiteral(", "))));
+            context.Fail(SharedNumber(ShownArgument(argument), names.join(QStringLiteral(", "))));
         } else {
             letters.push_back(found.front());
         }

@@ -1,6 +1,7 @@
 #include "cli/command.h"
 #include "cli/letters.h"
 #include "cli/row_output.h"
+#include "cli/texts.h"
 
 namespace korvel {
 
@@ -16,12 +17,11 @@ public:
     }
     void Define(QCommandLineParser& parser) const override { DefineRowFormat(parser); }
     int Run(CommandContext& context, const QCommandLineParser& parser) const override {
-        if (!parser.positionalArguments().isEmpty())
-            throw UsageError(QStringLiteral("list takes no arguments"));
+        if (!parser.positionalArguments().isEmpty()) throw UsageError(ListTakesNoArguments());
         const RowFormat format = ChosenRowFormat(parser);
         const MailFolder folder = context.OpenMailDirectory();
         const MessageRows rows = ListLetters(context, folder);
-        PrintRows(context.Out(), rows, AllRows(rows), format);
+        PrintRows(context.Out(), rows, AllRows(rows), format, context.SetUp().terminalColumns);
         return kExitOk;
     }
 };

@@ -3,8 +3,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
 #include <array>
 #include <numeric>
+#include <utility>
 
 #include "cli/texts.h"
 #include "qtglue/text_codec.h"
@@ -14,27 +16,36 @@ namespace korvel {
 namespace {
 
 constexpr std::size_t kColumns = 4;
-
-// `text` with every control character in caret notation.
-QString Visible(const QString& text) {
-    QString shown;
-    shown.reserve(text.size());
-    for (const QChar c : text) {
-        if (c.unicode() < 0x20) {
-            shown += u'^';
-            shown += QChar(static_cast<char16_t>(c.unicode() + 0x40));
-        } else if (c.unicode() == 0x7F) {
-            shown += QStringLiteral("^?");
-        } else {
-            shown += c;
-        }
-    }
-    return shown;
-}
+constexpr qsizetype kGap = 2;
+// How narrow the sender and the subject get on a narrow terminal.
+constexpr qsizetype kNarrowestSender = 8;
+constexpr qsizetype kNarrowestSubject = 10;
 
 std::array<QString, kColumns> Cells(const MessageRow& row) {
     return {RowNumberText(row.Number), RowFieldText(row.From), RowFieldText(row.Subject),
             RowFieldText(row.Date)};
+}
+
+// The widths of the plain columns, each its widest cell's, then made to fit
+// `columns` (none when 0): the subject shrinks first, then the sender.
+void FitColumns(std::array<qsizetype, kColumns>& widths, int columns) {
+    if (columns <= 0) return;
+    qsizetype total = kGap * (kColumns - 1);
+    for (const qsizetype width : widths) total += width;
+    for (const auto& [column, narrowest] : {std::pair{std::size_t{2}, kNarrowestSubject},
+                                            std::pair{std::size_t{1}, kNarrowestSender}}) {
+        const qsizetype over = total - columns;
+        if (over <= 0) return;
+        const qsizetype cut = std::min(over, std::max<qsizetype>(widths[column] - narrowest, 0));
+        widths[column] -= cut;
+        total -= cut;
+    }
+}
+
+// `cell` in at most `width` characters: cut, with "…" for what is left out.
+QString Cut(const QString& cell, qsizetype width) {
+    if (cell.size() <= width) return cell;
+    return cell.left(width - 1) + u'…';
 }
 
 }  // namespace
@@ -62,7 +73,7 @@ std::vector<std::uint32_t> AllRows(const MessageRows& rows) {
 }
 
 void PrintRows(Output& out, const MessageRows& rows, const std::vector<std::uint32_t>& which,
-               RowFormat format) {
+               RowFormat format, int columns) {
     switch (format) {
         case RowFormat::Plain: {
             std::array<qsizetype, kColumns> widths{};
@@ -71,11 +82,14 @@ void PrintRows(Output& out, const MessageRows& rows, const std::vector<std::uint
                 for (std::size_t c = 0; c < kColumns; ++c)
                     widths[c] = std::max(widths[c], Visible(cells[c]).size());
             }
+            FitColumns(widths, columns);
             for (const std::uint32_t i : which) {
                 const auto cells = Cells(rows.Row(i));
                 QString line;
                 for (std::size_t c = 0; c < kColumns; ++c) {
-                    const QString cell = Visible(cells[c]);
+                    const bool cuttable = c == 1 || c == 2;
+                    const QString visible = Visible(cells[c]);
+                    const QString cell = cuttable ? Cut(visible, widths[c]) : visible;
                     line += c + 1 < kColumns ? cell.leftJustified(widths[c] + 2) : cell;
                 }
                 while (line.endsWith(u' ')) line.chop(1);

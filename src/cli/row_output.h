@@ -31,9 +31,11 @@ void DefineRowFormat(QCommandLineParser& parser);
 RowFormat ChosenRowFormat(const QCommandLineParser& parser);
 
 // Prints the rows `which` (indices into `rows`, in the order to print) in
-// `format`.
+// `format`. On a terminal `columns` wide (0: no terminal), the plain rows
+// fit its width: the subject, then the sender, are cut ("…") as far as they
+// must, down to a few characters; the number and the date are never cut.
 void PrintRows(Output& out, const MessageRows& rows, const std::vector<std::uint32_t>& which,
-               RowFormat format);
+               RowFormat format, int columns = 0);
 
 // Every row of `rows`, in order.
 std::vector<std::uint32_t> AllRows(const MessageRows& rows);

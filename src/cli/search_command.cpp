@@ -1,6 +1,8 @@
 #include <QStringMatcher>
 
 #include <atomic>
+#include <exception>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -21,17 +23,20 @@ namespace {
 // Where a search looks.
 struct SearchFields {
     bool from = true;
+    bool to = false;
     bool subject = true;
     bool text = true;
 };
 
 SearchFields ChosenFields(const QCommandLineParser& parser) {
     if (!parser.isSet(QStringLiteral("in"))) return {};
-    SearchFields fields{false, false, false};
+    SearchFields fields{false, false, false, false};
     for (const QString& value : parser.values(QStringLiteral("in"))) {
         for (const QString& field : value.split(u',', Qt::SkipEmptyParts)) {
             if (field == u"from") {
                 fields.from = true;
+            } else if (field == u"to") {
+                fields.to = true;
             } else if (field == u"subject") {
                 fields.subject = true;
             } else if (field == u"text") {
@@ -41,7 +46,7 @@ SearchFields ChosenFields(const QCommandLineParser& parser) {
             }
         }
     }
-    if (!fields.from && !fields.subject && !fields.text)
+    if (!fields.from && !fields.to && !fields.subject && !fields.text)
         throw UsageError(UnknownSearchField(QString()));
     return fields;
 }
@@ -53,7 +58,7 @@ class SearchCommand final : public Command {
 public:
     QString Name() const override { return QStringLiteral("search"); }
     QString Synopsis() const override {
-        return QStringLiteral("[--tsv | --json] [--in from,subject,text] TEXT");
+        return QStringLiteral("[--tsv | --json] [--in from,subject,to,text] TEXT");
     }
     QString Summary() const override {
         return QStringLiteral(
@@ -62,16 +67,20 @@ public:
     void Define(QCommandLineParser& parser) const override {
         DefineRowFormat(parser);
         parser.addOption({QStringLiteral("in"),
-                          QStringLiteral("Where to look: from, subject, text (the letter below "
-                                         "its header), separated by commas; all three unless "
-                                         "given."),
+                          QStringLiteral("Where to look: from, subject, to (the recipients), "
+                                         "text (the letter below its header), separated by "
+                                         "commas; from, subject and text unless given."),
                           QStringLiteral("FIELDS")});
-        parser.addPositionalArgument(QStringLiteral("text"), QStringLiteral("The text to find."),
-                                     QStringLiteral("TEXT"));
+        parser.addPositionalArgument(
+            QStringLiteral("text"),
+            QStringLiteral("The text to find, as it stands, spaces included: one argument, so "
+                           "quote several words (\"harbour tax\")."),
+            QStringLiteral("TEXT"));
     }
     int Run(CommandContext& context, const QCommandLineParser& parser) const override {
         const QStringList arguments = parser.positionalArguments();
-        if (arguments.size() != 1) throw UsageError(NoSearchText());
+        if (arguments.size() > 1) throw UsageError(SeveralSearchWords(arguments.join(u' ')));
+        if (arguments.isEmpty()) throw UsageError(NoSearchText());
         const QString needle = arguments.first();
         if (needle.isEmpty()) throw UsageError(NoSearchText());
         const RowFormat format = ChosenRowFormat(parser);
@@ -102,7 +111,7 @@ public:
                 const LetterFile letter = ReadLetter(folder.directory, name);
                 const LetterFields fields = ReadLetterFields(letter.bytes);
                 const auto holds = [&](const QString& text) { return matcher.indexIn(text) >= 0; };
-                if (!(where.from && holds(fields.from)) &&
+                if (!(where.from && holds(fields.from)) && !(where.to && holds(fields.to)) &&
                     !(where.subject && holds(fields.subject)) &&
                     !(where.text && holds(fields.body)))
                     return;
@@ -115,19 +124,26 @@ public:
             } catch (const LetterUnreadable& error) {
                 outcomes[i] = Outcome::Unreadable;
                 reasons[i] = error.what();
+            } catch (const std::bad_alloc&) {
+                outcomes[i] = Outcome::Unreadable;
+                reasons[i] = OutOfMemory().toStdString();
+            } catch (const std::exception& error) {
+                outcomes[i] = Outcome::Unreadable;
+                reasons[i] = UnexpectedFailure(QString::fromLocal8Bit(error.what())).toStdString();
             } catch (...) {
                 outcomes[i] = Outcome::Unreadable;
-                reasons[i] = "out of memory";
+                reasons[i] = UnexpectedFailure(QString()).toStdString();
             }
         });
         std::vector<std::uint32_t> matched;
         for (std::size_t i = 0; i < names.size(); ++i) {
             if (outcomes[i] == Outcome::Match) matched.push_back(static_cast<std::uint32_t>(i));
             if (outcomes[i] == Outcome::Unreadable)
-                context.FailLetter(names[i], QString::fromStdString(reasons[i]));
+                context.FailLetter(
+                    names[i], WhyUnreadable(folder, names[i], QString::fromStdString(reasons[i])));
         }
         const MessageRows rows = rowSlots.Take(keys.TakeOrder(std::move(matched)));
-        PrintRows(context.Out(), rows, AllRows(rows), format);
+        PrintRows(context.Out(), rows, AllRows(rows), format, context.SetUp().terminalColumns);
         return kExitOk;
     }
 };

@@ -1,5 +1,6 @@
 #include "cli/command.h"
 #include "cli/letters.h"
+#include "cli/texts.h"
 #include "qtglue/text_codec.h"
 #include "reading/message_loader.h"
 
@@ -21,7 +22,7 @@ public:
     }
     int Run(CommandContext& context, const QCommandLineParser& parser) const override {
         const QStringList arguments = parser.positionalArguments();
-        if (arguments.isEmpty()) throw UsageError(QStringLiteral("no letter named"));
+        if (arguments.isEmpty()) throw UsageError(NoLetterGiven());
         const MailFolder folder = context.OpenMailDirectory();
         const std::vector<std::string> letters = NamedLetters(context, folder, arguments);
         // Several letters are told apart as head(1) tells files apart.
@@ -32,14 +33,15 @@ public:
             try {
                 text = MessagePaneText(ReadLetter(folder.directory, name).bytes);
             } catch (const LetterUnreadable& error) {
-                context.FailLetter(name, QString::fromStdString(error.what()));
+                context.FailLetter(
+                    name, WhyUnreadable(folder, name, QString::fromStdString(error.what())));
                 continue;
             }
             if (!text.isEmpty() && !text.endsWith(u'\n')) text += u'\n';
             if (headed) {
-                context.Out().Write(
-                    QStringLiteral("%1==> %2 <==\n")
-                        .arg(first ? QString() : QStringLiteral("\n"), PathFromBytes(name)));
+                context.Out().Write(QStringLiteral("%1==> %2 <==\n")
+                                        .arg(first ? QString() : QStringLiteral("\n"),
+                                             Visible(PathFromBytes(name))));
             }
             context.Out().Write(text);
             first = false;

@@ -4,13 +4,38 @@
 // system (chosen by CMake): the console's text encoding, whether input comes
 // from a terminal, and where the desktop menu's Korvel keeps its settings.
 
+#include <QIODevice>
+#include <QStringList>
+
+#include <memory>
 #include <string>
+#include <vector>
+
+#include "mailstore/file_system.h"
 
 namespace korvel {
 
-// Makes the console show the UTF-8 the program writes, its lines ended by LF
-// (Windows' console has a code page of its own, and its C library would end
-// lines with CR LF; elsewhere there is nothing to do).
+// What an entry of a directory is (links followed), as far as telling why it
+// cannot be read or deleted needs it.
+enum class EntryKind { Missing, File, ReadOnlyFile, Directory, Other };
+EntryKind KindOfEntry(const DirectoryHandle& directory, const std::string& name);
+
+// Why entries cannot be made or removed in `directory`, in the system's
+// words; empty when they can, or when the system does not say.
+std::string WhyFolderUnwritable(const DirectoryHandle& directory);
+
+enum class StandardStream { Output, Error };
+
+// The device to write standard output or error through, open for writing
+// (standard error unbuffered). On Windows' console it hands the console
+// whole text: UTF-16 through the console's wide-character call, a whole
+// buffer at a time and never a character cut in two, as a console decodes
+// each write alone. Anything else (a terminal elsewhere, a pipe, a file)
+// gets the UTF-8 bytes as written.
+std::unique_ptr<QIODevice> OpenStandardStream(StandardStream stream);
+
+// Makes the lines the program writes end with LF alone (Windows' C library
+// would end them with CR LF; elsewhere there is nothing to do).
 void PrepareConsole();
 
 // Before the application object of a command that lays out pages is made:
@@ -27,8 +52,19 @@ std::string ProgramDirectory();
 // ("korvel-cli-print.so", "korvel-cli-print.dll").
 std::string ModuleFileName(const std::string& name);
 
+// The program's arguments as RunCli takes them: on POSIX `bytes`, as the
+// system gave them (taken before the application object is made), each
+// through ArgumentText; on Windows, where the system gives text, the
+// application's own.
+QStringList ProgramArguments(const std::vector<std::string>& bytes);
+
 // True when standard input is a terminal that a person types into.
 bool StandardInputIsTerminal();
+
+// The width in columns of the terminal (the console) standard output is:
+// COLUMNS where it is set to a number, else the terminal's own; 0 when
+// standard output is no terminal.
+int StandardOutputColumns();
 
 // The folder where Korvel started from the desktop menu keeps its settings
 // file: ${XDG_CONFIG_HOME:-~/.config}/korvel on Linux (an empty or relative

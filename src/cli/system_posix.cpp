@@ -1,18 +1,37 @@
 #include "cli/system.h"
 
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
+#include <QFile>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "cli/command.h"
 #include "mailstore/file_system.h"
 
 namespace korvel {
 
 void PrepareConsole() {}
 
+std::unique_ptr<QIODevice> OpenStandardStream(StandardStream stream) {
+    auto file = std::make_unique<QFile>();
+    if (stream == StandardStream::Output)
+        file->open(stdout, QIODevice::WriteOnly);
+    else
+        file->open(stderr, QIODevice::WriteOnly | QIODevice::Unbuffered);
+    return file;
+}
+
 // Qt's offscreen platform: fonts through fontconfig as on the desktop, and
-// no display wanted (a terminal over ssh has none).
-void PrepareDrawing() { ::setenv("QT_QPA_PLATFORM", "offscreen", 1); }
+// no display wanted (a terminal over ssh has none); unless the user chose a
+// platform of their own.
+void PrepareDrawing() { ::setenv("QT_QPA_PLATFORM", "offscreen", 0); }
 
 std::string ProgramDirectory() {
     // Linux names the running program's file here, links resolved.
@@ -26,7 +45,26 @@ std::string ProgramDirectory() {
 
 std::string ModuleFileName(const std::string& name) { return name + ".so"; }
 
+QStringList ProgramArguments(const std::vector<std::string>& bytes) {
+    QStringList arguments;
+    for (const std::string& argument : bytes) arguments << ArgumentText(argument);
+    return arguments;
+}
+
 bool StandardInputIsTerminal() { return ::isatty(STDIN_FILENO) == 1; }
+
+int StandardOutputColumns() {
+    if (::isatty(STDOUT_FILENO) != 1) return 0;
+    if (const char* columns = std::getenv("COLUMNS")) {
+        char* end = nullptr;
+        const long value = std::strtol(columns, &end, 10);
+        if (end != columns && *end == '\0' && value > 0 && value < 100000)
+            return static_cast<int>(value);
+    }
+    winsize size{};
+    if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
+    return 80;
+}
 
 std::string MenuSettingsDirectory() {
     // Only an absolute XDG_CONFIG_HOME counts, as the menu's launcher has it.
@@ -35,6 +73,23 @@ std::string MenuSettingsDirectory() {
     const char* home = std::getenv("HOME");
     if (home != nullptr && home[0] == '/') return JoinPath(JoinPath(home, ".config"), "korvel");
     return std::string();
+}
+
+EntryKind KindOfEntry(const DirectoryHandle& directory, const std::string& name) {
+    struct stat status {};
+    if (::fstatat(static_cast<int>(directory.NativeHandle()), name.c_str(), &status, 0) != 0)
+        return EntryKind::Missing;
+    if (S_ISDIR(status.st_mode)) return EntryKind::Directory;
+    if (!S_ISREG(status.st_mode)) return EntryKind::Other;
+    // Read-only: no write permission for anybody, as the file layer keeps it.
+    return (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ? EntryKind::ReadOnlyFile
+                                                                 : EntryKind::File;
+}
+
+std::string WhyFolderUnwritable(const DirectoryHandle& directory) {
+    if (::faccessat(static_cast<int>(directory.NativeHandle()), ".", W_OK, AT_EACCESS) == 0)
+        return std::string();
+    return std::strerror(errno);
 }
 
 char MaildirInfoSeparator() { return ':'; }

@@ -80,7 +80,7 @@ QString NoLetterGiven() { return QStringLiteral("no letter named"); }
 QString TwoFormats() { return QStringLiteral("--tsv and --json exclude each other"); }
 
 QString UnknownSearchField(const QString& field) {
-    return QStringLiteral("'%1' is not one of from, subject, text").arg(field);
+    return QStringLiteral("'%1' is not one of from, subject, to, text").arg(field);
 }
 
 QString NoSearchText() { return QStringLiteral("no text to search for"); }
@@ -135,6 +135,59 @@ QString CannotMakeFolder(const QString& path) {
 
 QString CannotWrite(const QString& path, const QString& reason) {
     return QStringLiteral("%1: %2").arg(path, reason);
+}
+
+// --- Why a letter cannot be read or deleted ------------------------------------
+
+QString IsADirectory() { return QStringLiteral("a directory, not a letter"); }
+
+QString NotARegularFile() { return QStringLiteral("not a regular file"); }
+
+QString ReadOnlyLetter() { return QStringLiteral("read-only letter"); }
+
+QString HelpHelp() {
+    return QStringLiteral(
+               "usage: %1 help [COMMAND]\n"
+               "Shows the program's help: its commands and options; with COMMAND, that\n"
+               "command's usage and options. `%1 COMMAND --help` does the same.\n")
+        .arg(Program());
+}
+
+QString UnknownOption(const QString& option) {
+    return QStringLiteral("unknown option '%1'").arg(option);
+}
+
+QString OptionNeedsValue(const QString& option) {
+    return QStringLiteral("option '%1' needs a value").arg(option);
+}
+
+QString OptionTakesNoValue(const QString& option) {
+    return QStringLiteral("option '%1' takes no value").arg(option);
+}
+
+QString SeveralSearchWords(const QString& words) {
+    return QStringLiteral(
+               "search takes one TEXT; to find the words together, quote them: "
+               "%1 search \"%2\"")
+        .arg(Program(), words);
+}
+
+QString ListTakesNoArguments() { return QStringLiteral("list takes no arguments"); }
+
+QString ProgramFolderUnknown() { return QStringLiteral("the program's folder is not known"); }
+
+QString OutOfMemory() { return QStringLiteral("out of memory"); }
+
+QString UnexpectedFailure(const QString& what) {
+    if (what.isEmpty()) return QStringLiteral("unexpected failure");
+    return QStringLiteral("unexpected failure: %1").arg(what);
+}
+
+QString WriteError(const QString& reason) { return QStringLiteral("write error: %1").arg(reason); }
+
+QString FolderUnwritable(const QString& systemReason) {
+    if (systemReason.isEmpty()) return QStringLiteral("the folder cannot be written");
+    return QStringLiteral("the folder cannot be written: %1").arg(systemReason);
 }
 
 }  // namespace korvel

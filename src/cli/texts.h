@@ -47,4 +47,27 @@ QString ExportTargetExists(const QString& path);
 QString CannotMakeFolder(const QString& path);
 QString CannotWrite(const QString& path, const QString& reason);
 
+// Why a letter cannot be read or deleted, in korvel-cli's own words.
+QString IsADirectory();
+QString NotARegularFile();
+QString ReadOnlyLetter();
+QString FolderUnwritable(const QString& systemReason);
+
+// The command line, in the program's own words.
+QString HelpHelp();
+QString UnknownOption(const QString& option);
+QString OptionNeedsValue(const QString& option);
+QString OptionTakesNoValue(const QString& option);
+QString SeveralSearchWords(const QString& words);
+
+// What the program says of itself.
+QString ListTakesNoArguments();
+QString ProgramFolderUnknown();
+QString OutOfMemory();
+// `what`: the failure's own words, if it has any.
+QString UnexpectedFailure(const QString& what);
+
+// Standard output that could not be written.
+QString WriteError(const QString& reason);
+
 }  // namespace korvel

@@ -8,8 +8,7 @@ namespace korvel {
 
 std::u16string DisplayForm(unsigned char byte) {
     if (byte == '\t') return u"\t";
-    if (byte < 0x20) return {u'^', static_cast<char16_t>(byte + 0x40)};
-    if (byte == 0x7F) return u"^?";
+    if (ShownInCaretNotation(byte)) return {u'^', CaretLetter(byte)};
     // Every character of the code page lies in the Basic Multilingual Plane.
     return {static_cast<char16_t>(Windows1252ToUnicode(byte))};
 }

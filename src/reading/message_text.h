@@ -17,6 +17,15 @@ namespace korvel {
 // read whole.
 inline constexpr std::size_t kMemoCapacityBytes = 1024 * 1024;
 
+// Caret notation, as the pane and the command line show a control
+// character: below U+0020 and DEL, which are the controls, "^" and a letter
+// ("^@" to "^_", "^?" for DEL), plain characters that every font has and
+// that send a terminal no command.
+constexpr bool ShownInCaretNotation(char32_t c) { return c < 0x20 || c == 0x7F; }
+constexpr char16_t CaretLetter(char32_t control) {
+    return control == 0x7F ? u'?' : static_cast<char16_t>(control + 0x40);
+}
+
 // What the pane shows for one byte of a line (never asked for the line ends
 // CR and LF nor for the zero byte, which ends the text):
 // - TAB stays a tab;

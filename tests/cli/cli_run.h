@@ -27,6 +27,10 @@ struct CliPlace {
     std::string menuSettings;  // where the menu's Korvel keeps KORVEL.INI
     std::string winePrefix;
     bool terminal = false;
+    int columns = 0;  // of the terminal standard output is; 0 for none
+    // Standard output instead of the run's own buffer (CliRun::out stays
+    // empty).
+    QIODevice* output = nullptr;
     QByteArray input;
     // What print lays out and sends with (none: print cannot be had).
     const LetterPrinter* printer = nullptr;
@@ -40,16 +44,17 @@ inline CliRun RunCliIn(const CliPlace& place, const QStringList& arguments) {
     QBuffer err;
     out.open(QIODevice::WriteOnly);
     err.open(QIODevice::WriteOnly);
-    const CliSetUp setUp{in,
-                         out,
-                         err,
-                         place.terminal,
-                         place.start,
-                         place.menuSettings,
-                         place.winePrefix,
-                         MaildirInfoSeparator(),
-                         place.printer,
-                         QStringLiteral("no printer in this test")};
+    const CliSetUp setUp{.in = in,
+                         .out = place.output != nullptr ? *place.output : out,
+                         .err = err,
+                         .inputIsTerminal = place.terminal,
+                         .terminalColumns = place.columns,
+                         .startDirectory = place.start,
+                         .menuSettingsDirectory = place.menuSettings,
+                         .winePrefix = place.winePrefix,
+                         .maildirInfoSeparator = MaildirInfoSeparator(),
+                         .letterPrinter = place.printer,
+                         .noPrinterReason = QStringLiteral("no printer in this test")};
     CliRun run;
     run.status = RunCli(QStringList{QStringLiteral("korvel-cli")} + arguments, setUp);
     run.out = out.data();

@@ -16,6 +16,7 @@ class TestCliDelete : public QObject {
 private slots:
     void remove_data();
     void remove();
+    void neverGuessesALetter();
 };
 
 void TestCliDelete::remove_data() {
@@ -45,7 +46,7 @@ void TestCliDelete::remove_data() {
     QTest::newRow("a read-only letter stays")
         << QStringList{"--yes", "0012", "0011"} << false << QByteArray()
         << QStringList{"0001.msg", "0001a.msg", "0010.msg", "0012.msg"} << 1
-        << "korvel-cli: 0012.msg: File access denied";
+        << "korvel-cli: 0012.msg: read-only letter";
     QTest::newRow("a missing letter") << QStringList{"--yes", "0099"} << false << QByteArray()
                                       << all << 1 << "korvel-cli: 0099: no such letter";
 }
@@ -76,6 +77,19 @@ void TestCliDelete::remove() {
     QVERIFY2(run.err.contains(err.toUtf8()), run.err.constData());
     QVERIFY(run.out.isEmpty());
     QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::WriteOwner);
+}
+
+// "7" could name two letters, 0007.msg (listed as 0007, of the value 7) and
+// 7.msg (whose name is 7 and ".msg"): it deletes neither.
+void TestCliDelete::neverGuessesALetter() {
+    MailFixture mail;
+    QVERIFY(mail.IsValid());
+    mail.Write("0007.msg", S(Letter("Aldric", "one")));
+    mail.Write("7.msg", S(Letter("Aldric", "other")));
+    const CliRun run = RunCliOn(mail.Path(), {"delete", "--yes", "7"});
+    QCOMPARE(EntryNames(mail.Path()), QStringList({"0007.msg", "7.msg"}));
+    QCOMPARE(run.status, 1);
+    QVERIFY2(run.err.contains("letters 0007.msg, 7.msg share this number"), run.err.constData());
 }
 
 QTEST_GUILESS_MAIN(TestCliDelete)

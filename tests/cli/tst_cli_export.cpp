@@ -238,7 +238,7 @@ void TestCliExport::goesOnPastAnUnreadableLetter() {
     const std::string mbox = out_->PathOf("letters.mbox");
     const CliRun run = Export({"--mbox", QString::fromStdString(mbox)});
     QCOMPARE(run.status, 1);
-    QCOMPARE(Lines(run.err), QStringList{"korvel-cli: 0005.msg: File access denied"});
+    QCOMPARE(Lines(run.err), QStringList{"korvel-cli: 0005.msg: a directory, not a letter"});
     QVERIFY(run.out.startsWith("5 letters exported"));
     QCOMPARE(QByteArray::fromStdString(ReadBytes(mbox)).count("\nX-Korvel-File: "), 5);
 }

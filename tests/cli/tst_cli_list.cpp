@@ -26,6 +26,8 @@ private slots:
     void rows();
     void tsvIsTheWindowsRows();
     void jsonCarriesTheTexts();
+    void rowsFitTheTerminal_data();
+    void rowsFitTheTerminal();
     void findsTheMailDirectory_data();
     void findsTheMailDirectory();
     void driveThroughTheWinePrefix();
@@ -108,7 +110,7 @@ void TestCliList::tsvIsTheWindowsRows() {
 
     const CliRun run = RunCliOn(mail.Path(), {"list", "--tsv"});
     QCOMPARE(run.status, 1);
-    QCOMPARE(Lines(run.err), QStringList{"korvel-cli: 0009.msg: File access denied"});
+    QCOMPARE(Lines(run.err), QStringList{"korvel-cli: 0009.msg: a directory, not a letter"});
 
     // The window, without the unreadable entry (which ends its list).
     QVERIFY(std::filesystem::remove_all(FsPath(mail.PathOf("0009.msg"))) > 0);
@@ -143,6 +145,59 @@ void TestCliList::jsonCarriesTheTexts() {
                                {"date", "Dec 14, 2026 05:12"},
                                {"file", "0002.msg"}};
     QCOMPARE(json.array(), QJsonArray{expected});
+}
+
+void TestCliList::rowsFitTheTerminal_data() {
+    QTest::addColumn<int>("columns");  // of the terminal; 0: a pipe
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("out");
+
+    // 4 + 2 + 13 + 2 + 24 + 2 + 18 = 65 columns wide.
+    QTest::newRow("wide enough: as on a pipe")
+        << 65 << QStringList{}
+        << QStringList{"0001  Aldric         The harbour master's tax  Dec 14, 2026 05:12",
+                       "0002  Ysolde Marrow  Re: Harbour               Dec 14, 2026 09:40"};
+    QTest::newRow("the subject shrinks first")
+        << 60 << QStringList{}
+        << QStringList{u"0001  Aldric         The harbour master…  Dec 14, 2026 05:12"_qs,
+                       "0002  Ysolde Marrow  Re: Harbour          Dec 14, 2026 09:40"};
+    QTest::newRow("then the sender")
+        << 48 << QStringList{}
+        << QStringList{u"0001  Aldric      The harbo…  Dec 14, 2026 05:12"_qs,
+                       u"0002  Ysolde Ma…  Re: Harbo…  Dec 14, 2026 09:40"_qs};
+    QTest::newRow("the number and the date never")
+        << 20 << QStringList{}
+        << QStringList{u"0001  Aldric    The harbo…  Dec 14, 2026 05:12"_qs,
+                       u"0002  Ysolde …  Re: Harbo…  Dec 14, 2026 09:40"_qs};
+    QTest::newRow("a pipe: whole") << 0 << QStringList{}
+                                   << QStringList{
+                                          "0001  Aldric         The harbour master's tax  "
+                                          "Dec 14, 2026 05:12",
+                                          "0002  Ysolde Marrow  Re: Harbour               "
+                                          "Dec 14, 2026 09:40"};
+    QTest::newRow("--tsv: whole")
+        << 20 << QStringList{"--tsv"}
+        << QStringList{"0001\tAldric\tThe harbour master's tax\tDec 14, 2026 05:12\t0001.msg",
+                       "0002\tYsolde Marrow\tRe: Harbour\tDec 14, 2026 09:40\t0002.msg"};
+}
+
+// On a terminal the plain rows fit its width, each one screen line.
+void TestCliList::rowsFitTheTerminal() {
+    QFETCH(int, columns);
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, out);
+    MailFixture mail;
+    QVERIFY(mail.IsValid());
+    WriteLetters(mail,
+                 {{"0001.msg", Letter("Aldric", "The harbour master's tax")},
+                  {"0002.msg", Letter("Ysolde Marrow", "Re: Harbour", "Mon Dec 14, 2026 09:40")}});
+    CliPlace place;
+    place.start = mail.Path();
+    place.columns = columns;
+    const CliRun run = RunCliIn(
+        place, QStringList{"--dir", QString::fromStdString(mail.Path()), "list"} + arguments);
+    QCOMPARE(run.status, 0);
+    QCOMPARE(Lines(run.out), out);
 }
 
 void TestCliList::findsTheMailDirectory_data() {

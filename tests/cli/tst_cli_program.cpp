@@ -3,6 +3,7 @@
 // the module it loads to print), on Linux and, under Wine, as
 // korvel-cli.exe.
 
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -18,6 +19,9 @@ class TestCliProgram : public QObject {
 private slots:
     void exitStatus_data();
     void exitStatus();
+    void printStartsQuietly_data();
+    void printStartsQuietly();
+    void fullDisk();
 };
 
 void TestCliProgram::exitStatus_data() {
@@ -38,9 +42,18 @@ void TestCliProgram::exitStatus_data() {
                                 << "korvel-cli: no command given\nusage: korvel-cli";
     QTest::newRow("an unknown command")
         << QStringList{"lsit"} << 2 << QString() << "korvel-cli: 'lsit' is no command\n";
+    QTest::newRow("help help") << QStringList{"help", "help"} << 0
+                               << "usage: korvel-cli help [COMMAND]\n"
+                               << QString();
     QTest::newRow("an unknown option") << QStringList{"list", "--wide"} << 2 << QString()
-                                       << "korvel-cli: Unknown option 'wide'.\nusage: korvel-cli "
+                                       << "korvel-cli: unknown option '--wide'\nusage: korvel-cli "
                                           "[--dir DIR] list [--tsv | --json]\n";
+    QTest::newRow("a value missing")
+        << QStringList{"print", "1", "--pdf"} << 2 << QString()
+        << "korvel-cli: option '--pdf' needs a value\nusage: korvel-cli [--dir DIR] print ";
+    QTest::newRow("a value not taken")
+        << QStringList{"delete", "--yes=no", "1"} << 2 << QString()
+        << "korvel-cli: option '--yes' takes no value\nusage: korvel-cli [--dir DIR] delete ";
     QTest::newRow("print into a PDF file") << QStringList{"print", "--pdf", "letter.pdf", "1"} << 0
                                            << "1 letter written to " << QString();
     QTest::newRow("a missing letter")
@@ -73,6 +86,57 @@ void TestCliProgram::exitStatus() {
     QVERIFY2(standardErr.startsWith(err), qPrintable(standardErr));
     if (err.isEmpty()) QVERIFY2(standardErr.isEmpty(), qPrintable(standardErr));
     QCOMPARE(process.exitCode(), status);
+}
+
+void TestCliProgram::printStartsQuietly_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("err");  // standard error, whole
+    QTest::newRow("a usage error")
+        << QStringList{"print", "--bogus"} << 2
+        << "korvel-cli: unknown option '--bogus'\nusage: korvel-cli [--dir DIR] print [--printer "
+           "NAME | --pdf FILE] [--copies N] NUMBER|FILE ...\nTry 'korvel-cli help print'.\n";
+    QTest::newRow("into a PDF file")
+        << QStringList{"print", "--pdf", "letter.pdf", "1"} << 0 << QString();
+}
+
+// Without a desktop session (su, cron, ssh) there is no XDG_RUNTIME_DIR:
+// print says nothing about that, which is no concern of the user's.
+void TestCliProgram::printStartsQuietly() {
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QString, err);
+    MailFixture mail;
+    QVERIFY(mail.IsValid());
+    mail.Write("0001.msg", S(Letter("Aldric", "Harbour")));
+    QProcess process;
+    process.setWorkingDirectory(PathAsText(mail.Path()));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(KORVEL_CLI),
+                  QStringList{"--dir", PathAsText(mail.Path())} + arguments);
+    QVERIFY(process.waitForFinished(60000));
+    QCOMPARE(QString::fromUtf8(process.readAllStandardError()), err);
+    QCOMPARE(process.exitCode(), status);
+}
+
+// Output to a full disk (/dev/full, where the system has one) is not cut
+// short in silence.
+void TestCliProgram::fullDisk() {
+    if (!QFile::exists(QStringLiteral("/dev/full"))) QSKIP("no /dev/full on this system");
+    MailFixture mail;
+    QVERIFY(mail.IsValid());
+    mail.Write("0001.msg", S(Letter("Aldric", "Harbour")));
+    QProcess process;
+    process.setWorkingDirectory(PathAsText(mail.Path()));
+    process.setStandardOutputFile(QStringLiteral("/dev/full"));
+    process.start(QStringLiteral(KORVEL_CLI),
+                  QStringList{"--dir", PathAsText(mail.Path()), "list", "--json"});
+    QVERIFY(process.waitForFinished(60000));
+    QCOMPARE(QString::fromUtf8(process.readAllStandardError()),
+             QStringLiteral("korvel-cli: write error: No space left on device\n"));
+    QCOMPARE(process.exitCode(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestCliProgram)

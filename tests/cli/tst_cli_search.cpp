@@ -47,8 +47,19 @@ void TestCliSearch::search_data() {
         << QStringList{"--in", "text", "Ysolde"} << QStringList{} << 0 << QString();
     QTest::newRow("nothing found") << QStringList{"dragon"} << QStringList{} << 0 << QString();
     QTest::newRow("an unknown field") << QStringList{"--in", "body", "x"} << QStringList{} << 2
-                                      << "'body' is not one of from, subject, text";
+                                      << "'body' is not one of from, subject, to, text";
+    QTest::newRow("the recipients, when asked")
+        << QStringList{"--in", "to", "THORNWOOD"} << QStringList{"0006"} << 0 << QString();
+    QTest::newRow("the recipients and the sender")
+        << QStringList{"--in", "from,to", "aldric"} << QStringList{"0002", "0003", "0006"} << 0
+        << QString();
+    QTest::newRow("not the recipients unless asked")
+        << QStringList{"Thornwood"} << QStringList{} << 0 << QString();
     QTest::newRow("no text") << QStringList{} << QStringList{} << 2 << "no text to search for";
+    QTest::newRow("several words: quote them")
+        << QStringList{"the", "vault"} << QStringList{} << 2
+        << "search takes one TEXT; to find the words together, quote them: korvel-cli search "
+           "\"the vault\"";
 }
 
 void TestCliSearch::search() {
@@ -64,7 +75,10 @@ void TestCliSearch::search() {
                                             "Meet me at the guild VAULT.\r\n")},
                         {"0004.msg", Letter("S\xE9verine", "Caf\xE9", "Mon Dec 14, 2026 05:12",
                                             "Un \xE9t\xE9 chaud.\r\n")},
-                        {"0005.msg", Letter("Brede", "Rope")}});
+                        {"0005.msg", Letter("Brede", "Rope")},
+                        {"0006.msg",
+                         "From: Brede\r\nTo: Aldric Thornwood\r\nSubject: Rope\r\n"
+                         "Date: Mon Dec 14, 2026 05:12\r\n----------\r\nBody.\r\n"}});
     const CliRun run = RunCliOn(mail.Path(), QStringList{"search"} + arguments);
     QCOMPARE(Numbers(run.out), numbers);
     QCOMPARE(run.status, status);
@@ -95,7 +109,7 @@ void TestCliSearch::findsExactlyTheLettersHoldingAWord() {
     const CliRun run = RunCliOn(mail.Path(), {"search", "--tsv", "GRIFFIN"});
     QCOMPARE(Lines(run.out), expected);
     QCOMPARE(run.status, 1);
-    QCOMPARE(Lines(run.err), QStringList{"korvel-cli: 0700.msg: File access denied"});
+    QCOMPARE(Lines(run.err), QStringList{"korvel-cli: 0700.msg: a directory, not a letter"});
 }
 
 QTEST_GUILESS_MAIN(TestCliSearch)

@@ -41,6 +41,10 @@ void TestCliShow::show_data() {
     QTest::newRow("a shared number names the files")
         << letters << QStringList{"0001"} << QByteArray() << 1
         << "korvel-cli: 0001: letters 0001.msg, 0001a.msg share this number; name one by its file";
+    QTest::newRow("a number that could name two letters names the files")
+        << Letters{{"0007.msg", "seven\r\n"}, {"7.msg", "also seven\r\n"}} << QStringList{"7"}
+        << QByteArray() << 1
+        << "korvel-cli: 7: letters 0007.msg, 7.msg share this number; name one by its file";
     QTest::newRow("several, headed, the missing one told")
         << letters << QStringList{"0001a.msg", "0099", "0011"}
         << QByteArray("==> 0001a.msg <==\none a\n\n==> 0011.MSG <==\neleven\n") << 1

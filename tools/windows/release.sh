@@ -5,8 +5,8 @@
 #
 # OUT_DIR/korvel-<version>-windows.zip: korvel.exe and korvel-cli.exe (a
 # console program, with korvel-cli-print.dll, the module it loads to print)
-# with the DLLs and Qt plugins they need, and the players'
-# notes for Windows as README.TXT;
+# with the DLLs and Qt plugins they need, PowerShell's completion for
+# korvel-cli, and the players' notes for Windows as README.TXT;
 # OUT_DIR/korvel-<version>-setup.exe: the same files in an NSIS installer.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
@@ -48,6 +48,10 @@ done
 # The message pane points players to README.TXT beside the program: the
 # players' notes for Windows, with Windows' line ends.
 sed 's/$/\r/' "$root/resources/windows/README.TXT" > "$stage/README.TXT"
+# PowerShell's tab completion for korvel-cli, which a player loads in their
+# profile.
+sed 's/$/\r/' "$root/resources/windows/korvel-cli-completion.ps1" \
+    > "$stage/korvel-cli-completion.ps1"
 find "$stage" -name '*.dll' -exec x86_64-w64-mingw32-strip --strip-unneeded {} +
 
 # Every DLL the program and its plugins import must be one of the system's
