@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "cli/command.h"
-#include "cli/mail_format.h"
+#include "cli/letter_file.h"
 #include "mailstore/message_rows.h"
 
 namespace korvel {
