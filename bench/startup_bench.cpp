@@ -65,7 +65,10 @@ std::unique_ptr<korvel::KorvelWindows> StartWindows(const fs::path& start,
     static korvel::SystemPrintDialogRunner printDialog;                   // never shown here
     static const auto printSubmitter = korvel::PlatformPrintSubmitter();  // never used here
     auto windows = std::make_unique<korvel::KorvelWindows>(
-        korvel::WindowsSetUp{reporter, start.string(), {}, printDialog, *printSubmitter});
+        korvel::WindowsSetUp{.reporter = reporter,
+                             .startDirectory = start.string(),
+                             .printDialog = printDialog,
+                             .printSubmitter = *printSubmitter});
     const auto mainWindow = [] {
         for (QWidget* window : QApplication::topLevelWidgets())
             if (window->objectName() == QLatin1String("Form1")) return window->windowHandle();

@@ -64,7 +64,10 @@ std::unique_ptr<korvel::KorvelWindows> StartWindows(const fs::path& start, int r
     static korvel::SystemPrintDialogRunner printDialog;                   // never shown here
     static const auto printSubmitter = korvel::PlatformPrintSubmitter();  // never used here
     auto windows = std::make_unique<korvel::KorvelWindows>(
-        korvel::WindowsSetUp{reporter, start.string(), {}, printDialog, *printSubmitter});
+        korvel::WindowsSetUp{.reporter = reporter,
+                             .startDirectory = start.string(),
+                             .printDialog = printDialog,
+                             .printSubmitter = *printSubmitter});
     QWidget* main = MainWindow();
     while (main == nullptr || main->windowHandle() == nullptr ||
            !main->windowHandle()->isExposed()) {

@@ -89,8 +89,11 @@ int RunKorvel(int argc, char** argv) {
     const std::unique_ptr<PrintSubmitter> printSubmitter = PlatformPrintSubmitter();
     // The only look at the process's working directory (nothing changes it)
     // and at the Wine prefix the environment names.
-    KorvelWindows windows(
-        {reporter, CurrentDirectory(), WinePrefixFromEnvironment(), printDialog, *printSubmitter});
+    KorvelWindows windows({.reporter = reporter,
+                           .startDirectory = CurrentDirectory(),
+                           .winePrefix = WinePrefixFromEnvironment(),
+                           .printDialog = printDialog,
+                           .printSubmitter = *printSubmitter});
     return QApplication::exec();
 }
 

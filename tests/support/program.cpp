@@ -67,7 +67,11 @@ void Program::Finish() {
 }
 
 void Program::Launch(std::optional<std::chrono::milliseconds> splash, ErrorReporter* reporter) {
-    WindowsSetUp setUp{reporter ? *reporter : reporter_, start_, winePrefix_, dialog_, *submitter_};
+    WindowsSetUp setUp{.reporter = reporter ? *reporter : reporter_,
+                       .startDirectory = start_,
+                       .winePrefix = winePrefix_,
+                       .printDialog = dialog_,
+                       .printSubmitter = *submitter_};
     if (splash) setUp.splashTime = *splash;
     windows_ = std::make_unique<KorvelWindows>(setUp);
 }
