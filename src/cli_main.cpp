@@ -69,6 +69,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<QCoreApplication> app = std::move(print.app);
     if (!app) app = std::make_unique<QCoreApplication>(argc, argv);
     korvel::PrepareConsole();
+    korvel::UndoWritesOnInterrupt();
     QFile in;
     QFile out;
     QFile err;

@@ -1,10 +1,12 @@
 #include "cli/system.h"
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdlib>
 
 #include "mailstore/file_system.h"
+#include "mailstore/interrupt_undo.h"
 
 namespace korvel {
 
@@ -25,6 +27,30 @@ std::string ProgramDirectory() {
 }
 
 std::string ModuleFileName(const std::string& name) { return name + ".so"; }
+
+namespace {
+
+extern "C" void UndoAndStop(int signal) {
+    UndoInterruptedWrites();
+    // The handler was reset to the default and the signal is not blocked
+    // in here: it ends the program as it would have without the handler.
+    ::raise(signal);
+}
+
+}  // namespace
+
+void UndoWritesOnInterrupt() {
+    struct sigaction action {};
+    action.sa_handler = &UndoAndStop;
+    action.sa_flags = static_cast<int>(SA_RESETHAND | SA_NODEFER);
+    sigemptyset(&action.sa_mask);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        struct sigaction before {};
+        // A signal the program was started to ignore stays ignored.
+        if (::sigaction(signal, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) continue;
+        ::sigaction(signal, &action, nullptr);
+    }
+}
 
 bool StandardInputIsTerminal() { return ::isatty(STDIN_FILENO) == 1; }
 

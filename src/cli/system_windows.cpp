@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "mailstore/file_system.h"
+#include "mailstore/interrupt_undo.h"
 #include "mailstore/wide_text_windows.h"
 
 namespace korvel {
@@ -36,6 +37,17 @@ std::string ProgramDirectory() {
 }
 
 std::string ModuleFileName(const std::string& name) { return name + ".dll"; }
+
+namespace {
+
+BOOL WINAPI UndoAndStop(DWORD) {
+    UndoInterruptedWrites();
+    return FALSE;  // the next handler, the system's own, ends the program
+}
+
+}  // namespace
+
+void UndoWritesOnInterrupt() { ::SetConsoleCtrlHandler(&UndoAndStop, TRUE); }
 
 bool StandardInputIsTerminal() { return ::_isatty(::_fileno(stdin)) != 0; }
 

@@ -48,3 +48,17 @@ QString CannotMakeFolder(const QString& path);
 QString CannotWrite(const QString& path, const QString& reason);
 
 }  // namespace korvel
+
+namespace korvel {
+
+// archive, and what keeps export and print from losing a file.
+QString ArchiveTargets();
+QString ArchiveDone(qsizetype added, qsizetype there, const QString& where);
+QString NothingToArchive(const QString& directory);
+QString ArchiveUnchanged(const QString& reason);
+QString ArchiveLocked(const QString& path);
+QString ArchiveTornByOthers(const QString& path);
+QString ExportNothingWritten(const QString& path);
+QString ForceKeptOld(const QString& path);
+
+}  // namespace korvel

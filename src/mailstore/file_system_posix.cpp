@@ -18,6 +18,7 @@
 #include "errors.h"
 #include "errors_posix.h"
 #include "file_name_text.h"
+#include "interrupt_undo.h"
 #include "whole_file_read.h"
 
 namespace korvel {
@@ -205,8 +206,8 @@ FileDescriptor CreateTemporaryBeside(int dirFd, const std::string& base, std::st
                                      int& err) {
     for (int attempt = 0; attempt < 100; ++attempt) {
         temp = "." + base + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
-        FileDescriptor fd(
-            ::openat(dirFd, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+        FileDescriptor fd(::openat(dirFd, temp.c_str(),
+                                   O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
         if (fd.Get() >= 0) return fd;
         if (errno != EEXIST) {
             err = errno;
@@ -421,6 +422,7 @@ struct OldFile {
     WritePlace target;
     FileDescriptor file;  // none when there is no file yet
     struct stat info {};
+    bool link = false;  // the entry is a symbolic link, taken as it is
 };
 
 OldFile FindOldFile(const DirectoryHandle& directory, const std::string& name, NameLookup lookup) {
@@ -437,6 +439,26 @@ OldFile FindOldFile(const DirectoryHandle& directory, const std::string& name, N
     } else if (errno != ENOENT) {
         ThrowIoErrorFromErrno(errno);
     }
+    return old;
+}
+
+// The entry `name` of `directory` itself, a symbolic link not followed: a
+// link is a file that is there (`link`), a regular file is opened as
+// FindOldFile opens it, anything else is refused. Throws IoError.
+OldFile FindEntryItself(const DirectoryHandle& directory, const std::string& name) {
+    const int dirFd = EntryDirectory(directory, name);
+    OldFile old{WritePlace{FileDescriptor(), dirFd, name}, FileDescriptor(), {}};
+    if (::fstatat(dirFd, name.c_str(), &old.info, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno != ENOENT) ThrowIoErrorFromErrno(errno);
+        return old;
+    }
+    if (S_ISLNK(old.info.st_mode)) {
+        old.link = true;
+        return old;
+    }
+    if (!S_ISREG(old.info.st_mode)) throw IoError(io_code::AccessDenied);
+    old.file.Reset(::openat(dirFd, name.c_str(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
+    if (old.file.Get() < 0) ThrowIoErrorFromErrno(errno);
     return old;
 }
 
@@ -510,13 +532,15 @@ struct FileReplacement::State {
     std::string pending;  // appended, not yet written
     bool flush = true;
     bool replace = true;
+    InterruptUndo undo;  // removes the temporary file on a signal
 };
 
 FileReplacement::FileReplacement(const DirectoryHandle& directory, const std::string& name,
                                  const Options& options)
     : state_(std::make_unique<State>()) {
-    OldFile old = FindOldFile(directory, name, options.lookup);
-    const bool hadOld = old.file.Get() >= 0;
+    OldFile old = options.throughLinks ? FindOldFile(directory, name, options.lookup)
+                                       : FindEntryItself(directory, name);
+    const bool hadOld = old.file.Get() >= 0 || old.link;
     if (hadOld && options.existing == ExistingFile::Refuse) throw IoError(io_code::FileExists);
     old.file.Reset();
     state_->target = std::move(old.target);
@@ -531,7 +555,8 @@ FileReplacement::FileReplacement(const DirectoryHandle& directory, const std::st
         state_->temp.clear();
         ThrowIoErrorFromErrno(err);
     }
-    if (hadOld) err = KeepOwnerAndMode(state_->file.Get(), old.info);
+    state_->undo = InterruptUndo::RemoveEntry(state_->tempDir, state_->temp);
+    if (hadOld && !old.link) err = KeepOwnerAndMode(state_->file.Get(), old.info);
     if (err != 0) {
         Abandon();
         ThrowIoErrorFromErrno(err);
@@ -553,6 +578,7 @@ void FileReplacement::Abandon() noexcept {
     state_->file.Reset();
     ::unlinkat(state_->tempDir, state_->temp.c_str(), 0);
     state_->temp.clear();
+    state_->undo.Forget();
 }
 
 void FileReplacement::Append(std::string_view bytes) {
@@ -584,6 +610,7 @@ void FileReplacement::Commit() {
     const int err = CommitTemporary(state_->tempDir, state_->temp, state_->target, state_->replace,
                                     state_->flush);
     state_->temp.clear();
+    state_->undo.Forget();
     if (err != 0) ThrowIoErrorFromErrno(err);
 }
 
