@@ -220,11 +220,12 @@ void MailboxHandle::WriteJournal(std::uint64_t size) {
     const Descriptor fd(::openat(place, state_->journal.c_str(),
                                  O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (fd.Get() < 0) ThrowIoErrorFromErrno(errno);
-    WriteAll(fd.Get(), JournalText(size));
-    if (::fsync(fd.Get()) != 0 || ::fsync(place) != 0) {
-        const int err = errno;
+    try {
+        WriteAll(fd.Get(), JournalText(size));
+        if (::fsync(fd.Get()) != 0 || ::fsync(place) != 0) ThrowIoErrorFromErrno(errno);
+    } catch (const IoError&) {
         ::unlinkat(place, state_->journal.c_str(), 0);
-        ThrowIoErrorFromErrno(err);
+        throw;
     }
 }
 

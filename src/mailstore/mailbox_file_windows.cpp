@@ -147,8 +147,13 @@ void MailboxHandle::WriteJournal(std::uint64_t size) {
     const Handle file(::CreateFileW(state_->journal.c_str(), GENERIC_WRITE, 0, nullptr,
                                     CREATE_ALWAYS, FILE_ATTRIBUTE_HIDDEN, nullptr));
     if (!file.IsOpen()) ThrowIoErrorFromWindowsError(::GetLastError());
-    WriteAll(file.Get(), JournalText(size));
-    if (!::FlushFileBuffers(file.Get())) ThrowIoErrorFromWindowsError(::GetLastError());
+    try {
+        WriteAll(file.Get(), JournalText(size));
+        if (!::FlushFileBuffers(file.Get())) ThrowIoErrorFromWindowsError(::GetLastError());
+    } catch (const IoError&) {
+        ::DeleteFileW(state_->journal.c_str());
+        throw;
+    }
 }
 
 void MailboxHandle::RemoveJournal() {
