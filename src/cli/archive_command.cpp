@@ -1,5 +1,9 @@
+#include <algorithm>
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -16,6 +20,92 @@
 namespace korvel {
 
 namespace {
+
+// The Message-IDs an archive holds, kept small: an ID of the form "<", 32
+// hexadecimal digits in lower case and a rest that many IDs share (as this
+// program's all do) is kept as the digits' 16 bytes and the rest's number,
+// any other ID whole. Exact either way: two IDs are alike only when they are
+// the same text.
+class MessageIds {
+public:
+    // An ID the archive held when it was opened; Seal once they all are.
+    void AddHeld(std::string_view id) {
+        if (const std::optional<Key> key = Compact(id)) {
+            held_.push_back(*key);
+        } else {
+            others_.emplace(id);
+        }
+    }
+    void Seal() {
+        std::sort(held_.begin(), held_.end());
+        held_.erase(std::unique(held_.begin(), held_.end()), held_.end());
+        held_.shrink_to_fit();
+    }
+    // Whether `id` is there; safe to ask from several threads at once while
+    // nothing is added.
+    bool Contains(std::string_view id) const {
+        if (const std::optional<Key> key = Find(id))
+            return std::binary_search(held_.begin(), held_.end(), *key) || added_.contains(*key);
+        return others_.contains(std::string(id));
+    }
+    // Adds `id` unless it is there; returns whether it was not.
+    bool Insert(std::string_view id) {
+        if (const std::optional<Key> key = Compact(id)) {
+            if (std::binary_search(held_.begin(), held_.end(), *key)) return false;
+            return added_.insert(*key).second;
+        }
+        return others_.emplace(id).second;
+    }
+
+private:
+    struct Key {
+        std::array<std::uint8_t, 16> digits{};
+        std::uint32_t rest = 0;
+        auto operator<=>(const Key&) const = default;
+    };
+    static constexpr std::size_t kDigits = 32;
+    // The digits' bytes of an ID of the compact form, its rest not looked at.
+    static std::optional<Key> Digits(std::string_view id) {
+        if (id.size() <= kDigits + 1 || id.front() != '<') return std::nullopt;
+        Key key;
+        for (std::size_t i = 0; i < kDigits; ++i) {
+            const char c = id[1 + i];
+            int value = 0;
+            if (c >= '0' && c <= '9')
+                value = c - '0';
+            else if (c >= 'a' && c <= 'f')
+                value = c - 'a' + 10;
+            else
+                return std::nullopt;
+            key.digits[i / 2] =
+                static_cast<std::uint8_t>(key.digits[i / 2] | (i % 2 == 0 ? value << 4 : value));
+        }
+        return key;
+    }
+    // The key of `id` when it has the compact form and a rest already kept.
+    std::optional<Key> Find(std::string_view id) const {
+        std::optional<Key> key = Digits(id);
+        if (!key) return std::nullopt;
+        const auto found = std::find(rests_.begin(), rests_.end(), id.substr(1 + kDigits));
+        if (found == rests_.end()) return std::nullopt;
+        key->rest = static_cast<std::uint32_t>(found - rests_.begin());
+        return key;
+    }
+    // The same, a new rest kept where there is room: few are, IDs of other
+    // forms stay whole.
+    std::optional<Key> Compact(std::string_view id) {
+        if (std::optional<Key> key = Find(id)) return key;
+        std::optional<Key> key = Digits(id);
+        if (!key || rests_.size() >= 16) return std::nullopt;
+        key->rest = static_cast<std::uint32_t>(rests_.size());
+        rests_.emplace_back(id.substr(1 + kDigits));
+        return key;
+    }
+    std::vector<std::string> rests_;
+    std::vector<Key> held_;  // sorted once sealed
+    std::set<Key> added_;
+    std::unordered_set<std::string> others_;
+};
 
 // An archive: letters it does not hold yet are added, nothing it holds is
 // removed or changed.
@@ -37,17 +127,20 @@ public:
 class MboxArchive final : public Archive {
 public:
     MboxArchive(const DirectoryHandle& folder, const std::string& name) : file_(folder, name) {
-        file_.ForEachMessageId([&](std::string_view id) { ids_.emplace(id); });
+        file_.ForEachMessageId([&](std::string_view id) { ids_.AddHeld(id); });
+        ids_.Seal();
     }
+    // Makes the mbox entry only of a letter the archive does not hold (the
+    // archive is only read while letters are made).
     MadeLetter Make(const LetterFile& letter) const override {
         const MailMessage message = FormatMessage(letter);
-        return {letter.name,
-                MessageIdOf(std::string_view(message.text.constData(),
-                                             static_cast<std::size_t>(message.text.size()))),
-                MboxEntry(message), std::nullopt};
+        std::string id = MessageIdOf(std::string_view(
+            message.text.constData(), static_cast<std::size_t>(message.text.size())));
+        QByteArray entry = ids_.Contains(id) ? QByteArray() : MboxEntry(message);
+        return {letter.name, std::move(id), std::move(entry), std::nullopt};
     }
     bool Add(const MadeLetter& letter) override {
-        if (!ids_.insert(letter.name).second) return false;
+        if (!ids_.Insert(letter.name)) return false;
         file_.Append(std::string_view(letter.content.constData(),
                                       static_cast<std::size_t>(letter.content.size())));
         return true;
@@ -56,7 +149,7 @@ public:
 
 private:
     MailboxAppend file_;
-    std::unordered_set<std::string> ids_;
+    MessageIds ids_;
 };
 
 // A Maildir: letters known by the unique part of their file name, in cur/
