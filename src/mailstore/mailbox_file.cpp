@@ -95,6 +95,12 @@ void ForEachLine(Read&& read, Line&& line) {
         while (!rest.empty()) {
             const std::size_t end = rest.find('\n');
             const std::string_view part = rest.substr(0, end);
+            // A whole line in the piece is looked at where it is.
+            if (current.empty() && !cut && end != std::string_view::npos) {
+                line(part.substr(0, kKeptLine));
+                rest.remove_prefix(end + 1);
+                continue;
+            }
             if (!cut) {
                 const std::size_t room = kKeptLine - current.size();
                 current.append(part.substr(0, room));
