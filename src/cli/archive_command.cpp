@@ -180,8 +180,7 @@ public:
     }
     QString Summary() const override {
         return QStringLiteral(
-            "Adds every letter, or those named, that the archive does not hold yet; removes "
-            "nothing from it.");
+            "Adds the letters an mbox or a Maildir does not hold yet; removes nothing.");
     }
     void Define(QCommandLineParser& parser) const override {
         parser.addOption({QStringLiteral("mbox"),

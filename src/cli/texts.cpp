@@ -12,7 +12,7 @@ QString ProgramHelp(const QString& commandLines) {
     return ProgramUsage() +
            QStringLiteral(
                "\nReads the Meridian letters (NNNN.msg) of a mail directory, as Korvel's\n"
-               "window does: lists, shows, searches, deletes and exports them.\n\n"
+               "window does: lists, shows, searches, deletes, exports and archives them.\n\n"
                "Commands:\n") +
            commandLines +
            QStringLiteral(
