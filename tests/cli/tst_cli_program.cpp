@@ -1,8 +1,7 @@
 // korvel-cli as a process of its own, as a terminal or a script starts it:
 // its help, its usage errors, a list, a print into a PDF file (through the
 // module it loads to print) and an archive (with the locks of its system),
-// on Linux and, under Wine, as
-// korvel-cli.exe.
+// on Linux and, under Wine, as korvel-cli.exe.
 
 #include <QProcess>
 #include <QTemporaryDir>
