@@ -200,21 +200,27 @@ int KeepOwnerAndMode(int fd, const struct stat& old) {
 
 // Creates a fresh file `temp` beside the entry `base` of `dirFd` for its new
 // content. A name that is taken (by another writer, or left by one that
-// died) is passed over for the next. Returns the descriptor, or -1 with
-// `err` set.
+// died) is passed over for the next. With `undo`, the file is recorded to be
+// removed by a signal before it is made, so that no signal finds it there
+// unrecorded (a name of this process's number that is taken was left by a
+// process of the same number that is gone). Returns the descriptor, or -1
+// with `err` set.
 FileDescriptor CreateTemporaryBeside(int dirFd, const std::string& base, std::string& temp,
-                                     int& err) {
+                                     int& err, InterruptUndo* undo = nullptr) {
     for (int attempt = 0; attempt < 100; ++attempt) {
         temp = "." + base + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
+        if (undo != nullptr) *undo = InterruptUndo::RemoveEntry(dirFd, temp);
         FileDescriptor fd(::openat(dirFd, temp.c_str(),
                                    O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
         if (fd.Get() >= 0) return fd;
         if (errno != EEXIST) {
             err = errno;
+            if (undo != nullptr) undo->Forget();
             return FileDescriptor();
         }
     }
     err = EEXIST;
+    if (undo != nullptr) undo->Forget();
     return FileDescriptor();
 }
 
@@ -550,12 +556,12 @@ FileReplacement::FileReplacement(const DirectoryHandle& directory, const std::st
         options.staging != nullptr ? Fd(options.staging->NativeHandle()) : state_->target.directory;
     if (state_->tempDir < 0) throw IoError(io_code::FileNotFound);
     int err = 0;
-    state_->file = CreateTemporaryBeside(state_->tempDir, state_->target.name, state_->temp, err);
+    state_->file = CreateTemporaryBeside(state_->tempDir, state_->target.name, state_->temp, err,
+                                         &state_->undo);
     if (state_->file.Get() < 0) {
         state_->temp.clear();
         ThrowIoErrorFromErrno(err);
     }
-    state_->undo = InterruptUndo::RemoveEntry(state_->tempDir, state_->temp);
     if (hadOld && !old.link) err = KeepOwnerAndMode(state_->file.Get(), old.info);
     if (err != 0) {
         Abandon();

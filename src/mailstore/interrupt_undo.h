@@ -3,11 +3,11 @@
 // What the program undoes on its way out when Ctrl-C, SIGTERM or SIGHUP (on
 // Windows, the console's Ctrl+C, Ctrl+Break and close events) stop it part
 // way: the temporary files being written are removed, an mbox being added to
-// is cut back to where the adding started, and the dot-lock taken on it is
-// removed. The file layer records each of them here while it is live, in a
-// small table of fixed size, and UndoInterruptedWrites works through the
-// table from a signal handler, doing only what a signal handler may: no
-// memory is allocated and no lock is taken.
+// is cut back to where the adding started (its journal stays for the next
+// run, see mailbox_file.h), and the dot-lock taken on it is removed. The file layer records each of
+// them here while it is live, in a small table of fixed size, and UndoInterruptedWrites works
+// through the table from a signal handler, doing only what a signal handler may: no memory is
+// allocated and no lock is taken.
 //
 // This is the one state of the file layer that belongs to the whole process,
 // as a signal does: the table holds system handles and names, no objects.

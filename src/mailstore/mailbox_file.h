@@ -7,9 +7,10 @@
 // message is added is kept in a journal file beside it (".NAME.korvel-undo",
 // written and flushed to disk before the mbox is touched) and the file is
 // cut back to that size when the adding fails, is given up, or is stopped
-// by a signal (interrupt_undo.h). A run that was killed outright leaves the
-// journal: the next opening finds it and cuts the torn tail off before
-// anything else happens, as long as all that follows the kept size is mail
+// by a signal (interrupt_undo.h). A run stopped by a signal, or killed
+// outright, leaves the journal (another of the program's threads may still
+// have written after the cut): the next opening finds it and cuts any torn
+// tail off before anything else happens, as long as all that follows the kept size is mail
 // this program wrote (each of its separator lines names an address in
 // meridian.invalid); it refuses to cut anything else.
 //

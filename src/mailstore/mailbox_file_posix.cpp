@@ -103,7 +103,6 @@ struct MailboxHandle::State {
     std::string journal;
     bool locked = false;
     InterruptUndo lockUndo;
-    InterruptUndo journalUndo;  // a run cut back by a signal needs none
 };
 
 MailboxHandle::MailboxHandle(const DirectoryHandle& directory, const std::string& name)
@@ -218,27 +217,19 @@ std::optional<std::uint64_t> MailboxHandle::ReadJournal() {
 void MailboxHandle::WriteJournal(std::uint64_t size) {
     const int place = state_->folder.Get();
     ::unlinkat(place, state_->journal.c_str(), 0);
-    // Recorded before it is made: a signal may come as soon as it is there.
-    state_->journalUndo = InterruptUndo::RemoveEntry(place, state_->journal);
     const Descriptor fd(::openat(place, state_->journal.c_str(),
                                  O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-    if (fd.Get() < 0) {
-        const int err = errno;
-        state_->journalUndo.Forget();
-        ThrowIoErrorFromErrno(err);
-    }
+    if (fd.Get() < 0) ThrowIoErrorFromErrno(errno);
     try {
         WriteAll(fd.Get(), JournalText(size));
         if (::fsync(fd.Get()) != 0 || ::fsync(place) != 0) ThrowIoErrorFromErrno(errno);
     } catch (const IoError&) {
         ::unlinkat(place, state_->journal.c_str(), 0);
-        state_->journalUndo.Forget();
         throw;
     }
 }
 
 void MailboxHandle::RemoveJournal() {
-    state_->journalUndo.Forget();
     const int place = state_->folder.Get();
     if (::unlinkat(place, state_->journal.c_str(), 0) != 0 && errno != ENOENT)
         ThrowIoErrorFromErrno(errno);

@@ -1,6 +1,7 @@
 // korvel-cli stopped by Ctrl-C (SIGINT) or SIGTERM part way through an
 // export or an archive, as a process of its own: it ends as the signal ends
-// a program, and leaves no temporary file, no torn mbox and no lock behind.
+// a program, and leaves no temporary file, no torn mbox and no lock behind
+// (an archive's journal stays for the next run to clear).
 
 #include <fcntl.h>
 #include <signal.h>
@@ -103,8 +104,24 @@ void TestCliSignals::stopped() {
     QCOMPARE(::kill(static_cast<pid_t>(process.processId()), signal), 0);
     QVERIFY(process.waitForFinished(60000));
     QCOMPARE(process.exitStatus(), QProcess::CrashExit);
+    if (command == u"export") {
+        QCOMPARE(EntryNames(out.Path()), QStringList{});
+        return;
+    }
+    // The mbox is cut back at once; its journal stays for the next run,
+    // which finds nothing to cut and removes it.
+    QVERIFY(ReadBytes(out.PathOf("letters.mbox")) == bytes);
+    QStringList left = before + QStringList{writing};
+    left.sort();
+    QCOMPARE(EntryNames(out.Path()), left);
+    QProcess next;
+    next.setProcessEnvironment(Environment());
+    next.start(QStringLiteral(KORVEL_CLI), start + QStringList{"00001.msg"});
+    QVERIFY(next.waitForFinished(60000));
+    QCOMPARE(next.readAllStandardOutput(),
+             "0 letters added to " + mbox.toUtf8() + " (1 already there)\n");
     QCOMPARE(EntryNames(out.Path()), before);
-    if (command == u"archive") QVERIFY(ReadBytes(out.PathOf("letters.mbox")) == bytes);
+    QVERIFY(ReadBytes(out.PathOf("letters.mbox")) == bytes);
 }
 
 QTEST_GUILESS_MAIN(TestCliSignals)
