@@ -95,6 +95,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<QCoreApplication> app = std::move(print.app);
     if (!app) app = std::make_unique<QCoreApplication>(argc, argv);
     korvel::PrepareConsole();
+    korvel::UndoWritesOnInterrupt();
     QFile in;
     in.open(stdin, QIODevice::ReadOnly);
     const std::unique_ptr<QIODevice> out =

@@ -1,9 +1,10 @@
 ; Korvel's installer for Windows: a per-user install (no administrator
 ; rights) into %LOCALAPPDATA%\Programs\Korvel, a Start-menu entry that starts
 ; Korvel in %APPDATA%\Korvel (so its KORVEL.INI lives there), a second one,
-; "Export letters to a mailbox", that exports the saved mail directory's
-; letters with korvel-cli.exe into "Korvel letters.mbox" in the user's
-; Documents, an entry in "Apps and features" and an uninstaller that leaves
+; "Archive letters to a mailbox", that adds the saved mail directory's
+; letters with korvel-cli.exe to "Korvel letters.mbox" in the user's
+; Documents (those it does not hold yet: a letter once archived stays), an
+; entry in "Apps and features" and an uninstaller that leaves
 ; the user's KORVEL.INI.
 ;
 ; makensis -DVERSION=1.0 -DSTAGE=<folder with korvel.exe and its DLLs>
@@ -85,10 +86,12 @@ Section "Korvel"
     CreateDirectory "$APPDATA\Korvel"
     SetOutPath "$APPDATA\Korvel"
     CreateShortcut "$SMPROGRAMS\Korvel.lnk" "$INSTDIR\korvel.exe" "" "$INSTDIR\korvel.exe" 0
-    ; The export runs in a console window that stays until a key is
-    ; pressed, so that the player reads where the letters went and how many.
-    CreateShortcut "$SMPROGRAMS\Export letters to a mailbox.lnk" "$SYSDIR\cmd.exe" \
-        '/c ""$INSTDIR\korvel-cli.exe" export --mbox "$DOCUMENTS\Korvel letters.mbox" --force & pause"' \
+    ; The archive runs in a console window that stays until a key is
+    ; pressed, so that the player reads korvel-cli's notice: how many letters
+    ; were added and how many were there already, or why none were.
+    Delete "$SMPROGRAMS\Export letters to a mailbox.lnk"
+    CreateShortcut "$SMPROGRAMS\Archive letters to a mailbox.lnk" "$SYSDIR\cmd.exe" \
+        '/c ""$INSTDIR\korvel-cli.exe" archive --mbox "$DOCUMENTS\Korvel letters.mbox" & pause"' \
         "$INSTDIR\korvel.exe" 0
 
     WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayName" "Korvel"
@@ -111,6 +114,8 @@ FunctionEnd
 Section "Uninstall"
     Call un.WaitUntilKorvelEnds
     Delete "$SMPROGRAMS\Korvel.lnk"
+    Delete "$SMPROGRAMS\Archive letters to a mailbox.lnk"
+    ; The entry's name before it archived.
     Delete "$SMPROGRAMS\Export letters to a mailbox.lnk"
     !include "${FILE_LIST}"
     Delete "$INSTDIR\uninstall.exe"

@@ -350,6 +350,7 @@ std::vector<std::unique_ptr<Command>> AllCommands() {
     commands.push_back(MakePrintCommand());
     commands.push_back(MakeDeleteCommand());
     commands.push_back(MakeExportCommand());
+    commands.push_back(MakeArchiveCommand());
     return commands;
 }
 

@@ -205,5 +205,6 @@ std::unique_ptr<Command> MakeSearchCommand();
 std::unique_ptr<Command> MakePrintCommand();
 std::unique_ptr<Command> MakeDeleteCommand();
 std::unique_ptr<Command> MakeExportCommand();
+std::unique_ptr<Command> MakeArchiveCommand();
 
 }  // namespace korvel

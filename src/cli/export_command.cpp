@@ -1,4 +1,4 @@
-#include <QDir>
+#include <QSet>
 
 #include <memory>
 #include <optional>
@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/command.h"
+#include "cli/letter_writing.h"
 #include "cli/letters.h"
 #include "cli/mail_format.h"
 #include "cli/texts.h"
@@ -18,49 +19,35 @@ namespace korvel {
 
 namespace {
 
-// Letters read and written at once: enough to keep every reader busy, few
-// enough that their text is small beside the program.
-constexpr std::size_t kBatch = 256;
-
-// One letter ready to be written: its file name there and its content, or
-// why it could not be read.
-struct Written {
-    std::string source;  // the letter's file
-    std::string name;
-    QByteArray content;
-    std::optional<std::string> unreadable;
-};
-
-// Where the letters go. Take gets them in order.
+// Where the letters go: Make makes each letter into what the target takes
+// (several at once), Take gets them in order.
 class Target {
 public:
     virtual ~Target() = default;
-    virtual Written Make(const LetterFile& letter) const = 0;
-    // Throws IoError when nothing can be written any more.
-    virtual void Take(CommandContext& context, Written& letter) = 0;
-    virtual void Finish() = 0;
+    virtual MadeLetter Make(const LetterFile& letter) const = 0;
+    // Throws CommandFailure when nothing can be written any more: the
+    // first failure to write ends the export.
+    virtual void Take(MadeLetter& letter) = 0;
+    // Puts what was written in place; `whole` says whether every letter
+    // named was found and written. Throws CommandFailure.
+    virtual void Finish(bool whole) = 0;
     virtual QString Where() const = 0;
     // How many letters are in place.
     virtual qsizetype Exported() const = 0;
 };
 
-// A folder the user named, made when missing (only for the user), and held
-// open. Throws CommandFailure.
-DirectoryHandle MakeFolder(const std::string& path) {
-    const QString text = PathFromBytes(path);
-    DirectoryHandle folder = DirectoryHandle::Open(path);
-    if (!folder.IsOpen()) {
-        QDir().mkdir(text, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        folder = DirectoryHandle::Open(path);
-    }
-    if (!folder.IsOpen()) throw CommandFailure(CannotMakeFolder(text));
-    return folder;
+// Tells a write failure of `path`: the export ends.
+[[noreturn]] void WriteFailed(const std::string& path, const IoError& error) {
+    if (error.Code() == io_code::FileExists)
+        throw CommandFailure(ExportTargetExists(PathFromBytes(path)));
+    throw CommandFailure(CannotWrite(PathFromBytes(path), QString::fromStdString(error.what())));
 }
 
-// One mbox file, written through the safe save: complete or not at all.
+// One mbox file, written through the safe save: complete or not at all, and
+// with --force put over the old one only when every letter named was written.
 class MboxTarget final : public Target {
 public:
-    MboxTarget(const std::string& path, bool force) : path_(path) {
+    MboxTarget(const std::string& path, bool force) : path_(path), force_(force) {
         const PathParts parts = SplitPath(path);
         folder_ = DirectoryHandle::Open(parts.folder);
         if (!folder_.IsOpen())
@@ -72,23 +59,25 @@ public:
         try {
             file_ = std::make_unique<FileReplacement>(folder_, parts.name, options);
         } catch (const IoError& error) {
-            if (error.Code() == io_code::FileExists)
-                throw CommandFailure(ExportTargetExists(PathFromBytes(path)));
-            throw CommandFailure(
-                CannotWrite(PathFromBytes(path), QString::fromStdString(error.what())));
+            WriteFailed(path, error);
         }
     }
-    Written Make(const LetterFile& letter) const override {
+    MadeLetter Make(const LetterFile& letter) const override {
         return {letter.name, {}, MboxEntry(FormatMessage(letter)), std::nullopt};
     }
-    void Take(CommandContext&, Written& letter) override {
+    void Take(MadeLetter& letter) override {
         Guard([&] {
             file_->Append(std::string_view(letter.content.constData(),
                                            static_cast<std::size_t>(letter.content.size())));
         });
         ++appended_;
     }
-    void Finish() override {
+    void Finish(bool whole) override {
+        if (appended_ == 0 || (force_ && !whole)) {
+            file_.reset();  // the old file, if any, stays as it was
+            throw CommandFailure(appended_ == 0 ? ExportNothingWritten(Where())
+                                                : ForceKeptOld(Where()));
+        }
         Guard([&] { file_->Commit(); });
     }
     QString Where() const override { return PathFromBytes(path_); }
@@ -101,83 +90,99 @@ private:
             step();
         } catch (const IoError& error) {
             file_.reset();  // nothing of the mbox stays
-            throw CommandFailure(
-                CannotWrite(PathFromBytes(path_), QString::fromStdString(error.what())));
+            WriteFailed(path_, error);
         }
     }
     std::string path_;
+    bool force_;
     DirectoryHandle folder_;
     std::unique_ptr<FileReplacement> file_;
     qsizetype appended_ = 0;
 };
 
-// A file per letter in a folder: each written beside its place (or in a
-// staging folder) and renamed into place once complete, replacing the file
-// an earlier export wrote. The files are not flushed to disk: waiting for
-// the disk, per letter or for the whole folder at the end, would make an
-// export of many letters take several times as long as writing them, and the
-// system writes them out as it writes any file copied.
-class FilesTarget : public Target {
+// A Maildir: each message written in tmp/ and renamed into place once
+// complete. A message exported before, found by its unique name in cur/ or
+// new/ whatever flags it has, is replaced in place under its own name. The
+// files are not flushed to disk: waiting for the disk, per letter or for the
+// whole folder at the end, would make an export of many letters take several
+// times as long as writing them, and the system writes them out as it writes
+// any file copied.
+class MaildirTarget final : public Target {
 public:
-    FilesTarget(std::string path, DirectoryHandle folder, DirectoryHandle staging)
-        : path_(std::move(path)), folder_(std::move(folder)), staging_(std::move(staging)) {}
-
-    void Take(CommandContext& context, Written& letter) override {
-        FileReplacement::Options options;
-        options.staging = staging_.IsOpen() ? &staging_ : nullptr;
-        options.flush = false;
-        try {
-            FileReplacement file(folder_, letter.name, options);
-            file.Append(std::string_view(letter.content.constData(),
-                                         static_cast<std::size_t>(letter.content.size())));
-            file.Commit();
-            ++committed_;
-        } catch (const IoError& error) {
-            context.FailLetter(letter.source, QString::fromStdString(error.what()));
-        }
-    }
-    void Finish() override {}
-    QString Where() const override { return PathFromBytes(path_); }
-    qsizetype Exported() const override { return committed_; }
-
-private:
-    std::string path_;
-    DirectoryHandle folder_;
-    DirectoryHandle staging_;
-    qsizetype committed_ = 0;
-};
-
-class MaildirTarget final : public FilesTarget {
-public:
-    // `path` is made first (MakeFolder), then its cur/, tmp/ and new/.
     MaildirTarget(const std::string& path, char separator)
-        : FilesTarget(path, Sub(path, "cur"), Sub(path, "tmp")), separator_(separator) {
-        Sub(path, "new");
-    }
-    Written Make(const LetterFile& letter) const override {
+        : path_(path), maildir_(path), separator_(separator) {}
+    MadeLetter Make(const LetterFile& letter) const override {
         const MailMessage message = FormatMessage(letter);
         return {letter.name, MaildirFileName(message, separator_), message.text, std::nullopt};
     }
+    void Take(MadeLetter& letter) override {
+        try {
+            maildir_.Put(letter.name, letter.content, Maildir::Existing::Replace);
+        } catch (const IoError& error) {
+            WriteFailed(path_, error);
+        }
+        ++written_;
+    }
+    void Finish(bool) override {}
+    QString Where() const override { return PathFromBytes(path_); }
+    qsizetype Exported() const override { return written_; }
 
 private:
-    static DirectoryHandle Sub(const std::string& path, const char* name) {
-        MakeFolder(path);
-        return MakeFolder(JoinPath(path, name));
-    }
+    std::string path_;
+    Maildir maildir_;
     char separator_;
+    qsizetype written_ = 0;
 };
 
-class TextTarget final : public FilesTarget {
+// A text file per letter in a folder, each made exclusively (never through
+// a link put there) and renamed into place once complete; a file there is
+// replaced only with --force. Letters whose names differ in letter case
+// alone get files of their own.
+class TextTarget final : public Target {
 public:
-    TextTarget(const std::string& path, DirectoryHandle folder)
-        : FilesTarget(path, std::move(folder), DirectoryHandle()) {}
-    Written Make(const LetterFile& letter) const override {
+    TextTarget(const std::string& path, bool force)
+        : path_(path), folder_(MakeFolder(path)), force_(force) {}
+    MadeLetter Make(const LetterFile& letter) const override {
         QByteArray text = MessagePaneText(letter.bytes).toUtf8();
         if (!text.isEmpty() && !text.endsWith('\n')) text += '\n';
-        // "0010.msg" becomes "0010.txt".
-        return {letter.name, letter.name.substr(0, letter.name.size() - 4) + ".txt", text,
-                std::nullopt};
+        return {letter.name, {}, text, std::nullopt};
     }
+    void Take(MadeLetter& letter) override {
+        const std::string name = FreeName(letter.source);
+        FileReplacement::Options options;
+        options.flush = false;
+        options.throughLinks = false;
+        options.existing = force_ ? ExistingFile::Replace : ExistingFile::Refuse;
+        try {
+            FileReplacement file(folder_, name, options);
+            file.Append(std::string_view(letter.content.constData(),
+                                         static_cast<std::size_t>(letter.content.size())));
+            file.Commit();
+        } catch (const IoError& error) {
+            WriteFailed(JoinPath(path_, name), error);
+        }
+        ++written_;
+    }
+    void Finish(bool) override {}
+    QString Where() const override { return PathFromBytes(path_); }
+    qsizetype Exported() const override { return written_; }
+
+private:
+    // The text file of the letter `source`: "0010.msg" becomes "0010.txt";
+    // where a letter before took that name (in any letter case, as some
+    // file systems tell none), the letter's whole name: "0010.MSG.txt".
+    std::string FreeName(const std::string& source) {
+        std::string name = source.substr(0, source.size() - 4) + ".txt";
+        for (int n = 2; taken_.contains(PathFromBytes(name).toCaseFolded()); ++n)
+            name = n == 2 ? source + ".txt" : source + "-" + std::to_string(n) + ".txt";
+        taken_.insert(PathFromBytes(name).toCaseFolded());
+        return name;
+    }
+    std::string path_;
+    DirectoryHandle folder_;
+    bool force_;
+    QSet<QString> taken_;
+    qsizetype written_ = 0;
 };
 
 class ExportCommand final : public Command {
@@ -197,14 +202,15 @@ public:
                           QStringLiteral("FILE")});
         parser.addOption({QStringLiteral("maildir"),
                           QStringLiteral("A Maildir, made when missing; letters exported again "
-                                         "replace their files."),
+                                         "replace their messages, keeping their flags."),
                           QStringLiteral("DIR")});
         parser.addOption(
             {QStringLiteral("text"),
              QStringLiteral("A folder of UTF-8 text files, one per letter (0010.txt)."),
              QStringLiteral("DIR")});
-        parser.addOption(
-            {QStringLiteral("force"), QStringLiteral("Replace an mbox file that is there.")});
+        parser.addOption({QStringLiteral("force"),
+                          QStringLiteral("Replace the mbox file or text files that are there, "
+                                         "once every letter named was written.")});
         parser.addPositionalArgument(
             QStringLiteral("letters"),
             QStringLiteral("Letters, by number or file name; all if none."),
@@ -219,51 +225,28 @@ public:
         const QString kind = targets.first().section(u'=', 0, 0);
         const QString value = targets.first().section(u'=', 1);
         if (value.isEmpty()) throw UsageError(ExportTargets());
+        const bool force = parser.isSet(QStringLiteral("force"));
 
         const MailFolder folder = context.OpenMailDirectory();
-        std::vector<std::string> names;
-        if (parser.positionalArguments().isEmpty()) {
-            const MessageRows rows = ListLetters(context, folder);
-            names.reserve(rows.Size());
-            for (std::size_t i = 0; i < rows.Size(); ++i) names.emplace_back(rows.Row(i).FileName);
-        } else {
-            names = NamedLetters(context, folder, parser.positionalArguments());
-        }
-
+        const std::vector<std::string> names =
+            LettersToWrite(context, folder, parser.positionalArguments());
         const std::string path = context.UserPath(value);
+        // A name that named no letter: --force replaces nothing.
+        if (force && context.Status() != kExitOk)
+            throw CommandFailure(ForceKeptOld(PathFromBytes(path)));
+
         std::unique_ptr<Target> target;
         if (kind == u"mbox") {
-            target = std::make_unique<MboxTarget>(path, parser.isSet(QStringLiteral("force")));
+            target = std::make_unique<MboxTarget>(path, force);
         } else if (kind == u"maildir") {
             target = std::make_unique<MaildirTarget>(path, context.SetUp().maildirInfoSeparator);
         } else {
-            target = std::make_unique<TextTarget>(path, MakeFolder(path));
+            target = std::make_unique<TextTarget>(path, force);
         }
-
-        std::vector<Written> batch;
-        for (std::size_t start = 0; start < names.size(); start += kBatch) {
-            const std::size_t count = std::min(kBatch, names.size() - start);
-            batch.assign(count, Written{});
-            ForEachInParallel(count, [&](std::size_t i, unsigned) {
-                const std::string& name = names[start + i];
-                try {
-                    batch[i] = target->Make(ReadLetter(folder.directory, name));
-                } catch (const LetterUnreadable& error) {
-                    batch[i] = {name, {}, {}, error.what()};
-                } catch (...) {
-                    batch[i] = {name, {}, {}, "out of memory"};
-                }
-            });
-            for (Written& letter : batch) {
-                if (letter.unreadable) {
-                    context.FailLetter(letter.source, QString::fromStdString(*letter.unreadable));
-                } else {
-                    target->Take(context, letter);
-                }
-                letter = Written{};
-            }
-        }
-        target->Finish();
+        MakeAndTake(
+            context, folder, names, [&](const LetterFile& letter) { return target->Make(letter); },
+            [&](MadeLetter& letter) { target->Take(letter); });
+        target->Finish(context.Status() == kExitOk);
         context.Out().Write(ExportDone(target->Exported(), target->Where()));
         return kExitOk;
     }

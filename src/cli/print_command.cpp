@@ -1,6 +1,8 @@
 #include "cli/command.h"
 #include "cli/letter_printer.h"
 #include "cli/texts.h"
+#include "mailstore/mailbox_file.h"
+#include "qtglue/text_codec.h"
 
 namespace korvel {
 
@@ -9,6 +11,7 @@ namespace {
 QString PrinterOption() { return QStringLiteral("printer"); }
 QString PdfOption() { return QStringLiteral("pdf"); }
 QString CopiesOption() { return QStringLiteral("copies"); }
+QString ForceOption() { return QStringLiteral("force"); }
 
 // As many copies as the window's print dialog offers.
 constexpr int kMostCopies = 999;
@@ -19,7 +22,8 @@ class PrintCommand final : public Command {
 public:
     QString Name() const override { return QStringLiteral("print"); }
     QString Synopsis() const override {
-        return QStringLiteral("[--printer NAME | --pdf FILE] [--copies N] NUMBER|FILE ...");
+        return QStringLiteral(
+            "[--printer NAME | --pdf FILE [--force]] [--copies N] NUMBER|FILE ...");
     }
     QString Summary() const override {
         return QStringLiteral(
@@ -31,6 +35,7 @@ public:
                           QStringLiteral("NAME")});
         parser.addOption({PdfOption(), QStringLiteral("Write one PDF file instead of printing."),
                           QStringLiteral("FILE")});
+        parser.addOption({ForceOption(), QStringLiteral("Replace the PDF file if there is one.")});
         parser.addOption({CopiesOption(), QStringLiteral("Copies of each letter (default 1)."),
                           QStringLiteral("N"), QStringLiteral("1")});
         parser.addPositionalArgument(QStringLiteral("letters"),
@@ -49,7 +54,15 @@ public:
         if (!number || job.copies < 1 || job.copies > kMostCopies)
             throw UsageError(BadCopies(parser.value(CopiesOption()), kMostCopies));
         if (parser.isSet(PrinterOption())) job.printer = parser.value(PrinterOption());
-        if (parser.isSet(PdfOption())) job.pdfFile = parser.value(PdfOption());
+        if (parser.isSet(PdfOption())) {
+            job.pdfFile = parser.value(PdfOption());
+            // A file that is there is replaced only when asked to.
+            const std::string path = context.UserPath(*job.pdfFile);
+            const PathParts parts = SplitPath(path);
+            if (!parser.isSet(ForceOption()) &&
+                EntryExists(DirectoryHandle::Open(parts.folder), parts.name))
+                throw CommandFailure(ExportTargetExists(PathFromBytes(path)));
+        }
 
         const LetterPrinter* printer = context.SetUp().letterPrinter;
         if (printer == nullptr) throw CommandFailure(CannotPrint(context.SetUp().noPrinterReason));

@@ -58,6 +58,13 @@ std::string ModuleFileName(const std::string& name);
 // application's own.
 QStringList ProgramArguments(const std::vector<std::string>& bytes);
 
+// Makes the signals that stop the program from a terminal or a session
+// (Ctrl-C, SIGTERM, SIGHUP; on Windows the console's Ctrl+C, Ctrl+Break and
+// close events) undo the writes under way first (UndoInterruptedWrites,
+// interrupt_undo.h); the program then ends as the signal would have ended
+// it.
+void UndoWritesOnInterrupt();
+
 // True when standard input is a terminal that a person types into.
 bool StandardInputIsTerminal();
 

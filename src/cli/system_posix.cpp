@@ -1,6 +1,7 @@
 #include "cli/system.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,6 +15,7 @@
 
 #include "cli/command.h"
 #include "mailstore/file_system.h"
+#include "mailstore/interrupt_undo.h"
 
 namespace korvel {
 
@@ -49,6 +51,30 @@ QStringList ProgramArguments(const std::vector<std::string>& bytes) {
     QStringList arguments;
     for (const std::string& argument : bytes) arguments << ArgumentText(argument);
     return arguments;
+}
+
+namespace {
+
+extern "C" void UndoAndStop(int signal) {
+    UndoInterruptedWrites();
+    // The handler was reset to the default and the signal is not blocked
+    // in here: it ends the program as it would have without the handler.
+    ::raise(signal);
+}
+
+}  // namespace
+
+void UndoWritesOnInterrupt() {
+    struct sigaction action {};
+    action.sa_handler = &UndoAndStop;
+    action.sa_flags = static_cast<int>(SA_RESETHAND | SA_NODEFER);
+    sigemptyset(&action.sa_mask);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        struct sigaction before {};
+        // A signal the program was started to ignore stays ignored.
+        if (::sigaction(signal, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) continue;
+        ::sigaction(signal, &action, nullptr);
+    }
 }
 
 bool StandardInputIsTerminal() { return ::isatty(STDIN_FILENO) == 1; }

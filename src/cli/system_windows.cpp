@@ -14,6 +14,7 @@
 #include <cstdlib>
 
 #include "mailstore/file_system.h"
+#include "mailstore/interrupt_undo.h"
 #include "mailstore/wide_text_windows.h"
 
 namespace korvel {
@@ -111,6 +112,17 @@ std::string ModuleFileName(const std::string& name) { return name + ".dll"; }
 QStringList ProgramArguments(const std::vector<std::string>&) {
     return QCoreApplication::arguments();
 }
+
+namespace {
+
+BOOL WINAPI UndoAndStop(DWORD) {
+    UndoInterruptedWrites();
+    return FALSE;  // the next handler, the system's own, ends the program
+}
+
+}  // namespace
+
+void UndoWritesOnInterrupt() { ::SetConsoleCtrlHandler(&UndoAndStop, TRUE); }
 
 bool StandardInputIsTerminal() { return ::_isatty(::_fileno(stdin)) != 0; }
 

@@ -12,7 +12,7 @@ QString ProgramHelp(const QString& commandLines) {
     return ProgramUsage() +
            QStringLiteral(
                "\nReads the Meridian letters (NNNN.msg) of a mail directory, as Korvel's\n"
-               "window does: lists, shows, searches, deletes and exports them.\n\n"
+               "window does: lists, shows, searches, deletes, exports and archives them.\n\n"
                "Commands:\n") +
            commandLines +
            QStringLiteral(
@@ -188,6 +188,54 @@ QString WriteError(const QString& reason) { return QStringLiteral("write error: 
 QString FolderUnwritable(const QString& systemReason) {
     if (systemReason.isEmpty()) return QStringLiteral("the folder cannot be written");
     return QStringLiteral("the folder cannot be written: %1").arg(systemReason);
+}
+
+}  // namespace korvel
+
+namespace korvel {
+
+// --- archive, and what keeps export and print from losing a file ----------------
+
+QString ArchiveTargets() { return QStringLiteral("give one of --mbox FILE, --maildir DIR"); }
+
+QString ArchiveDone(qsizetype added, qsizetype there, const QString& where) {
+    return added == 1
+               ? QStringLiteral("1 letter added to %1 (%2 already there)\n").arg(where).arg(there)
+               : QStringLiteral("%1 letters added to %2 (%3 already there)\n")
+                     .arg(added)
+                     .arg(where)
+                     .arg(there);
+}
+
+QString NothingToArchive(const QString& directory) {
+    return QStringLiteral("No letters found in %1; the archive is unchanged").arg(directory);
+}
+
+QString ArchiveUnchanged(const QString& reason) {
+    return QStringLiteral("%1; the archive is unchanged").arg(reason);
+}
+
+QString ArchiveLocked(const QString& path) {
+    return QStringLiteral(
+               "%1 is locked by another program (a mail program delivering to it?); the "
+               "archive is unchanged, try again once it is done")
+        .arg(path);
+}
+
+QString ArchiveTornByOthers(const QString& path) {
+    return QStringLiteral(
+               "%1 ends with a message cut short by an interrupted run, followed by mail "
+               "another program added; it is left as it is")
+        .arg(path);
+}
+
+QString ExportNothingWritten(const QString& path) {
+    return QStringLiteral("%1: no letter to export; nothing written").arg(path);
+}
+
+QString ForceKeptOld(const QString& path) {
+    return QStringLiteral("%1: left as it was, as not every letter named could be exported")
+        .arg(path);
 }
 
 }  // namespace korvel

@@ -71,3 +71,17 @@ QString UnexpectedFailure(const QString& what);
 QString WriteError(const QString& reason);
 
 }  // namespace korvel
+
+namespace korvel {
+
+// archive, and what keeps export and print from losing a file.
+QString ArchiveTargets();
+QString ArchiveDone(qsizetype added, qsizetype there, const QString& where);
+QString NothingToArchive(const QString& directory);
+QString ArchiveUnchanged(const QString& reason);
+QString ArchiveLocked(const QString& path);
+QString ArchiveTornByOthers(const QString& path);
+QString ExportNothingWritten(const QString& path);
+QString ForceKeptOld(const QString& path);
+
+}  // namespace korvel

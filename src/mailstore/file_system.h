@@ -237,7 +237,8 @@ enum class ExistingFile { Replace, Refuse };
 // keeps the old file's mode, the content goes into a fresh temporary file,
 // which Commit flushes to disk and renames over the old file. Until then the
 // old file stays as it was; a replacement destroyed before its Commit, and
-// one whose Commit fails, leaves no temporary file behind. There is no
+// one whose Commit fails, leaves no temporary file behind, and so does a
+// signal that stops the program meanwhile (interrupt_undo.h). There is no
 // in-place rewrite: a directory the user may not write is refused. Every
 // function throws IoError.
 class FileReplacement {
@@ -254,6 +255,12 @@ public:
         // Whether Close flushes the file to disk, and Commit the rename. A
         // writer of many files may leave that to the system, as a copy does.
         bool flush = true;
+        // Whether a symbolic link of the name is written through (its final
+        // target gets the content), or taken as an entry of its own: a
+        // file already there, which Refuse refuses and Replace replaces
+        // (the link goes, what it leads to stays as it was). In a folder of
+        // many files, nothing is written through a link put there.
+        bool throughLinks = true;
     };
 
     // Starts the file `name` (a bare name) of `directory`; both directories

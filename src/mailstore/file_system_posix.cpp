@@ -18,6 +18,7 @@
 #include "errors.h"
 #include "errors_posix.h"
 #include "file_name_text.h"
+#include "interrupt_undo.h"
 #include "whole_file_read.h"
 
 namespace korvel {
@@ -199,21 +200,27 @@ int KeepOwnerAndMode(int fd, const struct stat& old) {
 
 // Creates a fresh file `temp` beside the entry `base` of `dirFd` for its new
 // content. A name that is taken (by another writer, or left by one that
-// died) is passed over for the next. Returns the descriptor, or -1 with
-// `err` set.
+// died) is passed over for the next. With `undo`, the file is recorded to be
+// removed by a signal before it is made, so that no signal finds it there
+// unrecorded (a name of this process's number that is taken was left by a
+// process of the same number that is gone). Returns the descriptor, or -1
+// with `err` set.
 FileDescriptor CreateTemporaryBeside(int dirFd, const std::string& base, std::string& temp,
-                                     int& err) {
+                                     int& err, InterruptUndo* undo = nullptr) {
     for (int attempt = 0; attempt < 100; ++attempt) {
         temp = "." + base + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
-        FileDescriptor fd(
-            ::openat(dirFd, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+        if (undo != nullptr) *undo = InterruptUndo::RemoveEntry(dirFd, temp);
+        FileDescriptor fd(::openat(dirFd, temp.c_str(),
+                                   O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
         if (fd.Get() >= 0) return fd;
         if (errno != EEXIST) {
             err = errno;
+            if (undo != nullptr) undo->Forget();
             return FileDescriptor();
         }
     }
     err = EEXIST;
+    if (undo != nullptr) undo->Forget();
     return FileDescriptor();
 }
 
@@ -421,6 +428,7 @@ struct OldFile {
     WritePlace target;
     FileDescriptor file;  // none when there is no file yet
     struct stat info {};
+    bool link = false;  // the entry is a symbolic link, taken as it is
 };
 
 OldFile FindOldFile(const DirectoryHandle& directory, const std::string& name, NameLookup lookup) {
@@ -437,6 +445,26 @@ OldFile FindOldFile(const DirectoryHandle& directory, const std::string& name, N
     } else if (errno != ENOENT) {
         ThrowIoErrorFromErrno(errno);
     }
+    return old;
+}
+
+// The entry `name` of `directory` itself, a symbolic link not followed: a
+// link is a file that is there (`link`), a regular file is opened as
+// FindOldFile opens it, anything else is refused. Throws IoError.
+OldFile FindEntryItself(const DirectoryHandle& directory, const std::string& name) {
+    const int dirFd = EntryDirectory(directory, name);
+    OldFile old{WritePlace{FileDescriptor(), dirFd, name}, FileDescriptor(), {}};
+    if (::fstatat(dirFd, name.c_str(), &old.info, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno != ENOENT) ThrowIoErrorFromErrno(errno);
+        return old;
+    }
+    if (S_ISLNK(old.info.st_mode)) {
+        old.link = true;
+        return old;
+    }
+    if (!S_ISREG(old.info.st_mode)) throw IoError(io_code::AccessDenied);
+    old.file.Reset(::openat(dirFd, name.c_str(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
+    if (old.file.Get() < 0) ThrowIoErrorFromErrno(errno);
     return old;
 }
 
@@ -510,13 +538,15 @@ struct FileReplacement::State {
     std::string pending;  // appended, not yet written
     bool flush = true;
     bool replace = true;
+    InterruptUndo undo;  // removes the temporary file on a signal
 };
 
 FileReplacement::FileReplacement(const DirectoryHandle& directory, const std::string& name,
                                  const Options& options)
     : state_(std::make_unique<State>()) {
-    OldFile old = FindOldFile(directory, name, options.lookup);
-    const bool hadOld = old.file.Get() >= 0;
+    OldFile old = options.throughLinks ? FindOldFile(directory, name, options.lookup)
+                                       : FindEntryItself(directory, name);
+    const bool hadOld = old.file.Get() >= 0 || old.link;
     if (hadOld && options.existing == ExistingFile::Refuse) throw IoError(io_code::FileExists);
     old.file.Reset();
     state_->target = std::move(old.target);
@@ -526,12 +556,13 @@ FileReplacement::FileReplacement(const DirectoryHandle& directory, const std::st
         options.staging != nullptr ? Fd(options.staging->NativeHandle()) : state_->target.directory;
     if (state_->tempDir < 0) throw IoError(io_code::FileNotFound);
     int err = 0;
-    state_->file = CreateTemporaryBeside(state_->tempDir, state_->target.name, state_->temp, err);
+    state_->file = CreateTemporaryBeside(state_->tempDir, state_->target.name, state_->temp, err,
+                                         &state_->undo);
     if (state_->file.Get() < 0) {
         state_->temp.clear();
         ThrowIoErrorFromErrno(err);
     }
-    if (hadOld) err = KeepOwnerAndMode(state_->file.Get(), old.info);
+    if (hadOld && !old.link) err = KeepOwnerAndMode(state_->file.Get(), old.info);
     if (err != 0) {
         Abandon();
         ThrowIoErrorFromErrno(err);
@@ -553,6 +584,7 @@ void FileReplacement::Abandon() noexcept {
     state_->file.Reset();
     ::unlinkat(state_->tempDir, state_->temp.c_str(), 0);
     state_->temp.clear();
+    state_->undo.Forget();
 }
 
 void FileReplacement::Append(std::string_view bytes) {
@@ -584,6 +616,7 @@ void FileReplacement::Commit() {
     const int err = CommitTemporary(state_->tempDir, state_->temp, state_->target, state_->replace,
                                     state_->flush);
     state_->temp.clear();
+    state_->undo.Forget();
     if (err != 0) ThrowIoErrorFromErrno(err);
 }
 

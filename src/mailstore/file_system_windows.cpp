@@ -18,6 +18,7 @@
 
 #include "errors.h"
 #include "errors_windows.h"
+#include "interrupt_undo.h"
 #include "whole_file_read.h"
 #include "wide_text_windows.h"
 
@@ -764,6 +765,7 @@ struct FileReplacement::State {
     bool replace = true;
     bool flush = true;
     bool closed = false;  // nothing more may be appended
+    InterruptUndo undo;   // removes the temporary file on the console's events
 };
 
 FileReplacement::FileReplacement(const DirectoryHandle& directory, const std::string& name,
@@ -798,6 +800,7 @@ FileReplacement::FileReplacement(const DirectoryHandle& directory, const std::st
         }
     }
     state_->file = std::move(temp);
+    state_->undo = InterruptUndo::RemoveFile(reinterpret_cast<std::intptr_t>(state_->file.Get()));
 }
 
 FileReplacement::~FileReplacement() { Abandon(); }
@@ -812,6 +815,7 @@ FileReplacement& FileReplacement::operator=(FileReplacement&& other) noexcept {
 
 void FileReplacement::Abandon() noexcept {
     if (!state_ || !state_->file.IsOpen()) return;
+    state_->undo.Forget();
     Discard(state_->file.Get());
     state_->file.Reset();
 }
@@ -848,6 +852,7 @@ void FileReplacement::Commit() {
         Abandon();
         ThrowIoErrorFromWindowsError(error);
     }
+    state_->undo.Forget();
     state_->file.Reset();
 }
 

@@ -16,6 +16,7 @@
 
 #include "cli_run.h"
 #include "letters_fixture.h"
+#include "mail_read_back.h"
 #include "tst_cli_export.h"
 
 using namespace korvel;
@@ -39,18 +40,6 @@ Letters ExportedLetters() {
 }  // namespace korvel::test
 
 namespace {
-
-// What Python's parser read from a mailbox; skips the test where Python is
-// missing (under Wine).
-QJsonArray ReadBack(const QString& kind, const std::string& path) {
-    const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
-    if (python.isEmpty()) return {};
-    QProcess process;
-    process.start(python, {QStringLiteral(KORVEL_READ_MAIL), kind, PathAsText(path)});
-    if (!process.waitForFinished(60000) || process.exitCode() != 0)
-        qWarning() << process.readAllStandardError();
-    return QJsonDocument::fromJson(process.readAllStandardOutput()).array();
-}
 
 void SetModified(const std::string& path, std::int64_t seconds) {
     QFile file(PathAsText(path));
@@ -152,14 +141,28 @@ void TestCliExport::mailReadBack() {
 // again replaces the files, and they are in cur/, seen.
 void TestCliExport::maildirListedByAMailTool() {
     const std::string maildir = out_->PathOf("Mail");
+    const std::string cur = JoinPath(maildir, "cur");
     QCOMPARE(Export({"--maildir", QString::fromStdString(maildir)}).status, 0);
+    const QString separator = QChar::fromLatin1(MaildirInfoSeparator());
+    const QString seen = separator + "2,S";
+    const QStringList first = EntryNames(cur);
+    QCOMPARE(first.size(), 5);
+    for (const QString& name : first) QVERIFY2(name.endsWith(seen), qPrintable(name));
+    // A mail program flags one (":2,S" becomes ":2,FS") and moves another
+    // back into new/: exported again, each is replaced where it is, under
+    // its name, rather than copied.
+    const QString flagged = first.at(0).chopped(seen.size()) + separator + "2,FS";
+    const QString unseen = first.at(1).chopped(seen.size());
+    std::filesystem::rename(FsPath(JoinPath(cur, first.at(0).toStdString())),
+                            FsPath(JoinPath(cur, flagged.toStdString())));
+    std::filesystem::rename(FsPath(JoinPath(cur, first.at(1).toStdString())),
+                            FsPath(JoinPath(JoinPath(maildir, "new"), unseen.toStdString())));
+    WriteBytes(JoinPath(cur, flagged.toStdString()), "changed by the test");
     QCOMPARE(Export({"--maildir", QString::fromStdString(maildir)}).status, 0);
-    const QStringList cur = EntryNames(JoinPath(maildir, "cur"));
-    QCOMPARE(cur.size(), 5);
-    const QString seen = QString(QChar::fromLatin1(MaildirInfoSeparator())) + "2,S";
-    for (const QString& name : cur) QVERIFY2(name.endsWith(seen), qPrintable(name));
-    QCOMPARE(EntryNames(JoinPath(maildir, "new")), QStringList{});
+    QCOMPARE(EntryNames(cur), (QStringList{flagged} + first.mid(2)));
+    QCOMPARE(EntryNames(JoinPath(maildir, "new")), QStringList{unseen});
     QCOMPARE(EntryNames(JoinPath(maildir, "tmp")), QStringList{});
+    QVERIFY(ReadBytes(JoinPath(cur, flagged.toStdString())).starts_with("From: "));
 
     const QString mlist = QStandardPaths::findExecutable(QStringLiteral("mlist"));
     const QString mscan = QStandardPaths::findExecutable(QStringLiteral("mscan"));
@@ -185,51 +188,131 @@ void TestCliExport::maildirListedByAMailTool() {
                           "der block here||2027-01-15 09:00:00"}));
 }
 
+namespace {
+
+// What stands in the output folder `out` before an export: none of these
+// where a row puts nothing there.
+bool AnOldMbox(const std::string& out) {
+    WriteBytes(JoinPath(out, "old.mbox"), "old");
+    return true;
+}
+
+bool AFolderAndAnOldMbox(const std::string& out) {
+    MakeDirectory(JoinPath(out, "folder"));
+    return AnOldMbox(out);
+}
+
+void NothingMore(const std::string&) {}
+
+void OldMboxKept(const std::string& out) { QCOMPARE(ReadBytes(JoinPath(out, "old.mbox")), "old"); }
+
+void OldMboxReplaced(const std::string& out) {
+    QCOMPARE(FilesReadBack("mbox", JoinPath(out, "old.mbox")).size(), 5);
+}
+
+void TwoTextFiles(const std::string& out) {
+    const std::string text = JoinPath(out, "text");
+    QCOMPARE(EntryNames(text), (QStringList{"0001.txt", "0006.txt"}));
+    QCOMPARE(ReadBytes(JoinPath(text, "0006.txt")),
+             S(u"From: Séverine d'Aubrac\nTo: Ysolde Marrow\nSubject: Café au lait à la "
+               "taverne\nDate: Fri Dec 18, 2026 10:45\n"
+               "------------------------------------------------------------\n"
+               "From the harbour,\n>From me\nété\n"_qs.toUtf8()));
+}
+
+}  // namespace
+
 void TestCliExport::targets_data() {
+    QTest::addColumn<MakeEntry>("before");  // what stands in the output folder
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("err");
     QTest::addColumn<QStringList>("written");  // the output folder's entries afterwards
+    QTest::addColumn<Check>("check");
 
-    QTest::newRow("text files") << QStringList{"--text", "text", "6", "0001.msg"} << 0 << QString()
-                                << QStringList{"text"};
+    QTest::newRow("text files") << MakeEntry(MakeNothing)
+                                << QStringList{"--text", "text", "6", "0001.msg"} << 0 << QString()
+                                << QStringList{"text"} << Check(TwoTextFiles);
     QTest::newRow("an mbox that is there")
-        << QStringList{"--mbox", "old.mbox"} << 1 << "old.mbox: File exists (give --force"
-        << QStringList{"old.mbox"};
-    QTest::newRow("--force replaces it") << QStringList{"--mbox", "old.mbox", "--force"} << 0
-                                         << QString() << QStringList{"old.mbox"};
+        << MakeEntry(AnOldMbox) << QStringList{"--mbox", "old.mbox"} << 1
+        << "old.mbox: File exists (give --force" << QStringList{"old.mbox"} << Check(OldMboxKept);
+    QTest::newRow("--force replaces it")
+        << MakeEntry(AnOldMbox) << QStringList{"--mbox", "old.mbox", "--force"} << 0 << QString()
+        << QStringList{"old.mbox"} << Check(OldMboxReplaced);
     QTest::newRow("an mbox that is a folder")
-        << QStringList{"--mbox", "folder"} << 1 << "folder: File access denied"
-        << QStringList{"folder", "old.mbox"};
-    QTest::newRow("no target") << QStringList{} << 2 << "give one of --mbox FILE" << QStringList{};
-    QTest::newRow("two targets") << QStringList{"--mbox", "a", "--text", "b"} << 2
-                                 << "give one of --mbox FILE" << QStringList{};
+        << MakeEntry(AFolderAndAnOldMbox) << QStringList{"--mbox", "folder"} << 1
+        << "folder: File access denied" << QStringList{"folder", "old.mbox"} << Check(OldMboxKept);
+    QTest::newRow("no target") << MakeEntry(MakeNothing) << QStringList{} << 2
+                               << "give one of --mbox FILE" << QStringList{} << Check(NothingMore);
+    QTest::newRow("two targets") << MakeEntry(MakeNothing)
+                                 << QStringList{"--mbox", "a", "--text", "b"} << 2
+                                 << "give one of --mbox FILE" << QStringList{}
+                                 << Check(NothingMore);
 }
 
 void TestCliExport::targets() {
+    QFETCH(MakeEntry, before);
     QFETCH(QStringList, arguments);
     QFETCH(int, status);
     QFETCH(QString, err);
     QFETCH(QStringList, written);
-    if (arguments.contains("old.mbox")) WriteBytes(out_->PathOf("old.mbox"), "old");
-    if (arguments.contains("folder")) {
-        MakeDirectory(out_->PathOf("folder"));
-        WriteBytes(out_->PathOf("old.mbox"), "old");
-    }
+    QFETCH(Check, check);
+    QVERIFY(before(out_->Path()));
     const CliRun run = Export(arguments);
     QCOMPARE(run.status, status);
     QVERIFY2(run.err.contains(err.toUtf8()), run.err.constData());
     QCOMPARE(EntryNames(out_->Path()), written);
-    if (status != 0 && arguments.contains("old.mbox"))
-        QCOMPARE(ReadBytes(out_->PathOf("old.mbox")), "old");
-    if (status == 0 && arguments.contains("--text")) {
-        QCOMPARE(EntryNames(out_->PathOf("text")), (QStringList{"0001.txt", "0006.txt"}));
-        QCOMPARE(ReadBytes(JoinPath(out_->PathOf("text"), "0006.txt")),
-                 S(u"From: Séverine d'Aubrac\nTo: Ysolde Marrow\nSubject: Café au lait à la "
-                   "taverne\nDate: Fri Dec 18, 2026 10:45\n"
-                   "------------------------------------------------------------\n"
-                   "From the harbour,\n>From me\nété\n"_qs.toUtf8()));
-    }
+    check(out_->Path());
+}
+
+void TestCliExport::refusals_data() {
+    QTest::addColumn<MakeEntry>("before");  // what stands in the output folder
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("err");  // all of standard error, "@" for the output folder
+    QTest::addColumn<QString>("out");  // all of standard output
+    QTest::addColumn<Check>("check");
+
+    QTest::newRow("a text file that is there")
+        << MakeEntry([](const std::string& out) {
+               MakeDirectory(JoinPath(out, "text"));
+               WriteBytes(JoinPath(out, "text/0006.txt"), "old");
+               return true;
+           })
+        << QStringList{"--text", "text", "1", "6"} << 1
+        << "korvel-cli: @/text/0006.txt: File exists (give --force to replace it)\n"
+        << QString() << Check([](const std::string& out) {
+               QCOMPARE(EntryNames(JoinPath(out, "text")), (QStringList{"0001.txt", "0006.txt"}));
+               QCOMPARE(ReadBytes(JoinPath(out, "text/0006.txt")), "old");
+           });
+    QTest::newRow("--force with a name that names no letter")
+        << MakeEntry(AnOldMbox) << QStringList{"--mbox", "old.mbox", "--force", "1", "99"} << 1
+        << "korvel-cli: 99: no such letter\nkorvel-cli: @/old.mbox: left as it was, as not "
+           "every letter named could be exported\n"
+        << QString() << Check(OldMboxKept);
+    QTest::newRow("--force with no letter found")
+        << MakeEntry(AnOldMbox) << QStringList{"--mbox", "old.mbox", "--force", "98", "99"} << 1
+        << "korvel-cli: 98: no such letter\nkorvel-cli: 99: no such letter\nkorvel-cli: "
+           "@/old.mbox: left as it was, as not every letter named could be exported\n"
+        << QString() << Check(OldMboxKept);
+    AddSystemRefusals();
+}
+
+// What export will not do to a file that is there, and what it does
+// instead.
+void TestCliExport::refusals() {
+    QFETCH(MakeEntry, before);
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QString, err);
+    QFETCH(QString, out);
+    QFETCH(Check, check);
+    QVERIFY(before(out_->Path()));
+    const CliRun run = Export(arguments);
+    QCOMPARE(QString::fromUtf8(run.err), err.replace(u'@', PathAsText(out_->Path())));
+    QCOMPARE(QString::fromUtf8(run.out), out.replace(u'@', PathAsText(out_->Path())));
+    QCOMPARE(run.status, status);
+    check(out_->Path());
 }
 
 // An unreadable letter is told and left out; the others are exported.

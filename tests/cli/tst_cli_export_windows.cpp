@@ -4,5 +4,10 @@
 
 #include "tst_cli_export.h"
 
+// Windows tells no letter case apart in names, and tests make no symbolic
+// links there.
+void korvel::test::AddSystemRefusals() {}
+
 // Windows has no seam in front of its writes.
-void TestCliExport::aFullDiskLeavesNoMbox() { QSKIP("no write seam on Windows"); }
+void TestCliExport::aFullDiskEndsTheExport_data() {}
+void TestCliExport::aFullDiskEndsTheExport() { QSKIP("no write seam on Windows"); }

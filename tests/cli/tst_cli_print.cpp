@@ -102,16 +102,18 @@ void TestCliPrint::intoPdf() {
     QCOMPARE(PageMarkers(QString::fromStdString(mail.PathOf("letters.pdf"))), pages);
 }
 
-// A print that fails leaves a file of the same name as it was, and makes
-// none where there was none.
+// A print that fails, or is not told to replace a file, leaves a file of
+// the same name as it was, and makes none where there was none.
 void TestCliPrint::failedPdfKeepsTheOldFile_data() {
     QTest::addColumn<QString>("pdf");
-    QTest::addColumn<QStringList>("letters");
+    QTest::addColumn<QStringList>("letters");  // and options
     QTest::addColumn<QString>("err");
+    QTest::newRow("a file there, no --force")
+        << "old.pdf" << QStringList{"10"} << "old.pdf: File exists (give --force to replace it)";
     QTest::newRow("no letter could be read")
-        << "old.pdf" << QStringList{"0099"} << "korvel-cli: 0099: no such letter";
+        << "old.pdf" << QStringList{"--force", "0099"} << "korvel-cli: 0099: no such letter";
     QTest::newRow("a folder of that name")
-        << "folder" << QStringList{"10"} << "Cannot create the file";
+        << "folder" << QStringList{"--force", "10"} << "Cannot create the file";
     QTest::newRow("no such folder")
         << "missing/new.pdf" << QStringList{"10"} << "Cannot create the file";
 }

@@ -1,7 +1,7 @@
 // korvel-cli as a process of its own, as a terminal or a script starts it:
-// its help, its usage errors, a list and a print into a PDF file (through
-// the module it loads to print), on Linux and, under Wine, as
-// korvel-cli.exe.
+// its help, its usage errors, a list, a print into a PDF file (through the
+// module it loads to print) and an archive (with the locks of its system),
+// on Linux and, under Wine, as korvel-cli.exe.
 
 #include <QFile>
 #include <QProcess>
@@ -56,6 +56,8 @@ void TestCliProgram::exitStatus_data() {
         << "korvel-cli: option '--yes' takes no value\nusage: korvel-cli [--dir DIR] delete ";
     QTest::newRow("print into a PDF file") << QStringList{"print", "--pdf", "letter.pdf", "1"} << 0
                                            << "1 letter written to " << QString();
+    QTest::newRow("archive into an mbox") << QStringList{"archive", "--mbox", "letters.mbox"} << 0
+                                          << "1 letter added to " << QString();
     QTest::newRow("a missing letter")
         << QStringList{"show", "0002"} << 1 << QString() << "korvel-cli: 0002: no such letter\n";
 }
@@ -95,7 +97,8 @@ void TestCliProgram::printStartsQuietly_data() {
     QTest::newRow("a usage error")
         << QStringList{"print", "--bogus"} << 2
         << "korvel-cli: unknown option '--bogus'\nusage: korvel-cli [--dir DIR] print [--printer "
-           "NAME | --pdf FILE] [--copies N] NUMBER|FILE ...\nTry 'korvel-cli help print'.\n";
+           "NAME | --pdf FILE [--force]] [--copies N] NUMBER|FILE ...\nTry 'korvel-cli help "
+           "print'.\n";
     QTest::newRow("into a PDF file")
         << QStringList{"print", "--pdf", "letter.pdf", "1"} << 0 << QString();
 }

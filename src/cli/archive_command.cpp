@@ -1,0 +1,255 @@
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "cli/command.h"
+#include "cli/letter_writing.h"
+#include "cli/mail_format.h"
+#include "cli/texts.h"
+#include "mailstore/errors.h"
+#include "mailstore/mailbox_file.h"
+#include "mailstore/texts.h"
+#include "qtglue/text_codec.h"
+
+namespace korvel {
+
+namespace {
+
+// The Message-IDs an archive holds, kept small: an ID of the form "<", 32
+// hexadecimal digits in lower case and a rest that many IDs share (as this
+// program's all do) is kept as the digits' 16 bytes and the rest's number,
+// any other ID whole. Exact either way: two IDs are alike only when they are
+// the same text.
+class MessageIds {
+public:
+    // An ID the archive held when it was opened; Seal once they all are.
+    void AddHeld(std::string_view id) {
+        if (const std::optional<Key> key = Compact(id)) {
+            held_.push_back(*key);
+        } else {
+            others_.emplace(id);
+        }
+    }
+    void Seal() {
+        std::sort(held_.begin(), held_.end());
+        held_.erase(std::unique(held_.begin(), held_.end()), held_.end());
+        held_.shrink_to_fit();
+    }
+    // Whether `id` is there; safe to ask from several threads at once while
+    // nothing is added.
+    bool Contains(std::string_view id) const {
+        if (const std::optional<Key> key = Find(id))
+            return std::binary_search(held_.begin(), held_.end(), *key) || added_.contains(*key);
+        return others_.contains(std::string(id));
+    }
+    // Adds `id` unless it is there; returns whether it was not.
+    bool Insert(std::string_view id) {
+        if (const std::optional<Key> key = Compact(id)) {
+            if (std::binary_search(held_.begin(), held_.end(), *key)) return false;
+            return added_.insert(*key).second;
+        }
+        return others_.emplace(id).second;
+    }
+
+private:
+    struct Key {
+        std::array<std::uint8_t, 16> digits{};
+        std::uint32_t rest = 0;
+        auto operator<=>(const Key&) const = default;
+    };
+    static constexpr std::size_t kDigits = 32;
+    // The digits' bytes of an ID of the compact form, its rest not looked at.
+    static std::optional<Key> Digits(std::string_view id) {
+        if (id.size() <= kDigits + 1 || id.front() != '<') return std::nullopt;
+        Key key;
+        for (std::size_t i = 0; i < kDigits; ++i) {
+            const char c = id[1 + i];
+            int value = 0;
+            if (c >= '0' && c <= '9')
+                value = c - '0';
+            else if (c >= 'a' && c <= 'f')
+                value = c - 'a' + 10;
+            else
+                return std::nullopt;
+            key.digits[i / 2] =
+                static_cast<std::uint8_t>(key.digits[i / 2] | (i % 2 == 0 ? value << 4 : value));
+        }
+        return key;
+    }
+    // The key of `id` when it has the compact form and a rest already kept.
+    std::optional<Key> Find(std::string_view id) const {
+        std::optional<Key> key = Digits(id);
+        if (!key) return std::nullopt;
+        const auto found = std::find(rests_.begin(), rests_.end(), id.substr(1 + kDigits));
+        if (found == rests_.end()) return std::nullopt;
+        key->rest = static_cast<std::uint32_t>(found - rests_.begin());
+        return key;
+    }
+    // The same, a new rest kept where there is room: few are, IDs of other
+    // forms stay whole.
+    std::optional<Key> Compact(std::string_view id) {
+        if (std::optional<Key> key = Find(id)) return key;
+        std::optional<Key> key = Digits(id);
+        if (!key || rests_.size() >= 16) return std::nullopt;
+        key->rest = static_cast<std::uint32_t>(rests_.size());
+        rests_.emplace_back(id.substr(1 + kDigits));
+        return key;
+    }
+    std::vector<std::string> rests_;
+    std::vector<Key> held_;  // sorted once sealed
+    std::set<Key> added_;
+    std::unordered_set<std::string> others_;
+};
+
+// An archive: letters it does not hold yet are added, nothing it holds is
+// removed or changed.
+class Archive {
+public:
+    virtual ~Archive() = default;
+    // The letter made into what the archive takes; `name` is what it is
+    // known by there.
+    virtual MadeLetter Make(const LetterFile& letter) const = 0;
+    // Adds the letter unless the archive holds it; returns whether it did.
+    // Throws IoError.
+    virtual bool Add(const MadeLetter& letter) = 0;
+    // Makes what was added stay. Throws IoError.
+    virtual void Commit() = 0;
+};
+
+// An mbox added to at its end under the mail programs' locks; letters
+// known by their Message-ID.
+class MboxArchive final : public Archive {
+public:
+    MboxArchive(const DirectoryHandle& folder, const std::string& name) : file_(folder, name) {
+        file_.ForEachMessageId([&](std::string_view id) { ids_.AddHeld(id); });
+        ids_.Seal();
+    }
+    // Makes the mbox entry only of a letter the archive does not hold (the
+    // archive is only read while letters are made).
+    MadeLetter Make(const LetterFile& letter) const override {
+        const MailMessage message = FormatMessage(letter);
+        std::string id = MessageIdOf(std::string_view(
+            message.text.constData(), static_cast<std::size_t>(message.text.size())));
+        QByteArray entry = ids_.Contains(id) ? QByteArray() : MboxEntry(message);
+        return {letter.name, std::move(id), std::move(entry), std::nullopt};
+    }
+    bool Add(const MadeLetter& letter) override {
+        if (!ids_.Insert(letter.name)) return false;
+        file_.Append(std::string_view(letter.content.constData(),
+                                      static_cast<std::size_t>(letter.content.size())));
+        return true;
+    }
+    void Commit() override { file_.Commit(); }
+
+private:
+    MailboxAppend file_;
+    MessageIds ids_;
+};
+
+// A Maildir: letters known by the unique part of their file name, in cur/
+// or new/, whatever flags a mail program gave them.
+class MaildirArchive final : public Archive {
+public:
+    MaildirArchive(const std::string& path, char separator)
+        : maildir_(path), separator_(separator) {}
+    MadeLetter Make(const LetterFile& letter) const override {
+        const MailMessage message = FormatMessage(letter);
+        return {letter.name, MaildirFileName(message, separator_), message.text, std::nullopt};
+    }
+    bool Add(const MadeLetter& letter) override {
+        return maildir_.Put(letter.name, letter.content, Maildir::Existing::Keep);
+    }
+    void Commit() override {}
+
+private:
+    Maildir maildir_;
+    char separator_;
+};
+
+class ArchiveCommand final : public Command {
+public:
+    QString Name() const override { return QStringLiteral("archive"); }
+    QString Synopsis() const override {
+        return QStringLiteral("(--mbox FILE | --maildir DIR) [NUMBER|FILE ...]");
+    }
+    QString Summary() const override {
+        return QStringLiteral(
+            "Adds the letters an mbox or a Maildir does not hold yet; removes nothing.");
+    }
+    void Define(QCommandLineParser& parser) const override {
+        parser.addOption({QStringLiteral("mbox"),
+                          QStringLiteral("An mbox file (mboxrd), made when missing, added to "
+                                         "under the locks mail programs take."),
+                          QStringLiteral("FILE")});
+        parser.addOption({QStringLiteral("maildir"),
+                          QStringLiteral("A Maildir, made when missing."), QStringLiteral("DIR")});
+        parser.addPositionalArgument(
+            QStringLiteral("letters"),
+            QStringLiteral("Letters, by number or file name; all if none."),
+            QStringLiteral("[NUMBER|FILE ...]"));
+    }
+    int Run(CommandContext& context, const QCommandLineParser& parser) const override {
+        const QStringList mbox = parser.values(QStringLiteral("mbox"));
+        const QStringList maildir = parser.values(QStringLiteral("maildir"));
+        if (mbox.size() + maildir.size() != 1) throw UsageError(ArchiveTargets());
+        const QString value = mbox.isEmpty() ? maildir.first() : mbox.first();
+        if (value.isEmpty()) throw UsageError(ArchiveTargets());
+
+        std::optional<MailFolder> found;
+        try {
+            found = context.OpenMailDirectory();
+        } catch (const CommandFailure& error) {
+            throw CommandFailure(ArchiveUnchanged(QString::fromStdString(error.what())));
+        }
+        const MailFolder& folder = *found;
+        const std::vector<std::string> names =
+            LettersToWrite(context, folder, parser.positionalArguments());
+        if (names.empty()) throw CommandFailure(NothingToArchive(PathFromBytes(folder.path)));
+
+        const std::string path = context.UserPath(value);
+        const QString where = PathFromBytes(path);
+        std::unique_ptr<Archive> archive;
+        qsizetype added = 0;
+        qsizetype there = 0;
+        try {
+            if (!mbox.isEmpty()) {
+                const PathParts parts = SplitPath(path);
+                const DirectoryHandle place = DirectoryHandle::Open(parts.folder);
+                if (!place.IsOpen()) throw IoError(io_code::FileNotFound);
+                archive = std::make_unique<MboxArchive>(place, parts.name);
+            } else {
+                archive =
+                    std::make_unique<MaildirArchive>(path, context.SetUp().maildirInfoSeparator);
+            }
+            MakeAndTake(
+                context, folder, names,
+                [&](const LetterFile& letter) { return archive->Make(letter); },
+                [&](MadeLetter& letter) { ++(archive->Add(letter) ? added : there); });
+            archive->Commit();
+        } catch (const MailboxLocked&) {
+            throw CommandFailure(ArchiveLocked(where));
+        } catch (const MailboxTornByOthers&) {
+            throw CommandFailure(ArchiveTornByOthers(where));
+        } catch (const IoError& error) {
+            // An mbox is cut back to what it held; a Maildir keeps the
+            // messages written whole.
+            const QString reason = CannotWrite(where, QString::fromStdString(error.what()));
+            throw CommandFailure(mbox.isEmpty() ? reason : ArchiveUnchanged(reason));
+        }
+        archive.reset();
+        context.Out().Write(ArchiveDone(added, there, where));
+        return kExitOk;
+    }
+};
+
+}  // namespace
+
+std::unique_ptr<Command> MakeArchiveCommand() { return std::make_unique<ArchiveCommand>(); }
+
+}  // namespace korvel

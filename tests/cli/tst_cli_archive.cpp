@@ -1,0 +1,208 @@
+// korvel-cli archive: an mbox or a Maildir that only grows, whatever leaves
+// the mail directory or a mail program does to the archive meanwhile, read
+// back by Python's mail parser and mblaze.
+
+#include <QTest>
+
+#include <functional>
+
+#include "mail_read_back.h"
+#include "tst_cli_archive.h"
+
+using namespace korvel;
+using namespace korvel::test;
+
+namespace {
+
+Letters FiveLetters() {
+    return {
+        {"0001.msg", Letter("Aldric Thornwood", "Welcome to the Ember Coast")},
+        {"0006.msg", Letter("S\xE9verine d'Aubrac", "Caf\xE9", "Fri Dec 18, 2026 10:45",
+                            "From the harbour,\r\n>From me\r\n")},
+        {"0007.msg", "no header block here\r\n"},
+        {"0008.msg", Letter("Harbour Watch", "Storm")},
+        {"0009.msg", Letter("Quartermaster Brede", "Rope")},
+    };
+}
+
+const QStringList kFiveFiles{"0001.msg", "0006.msg", "0007.msg", "0008.msg", "0009.msg"};
+
+// What happens between two runs: to the mail directory, or to the archive
+// `archive` by a mail program. (WriteMessage's type, whose metatype it
+// shares.)
+using Change = std::function<void(const MailFixture& mail, const std::string& archive)>;
+
+void NoChange(const MailFixture&, const std::string&) {}
+
+void LettersLeave(const MailFixture& mail, const std::string&) {
+    std::filesystem::remove(FsPath(mail.PathOf("0001.msg")));
+    std::filesystem::remove(FsPath(mail.PathOf("0006.msg")));
+}
+
+void LetterEdited(const MailFixture& mail, const std::string&) {
+    mail.Write("0007.msg", "no header block here\r\nand a line more\r\n");
+}
+
+void LetterArrives(const MailFixture& mail, const std::string&) {
+    mail.Write("0010.msg", S(Letter("Aldric Thornwood", "Again")));
+}
+
+// As neomutt and mblaze's mflag do: seen and flagged (":2,S" becomes
+// ":2,FS"), and one message moved back into new/ without its flags.
+void FlagsChanged(const MailFixture&, const std::string& archive) {
+    const QString seen = QString(QChar::fromLatin1(MaildirInfoSeparator())) + "2,S";
+    const std::string cur = JoinPath(archive, "cur");
+    bool first = true;
+    for (const QString& name : EntryNames(cur)) {
+        const QString unique = name.chopped(seen.size());
+        const std::string from = JoinPath(cur, name.toStdString());
+        if (first) {
+            std::filesystem::rename(
+                FsPath(from), FsPath(JoinPath(JoinPath(archive, "new"), unique.toStdString())));
+            first = false;
+        } else {
+            std::filesystem::rename(
+                FsPath(from),
+                FsPath(JoinPath(
+                    cur,
+                    (unique + QChar::fromLatin1(MaildirInfoSeparator()) + "2,FS").toStdString())));
+        }
+    }
+}
+
+// Every entry of the Maildir's cur/ and new/, as "cur/NAME".
+QStringList MaildirEntries(const std::string& maildir) {
+    QStringList entries;
+    for (const char* sub : {"cur", "new"})
+        for (const QString& name : EntryNames(JoinPath(maildir, sub)))
+            entries << QString::fromLatin1(sub) + u'/' + name;
+    return entries;
+}
+
+}  // namespace
+
+void TestCliArchive::init() {
+    mail_ = std::make_unique<MailFixture>();
+    out_ = std::make_unique<MailFixture>();
+    QVERIFY(mail_->IsValid() && out_->IsValid());
+    WriteLetters(*mail_, FiveLetters());
+}
+
+void TestCliArchive::cleanup() {
+    mail_.reset();
+    out_.reset();
+}
+
+CliRun TestCliArchive::Archive(const QStringList& arguments) const {
+    return RunCliOn(mail_->Path(), QStringList{"archive"} + arguments, out_->Path());
+}
+
+void TestCliArchive::grows_data() {
+    QTest::addColumn<QString>("kind");  // the archive's option and read_mail.py's kind
+    QTest::addColumn<Change>("change");
+    QTest::addColumn<QString>("second");  // the second run's output, "@" for the archive
+    QTest::addColumn<QStringList>("files");
+
+    for (const QString kind : {"mbox", "maildir"}) {
+        const auto row = [&](const char* name) -> QTestData& {
+            return QTest::addRow("%s, %s", qPrintable(kind), name);
+        };
+        row("twice in a row") << kind << Change(NoChange)
+                              << "0 letters added to @ (5 already there)" << kFiveFiles;
+        row("after letters left the directory")
+            << kind << Change(LettersLeave) << "0 letters added to @ (3 already there)"
+            << kFiveFiles;
+        row("an edited letter") << kind << Change(LetterEdited)
+                                << "1 letter added to @ (4 already there)"
+                                << kFiveFiles + QStringList{"0007.msg"};
+        row("a new letter") << kind << Change(LetterArrives)
+                            << "1 letter added to @ (5 already there)"
+                            << kFiveFiles + QStringList{"0010.msg"};
+    }
+    QTest::newRow("maildir, flags changed by a mail program")
+        << "maildir" << Change(FlagsChanged) << "0 letters added to @ (5 already there)"
+        << kFiveFiles;
+}
+
+// The first run makes the archive; the second adds what it does not hold
+// and changes nothing it holds.
+void TestCliArchive::grows() {
+    QFETCH(QString, kind);
+    QFETCH(Change, change);
+    QFETCH(QString, second);
+    QFETCH(QStringList, files);
+    files.sort();
+    const std::string archive = out_->PathOf(kind == u"mbox" ? "letters.mbox" : "Mail");
+    const QString where = PathAsText(archive);
+    const QStringList arguments{"--" + kind, where};
+
+    CliRun run = Archive(arguments);
+    QCOMPARE(run.status, 0);
+    QCOMPARE(QString::fromUtf8(run.out), "5 letters added to " + where + " (0 already there)\n");
+    change(*mail_, archive);
+    const std::string before = kind == u"mbox" ? ReadBytes(archive) : std::string();
+    const QStringList entriesBefore = kind == u"mbox" ? QStringList() : MaildirEntries(archive);
+
+    run = Archive(arguments);
+    QCOMPARE(run.status, 0);
+    QVERIFY2(run.err.isEmpty(), run.err.constData());
+    QCOMPARE(QString::fromUtf8(run.out), second.replace(u'@', where) + u'\n');
+    // Nothing it held changed.
+    if (kind == u"mbox") {
+        QVERIFY(ReadBytes(archive).starts_with(before));
+    } else {
+        for (const QString& entry : entriesBefore)
+            QVERIFY2(MaildirEntries(archive).contains(entry), qPrintable(entry));
+        QCOMPARE(EntryNames(JoinPath(archive, "tmp")), QStringList{});
+    }
+    QCOMPARE(EntryNames(out_->Path()),
+             QStringList{QString::fromStdString(SplitPath(archive).name)});
+
+    const QStringList read = FilesReadBack(kind, archive);
+    if (read.isEmpty()) QSKIP("Python's mail parser is not here");
+    QCOMPARE(read, files);
+    if (kind == u"maildir" && MessagesListedByMblaze(archive) != -1)
+        QCOMPARE(MessagesListedByMblaze(archive), files.size());
+}
+
+void TestCliArchive::nothingToArchive_data() {
+    QTest::addColumn<MakeEntry>("directory");  // what stands at the mail directory's path
+    QTest::addColumn<QStringList>("letters");
+    QTest::addColumn<QString>("err");
+    QTest::newRow("an empty directory")
+        << MakeEntry(MakeEmptyDirectory) << QStringList{} << "korvel-cli: No letters found in @";
+    QTest::newRow("no such directory")
+        << MakeEntry(MakeNothing) << QStringList{}
+        << "korvel-cli: cannot open the mail directory '@': no such directory, or no access";
+    QTest::newRow("only a letter that is not there")
+        << MakeEntry(MakeEmptyDirectory) << QStringList{"0001"}
+        << "korvel-cli: 0001: no such letter\nkorvel-cli: No letters found in @";
+}
+
+// A mail directory without letters leaves the archive as it was, and says
+// so, with a failure's status.
+void TestCliArchive::nothingToArchive() {
+    QFETCH(MakeEntry, directory);
+    QFETCH(QStringList, letters);
+    QFETCH(QString, err);
+    const std::string path = mail_->PathOf("Mail");
+    QVERIFY(directory(path));
+    const std::string mbox = out_->PathOf("letters.mbox");
+    WriteBytes(mbox, "From a@b Mon Dec 14 05:12:00 2026\nSubject: kept\n\nAs it was.\n");
+    for (const QString option : {"--mbox", "--maildir"}) {
+        const CliRun run =
+            RunCliOn(path,
+                     QStringList{"archive", option,
+                                 PathAsText(option == u"--mbox" ? mbox : out_->PathOf("Mail"))} +
+                         letters,
+                     out_->Path());
+        QCOMPARE(run.status, 1);
+        QCOMPARE(QString::fromUtf8(run.err),
+                 err.replace(u'@', PathAsText(path)) + "; the archive is unchanged\n");
+        QVERIFY(run.out.isEmpty());
+    }
+    QCOMPARE(EntryNames(out_->Path()), QStringList{"letters.mbox"});
+    QCOMPARE(ReadBytes(mbox), "From a@b Mon Dec 14 05:12:00 2026\nSubject: kept\n\nAs it was.\n");
+}
+
+QTEST_GUILESS_MAIN(TestCliArchive)
