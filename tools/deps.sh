@@ -14,9 +14,10 @@ case "${1:-}" in
     # cups-common), which give their queues a PPD; cups-client: lp, whose
     # jobs they compare Korvel's with; poppler-utils reads back what was
     # printed; python3 (its mail parser) and mblaze read back the mail
-    # korvel-cli exports.
+    # korvel-cli exports. tools/lint.sh: clang-format and clang-tidy 14,
+    # shellcheck.
     test) packages+=(poppler-utils cups-daemon cups cups-client clang libclang-rt-14-dev
-                     python3 mblaze) ;;
+                     python3 mblaze clang-format-14 clang-tidy-14 shellcheck) ;;
     bench) packages+=(libbenchmark-dev) ;;
     package) packages+=(dpkg-dev lintian desktop-file-utils appstream file) ;;
     # tools/screenshot.sh: a virtual X server, xwininfo, and ImageMagick's
