@@ -514,7 +514,7 @@ struct FileReplacement::State {
 
 FileReplacement::FileReplacement(const DirectoryHandle& directory, const std::string& name,
                                  const Options& options)
-    : state_(std::make_unique<State>()) {
+    : state_(new State()) {
     OldFile old = FindOldFile(directory, name, options.lookup);
     const bool hadOld = old.file.Get() >= 0;
     if (hadOld && options.existing == ExistingFile::Refuse) throw IoError(io_code::FileExists);
@@ -538,15 +538,7 @@ FileReplacement::FileReplacement(const DirectoryHandle& directory, const std::st
     }
 }
 
-FileReplacement::~FileReplacement() { Abandon(); }
-FileReplacement::FileReplacement(FileReplacement&& other) noexcept = default;
-FileReplacement& FileReplacement::operator=(FileReplacement&& other) noexcept {
-    if (this != &other) {
-        Abandon();
-        state_ = std::move(other.state_);
-    }
-    return *this;
-}
+void FileReplacement::DeleteState::operator()(State* state) const noexcept { delete state; }
 
 void FileReplacement::Abandon() noexcept {
     if (!state_ || state_->temp.empty()) return;

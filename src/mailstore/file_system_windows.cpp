@@ -768,7 +768,7 @@ struct FileReplacement::State {
 
 FileReplacement::FileReplacement(const DirectoryHandle& directory, const std::string& name,
                                  const Options& options)
-    : state_(std::make_unique<State>()) {
+    : state_(new State()) {
     OldFile found = FindOldFile(directory, name);
     if (found.old.handle.IsOpen() && options.existing == ExistingFile::Refuse)
         throw IoError(io_code::FileExists);
@@ -800,15 +800,7 @@ FileReplacement::FileReplacement(const DirectoryHandle& directory, const std::st
     state_->file = std::move(temp);
 }
 
-FileReplacement::~FileReplacement() { Abandon(); }
-FileReplacement::FileReplacement(FileReplacement&& other) noexcept = default;
-FileReplacement& FileReplacement::operator=(FileReplacement&& other) noexcept {
-    if (this != &other) {
-        Abandon();
-        state_ = std::move(other.state_);
-    }
-    return *this;
-}
+void FileReplacement::DeleteState::operator()(State* state) const noexcept { delete state; }
 
 void FileReplacement::Abandon() noexcept {
     if (!state_ || !state_->file.IsOpen()) return;
