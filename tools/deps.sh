@@ -14,8 +14,8 @@ case "${1:-}" in
     # cups-common), which give their queues a PPD; cups-client: lp, whose
     # jobs they compare Korvel's with; poppler-utils reads back what was
     # printed; python3 (its mail parser) and mblaze read back the mail
-    # korvel-cli exports. tools/lint.sh: clang-format and clang-tidy 14,
-    # shellcheck.
+    # korvel-cli exports. The lint (tools/lint.sh) needs clang-format and
+    # clang-tidy 14, and ShellCheck for the scripts.
     test) packages+=(poppler-utils cups-daemon cups cups-client clang libclang-rt-14-dev
                      python3 mblaze clang-format-14 clang-tidy-14 shellcheck) ;;
     bench) packages+=(libbenchmark-dev) ;;
