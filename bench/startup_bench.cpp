@@ -67,6 +67,7 @@ std::unique_ptr<korvel::KorvelWindows> StartWindows(const fs::path& start,
     auto windows = std::make_unique<korvel::KorvelWindows>(
         korvel::WindowsSetUp{.reporter = reporter,
                              .startDirectory = start.string(),
+                             .winePrefix = {},
                              .printDialog = printDialog,
                              .printSubmitter = *printSubmitter});
     const auto mainWindow = [] {
