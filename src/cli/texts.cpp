@@ -239,3 +239,13 @@ QString ForceKeptOld(const QString& path) {
 }
 
 }  // namespace korvel
+
+namespace korvel {
+
+// print --pdf, and the notices of archive's one-click actions.
+
+QString PdfNotSaved(const QString& message, const QString& reason) {
+    return QStringLiteral("%1: %2").arg(message, reason);
+}
+
+}  // namespace korvel

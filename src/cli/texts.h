@@ -85,3 +85,11 @@ QString ExportNothingWritten(const QString& path);
 QString ForceKeptOld(const QString& path);
 
 }  // namespace korvel
+
+namespace korvel {
+
+// print --pdf, and the notices of archive's one-click actions.
+// A PDF file that could not be saved: the print's own words and the reason.
+QString PdfNotSaved(const QString& message, const QString& reason);
+
+}  // namespace korvel
