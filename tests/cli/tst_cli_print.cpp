@@ -115,11 +115,10 @@ void TestCliPrint::failedPdfKeepsTheOldFile_data() {
     QTest::newRow("no letter could be read")
         << "old.pdf" << QStringList{"--force", "0099"} << "korvel-cli: 0099: no such letter";
     // The file layer's reason follows what could not be done.
-    QTest::newRow("a folder of that name")
-        << "folder" << QStringList{"--force", "10"}
-        << "Cannot create the file @/folder: File access denied\n";
-    QTest::newRow("no such folder") << "missing/new.pdf" << QStringList{"10"}
-                                    << "Cannot create the file @/missing/new.pdf: File not found\n";
+    QTest::newRow("a folder of that name") << "folder" << QStringList{"--force", "10"}
+                                           << "Cannot create the file @: File access denied\n";
+    QTest::newRow("no such folder")
+        << "missing/new.pdf" << QStringList{"10"} << "Cannot create the file @: File not found\n";
 }
 
 void TestCliPrint::failedPdfKeepsTheOldFile() {
@@ -134,8 +133,9 @@ void TestCliPrint::failedPdfKeepsTheOldFile() {
     const CliRun run =
         RunCliOn(mail.Path(), QStringList{"print", "--pdf", pdf} + letters, {}, &kPrinter);
     QCOMPARE(run.status, 1);
-    QVERIFY2(run.err.contains(err.replace('@', QString::fromStdString(mail.Path())).toUtf8()),
-             run.err.constData());
+    // "@": the file as the program names it, in its working directory.
+    const QString file = PathAsText(JoinPath(mail.Path(), pdf.toStdString()));
+    QVERIFY2(run.err.contains(err.replace('@', file).toUtf8()), run.err.constData());
     QVERIFY(run.out.isEmpty());
     QCOMPARE(ReadFile(mail.PathOf("old.pdf")), QByteArray("an older file"));
     QVERIFY(QFileInfo(QString::fromStdString(mail.PathOf("folder"))).isDir());
@@ -166,7 +166,7 @@ void TestCliPrint::fileMadeMeanwhile_data() {
     QTest::addColumn<QString>("err");
     QTest::addColumn<bool>("replaced");
     QTest::newRow("kept without --force")
-        << QStringList{} << 1 << "korvel-cli: Cannot create the file @/new.pdf: File exists\n"
+        << QStringList{} << 1 << "korvel-cli: Cannot create the file @: File exists\n"
         << false;
     QTest::newRow("replaced with --force") << QStringList{"--force"} << 0 << QString() << true;
 }
@@ -184,7 +184,7 @@ void TestCliPrint::fileMadeMeanwhile() {
         mail.Path(), QStringList{"print", "--pdf", "new.pdf"} + options + QStringList{"10"}, {},
         &printer);
     QCOMPARE(run.status, status);
-    QCOMPARE(QString::fromUtf8(run.err), err.replace('@', QString::fromStdString(mail.Path())));
+    QCOMPARE(QString::fromUtf8(run.err), err.replace('@', PathAsText(mail.PathOf("new.pdf"))));
     const QByteArray content = ReadFile(mail.PathOf("new.pdf"));
     QCOMPARE(content.startsWith("%PDF-"), replaced);
     if (!replaced) QCOMPARE(content, QByteArray("another program's file"));
