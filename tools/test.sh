@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
-# Builds the whole test suite (installing what is missing) and runs it: first
-# as it is, then built with AddressSanitizer and UndefinedBehaviorSanitizer,
-# then the fuzz targets for a short, fixed number of runs over their corpora.
+# Checks the sources (tools/lint.sh: format and scripts, then clang-tidy once
+# the dev build is built), builds the whole test suite (installing what is
+# missing) and runs it: first as it is, then built with AddressSanitizer and
+# UndefinedBehaviorSanitizer, then the tests that read in parallel built with
+# ThreadSanitizer, then the fuzz targets for a short, fixed number of runs
+# over their corpora.
 #
 #   tools/test.sh           everything, as CI runs it
 #   tools/test.sh --quick   the inner loop: one build, every test but the
-#                           ones labelled slow, no sanitizers, no fuzzing,
-#                           no Windows stage
+#                           ones labelled slow, no lint, no sanitizers, no
+#                           fuzzing, no Windows stage
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
@@ -29,8 +32,14 @@ configure() {
     fi
 }
 
+# --- Lint -------------------------------------------------------------------
+# The format and the scripts need no build; clang-tidy reads the dev build's
+# compile commands and the files it generates (moc, uic), so it runs once
+# that is built, before any test and the other builds.
+$quick || "$root/tools/lint.sh" format scripts
 configure build/test dev
 cmake --build --preset dev -j "$jobs"
+$quick || "$root/tools/lint.sh" tidy
 if $quick; then
     ctest --preset quick -j "$jobs"
     exit 0
@@ -46,6 +55,18 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 configure build/asan asan
 cmake --build --preset asan -j "$jobs"
 ctest --preset asan -j "$jobs"
+
+# ThreadSanitizer: only the tests labelled `parallel` (they read letters on
+# several threads), and only their targets are built. Qt is not built with
+# it: tools/tsan-suppressions.txt lists reports inside Qt or the system's
+# libraries, none of our own code.
+export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$root/tools/tsan-suppressions.txt"
+configure build/tsan tsan
+mapfile -t parallel_tests < <(ctest --preset tsan --show-only 2>/dev/null \
+    | sed -n 's/^ *Test *#[0-9]*: //p')
+[ ${#parallel_tests[@]} -gt 0 ] || { echo "no test is labelled parallel" >&2; exit 1; }
+cmake --build --preset tsan -j "$jobs" --target "${parallel_tests[@]}"
+ctest --preset tsan -j "$jobs"
 
 # --- Fuzz targets -----------------------------------------------------------
 # Each target runs over its seed corpus (which keeps every input that once

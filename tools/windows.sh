@@ -81,6 +81,8 @@ trap stop_wine EXIT
 if $bench; then
     stop_wine
     WINEPREFIX="$KORVEL_WINE_PREFIX" /usr/lib/wine/wineserver -w
+    # The script in quotes is expanded by the shell inside the display.
+    # shellcheck disable=SC2016
     xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
         set -e
         build/windows/wine-run cmd /c exit
@@ -92,6 +94,7 @@ if $bench; then
         WINEPREFIX="$KORVEL_WINE_PREFIX" /usr/lib/wine/wineserver -w' bash "$@"
     exit 0
 fi
+# shellcheck disable=SC2016
 xvfb-run -a -s "-screen 0 640x480x24" bash -c '
     build/windows/wine-run cmd /c exit
     ctest --preset windows -j 1

@@ -110,7 +110,13 @@ Function un.onInit
 FunctionEnd
 
 ; Removes what the installer put there, and nothing else: the user's
-; %APPDATA%\Korvel\KORVEL.INI stays (the folder goes only when empty).
+; %APPDATA%\Korvel\KORVEL.INI stays (the folder goes only when empty). And
+; the trace earlier versions left: their Print to file asked for the PDF's
+; name with Qt's file dialog, which kept the folders it visited under
+; QtProject\OrganizationDefaults\FileDialog. Other Qt programs without an
+; organization of their own keep theirs in that same key, which holds only
+; such remembered folders and is made again at their next file dialog; the
+; rest of QtProject is theirs, and its keys go only when left empty.
 Section "Uninstall"
     Call un.WaitUntilKorvelEnds
     Delete "$SMPROGRAMS\Korvel.lnk"
@@ -122,4 +128,7 @@ Section "Uninstall"
     RMDir "$INSTDIR"
     RMDir "$APPDATA\Korvel"
     DeleteRegKey HKCU "${UNINSTALL_KEY}"
+    DeleteRegKey HKCU "Software\QtProject\OrganizationDefaults\FileDialog"
+    DeleteRegKey /ifempty HKCU "Software\QtProject\OrganizationDefaults"
+    DeleteRegKey /ifempty HKCU "Software\QtProject"
 SectionEnd

@@ -62,7 +62,8 @@ private:
     struct Key {
         std::array<std::uint8_t, 16> digits{};
         std::uint32_t rest = 0;
-        auto operator<=>(const Key&) const = default;
+        // clang-tidy 14 takes the defaulted comparison for a literal 0.
+        auto operator<=>(const Key&) const = default;  // NOLINT(modernize-use-nullptr)
     };
     static constexpr std::size_t kDigits = 32;
     // The digits' bytes of an ID of the compact form, its rest not looked at.

@@ -590,7 +590,7 @@ MailMessage FormatMessage(const LetterFile& letter) {
     const char* encoding = longLine ? "quoted-printable" : IsAscii(body) ? "7bit" : "8bit";
 
     QByteArray& text = message.text;
-    text.reserve(static_cast<qsizetype>(512 + body.size() + (longLine ? body.size() * 2 : 0)));
+    text.reserve(512 + static_cast<qsizetype>(body.size()) * (longLine ? 3 : 1));
     text += "From: ";
     AppendMailbox(text, from);
     text += '\n';

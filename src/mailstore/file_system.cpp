@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "file_name_text.h"
@@ -102,6 +103,18 @@ WholeFile ReadInChunks(std::size_t expected, std::size_t maxBytes,
     }
     bytes.resize(size);
     return result;
+}
+
+// --- Writing a file in pieces ----------------------------------------------
+
+FileReplacement::~FileReplacement() { Abandon(); }
+FileReplacement::FileReplacement(FileReplacement&& other) noexcept = default;
+FileReplacement& FileReplacement::operator=(FileReplacement&& other) noexcept {
+    if (this != &other) {
+        Abandon();
+        state_ = std::move(other.state_);
+    }
+    return *this;
 }
 
 }  // namespace korvel

@@ -284,8 +284,13 @@ public:
 
 private:
     struct State;  // one per system
+    // Deletes a State where its type is known (the system's unit), so that
+    // the moves and the destructor are written once for both systems.
+    struct DeleteState {
+        void operator()(State* state) const noexcept;
+    };
     void Abandon() noexcept;
-    std::unique_ptr<State> state_;
+    std::unique_ptr<State, DeleteState> state_;
 };
 
 // --- Deleting --------------------------------------------------------------

@@ -821,7 +821,7 @@ struct FileReplacement::State {
 
 FileReplacement::FileReplacement(const DirectoryHandle& directory, const std::string& name,
                                  const Options& options)
-    : state_(std::make_unique<State>()) {
+    : state_(new State()) {
     // Windows finds any name without regard to letter case: the lookup
     // changes nothing here.
     OldFile found =
@@ -857,15 +857,7 @@ FileReplacement::FileReplacement(const DirectoryHandle& directory, const std::st
     state_->undo = InterruptUndo::RemoveFile(reinterpret_cast<std::intptr_t>(state_->file.Get()));
 }
 
-FileReplacement::~FileReplacement() { Abandon(); }
-FileReplacement::FileReplacement(FileReplacement&& other) noexcept = default;
-FileReplacement& FileReplacement::operator=(FileReplacement&& other) noexcept {
-    if (this != &other) {
-        Abandon();
-        state_ = std::move(other.state_);
-    }
-    return *this;
-}
+void FileReplacement::DeleteState::operator()(State* state) const noexcept { delete state; }
 
 void FileReplacement::Abandon() noexcept {
     if (!state_ || !state_->file.IsOpen()) return;

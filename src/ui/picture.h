@@ -18,7 +18,7 @@ inline QPixmap Picture(const QString& path) {
     if (qGuiApp->devicePixelRatio() > 1.0) {
         QString sharp = path;
         sharp.insert(path.lastIndexOf(QLatin1Char('.')), QLatin1String("@2x"));
-        const QPixmap pixmap(sharp);
+        QPixmap pixmap(sharp);
         if (!pixmap.isNull()) return pixmap;
     }
     return QPixmap(path);

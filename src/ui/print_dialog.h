@@ -39,4 +39,12 @@ private:
     QString outputFileName_;
 };
 
+// Windows: the PDF file's name once the print dialog had "Print to file"
+// ticked (that dialog names no file), asked with Windows' own save dialog,
+// which offers `lastFile`, or else print.pdf among the user's documents; a
+// file already there is replaced only after the dialog has asked. Empty when
+// the user cancels; throws GeneralError when the dialog cannot be shown.
+// (print_dialog_windows.cpp; Qt's dialog on Linux asks for the file itself.)
+QString AskForOutputFile(QWidget* parent, const QString& lastFile);
+
 }  // namespace korvel

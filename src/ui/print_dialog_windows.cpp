@@ -12,12 +12,12 @@
 #include <cderr.h>
 #include <commdlg.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <utility>
 
 #include <QDir>
-#include <QFileDialog>
 #include <QPageLayout>
 #include <QPageRanges>
 #include <QPageSize>
@@ -103,10 +103,13 @@ void TakePrinterSettings(HGLOBAL devMode, QPrinter& printer, PrintChoices& choic
     GlobalUnlock(devMode);
 }
 
-// The PDF file's name, asked for after the print dialog had "Print to file"
-// ticked (Windows' dialog names no file). Offers the file printed into last,
-// or print.pdf among the user's documents; an existing file is replaced only
-// after the dialog has asked. Empty when the user cancels.
+}  // namespace
+
+// With Windows' own save dialog, called directly as the print dialog is: Qt's
+// file dialog keeps the folders it visited in the registry
+// (HKCU\Software\QtProject\OrganizationDefaults\FileDialog), and Korvel
+// keeps nothing there. The dialog leaves the current folder, where KORVEL.INI
+// is kept, as it was.
 QString AskForOutputFile(QWidget* parent, const QString& lastFile) {
     QString suggested = lastFile;
     if (suggested.isEmpty()) {
@@ -115,16 +118,39 @@ QString AskForOutputFile(QWidget* parent, const QString& lastFile) {
         suggested = QDir(documents.isEmpty() ? QDir::homePath() : documents)
                         .filePath(QStringLiteral("print.pdf"));
     }
-    QFileDialog dialog(parent, QString::fromLatin1(kPrintToFileTitle), suggested,
-                       QString::fromLatin1(kPdfFilesFilter));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setDefaultSuffix(QStringLiteral("pdf"));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-    return QDir::toNativeSeparators(dialog.selectedFiles().constFirst());
+    // The filter is pairs of a caption and a pattern, each ended by a NUL,
+    // and an empty one after the last.
+    std::wstring filter = QString::fromLatin1(kPdfFilesFilter).toStdWString();
+    filter += std::wstring(L"\0*.pdf\0", 8);
+    filter += L'\0';
+    const std::wstring title = QString::fromLatin1(kPrintToFileTitle).toStdWString();
+    // The longest path Windows names, and its NUL.
+    constexpr std::size_t kNameChars = 32768;
+    std::wstring name(kNameChars, L'\0');
+    for (const std::wstring& offered :
+         {QDir::toNativeSeparators(suggested).toStdWString(), std::wstring()}) {
+        std::fill(name.begin(), name.end(), L'\0');
+        offered.copy(name.data(), std::min(offered.size(), kNameChars - 1));
+        OPENFILENAMEW dialog{};
+        dialog.lStructSize = sizeof dialog;
+        dialog.hwndOwner = parent ? reinterpret_cast<HWND>(parent->window()->winId()) : nullptr;
+        dialog.lpstrFilter = filter.c_str();
+        dialog.nFilterIndex = 1;
+        dialog.lpstrFile = name.data();
+        dialog.nMaxFile = static_cast<DWORD>(kNameChars);
+        dialog.lpstrTitle = title.c_str();
+        dialog.lpstrDefExt = L"pdf";
+        dialog.Flags = OFN_EXPLORER | OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY |
+                       OFN_NOCHANGEDIR | OFN_DONTADDTORECENT;
+        if (GetSaveFileNameW(&dialog)) return QString::fromWCharArray(name.c_str());
+        const DWORD failure = CommDlgExtendedError();
+        if (failure == 0) return {};  // cancelled
+        // A name the dialog cannot offer (a folder gone meanwhile): asked
+        // again with none.
+        if (failure != FNERR_INVALIDFILENAME) break;
+    }
+    throw GeneralError(kFileDialogFailed);
 }
-
-}  // namespace
 
 std::optional<PrintRequest> SystemPrintDialogRunner::Run(QWidget* parent) {
     PRINTDLGW dialog{};

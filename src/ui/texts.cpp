@@ -4,7 +4,9 @@ namespace korvel {
 
 QString InstructionsText() {
     // Several lines end with a space on purpose: the pane wraps at word
-    // boundaries and the text is copied as it stands.
+    // boundaries and the text is copied as it stands. A line too long for
+    // the source is one literal broken in two, not two lines.
+    // NOLINTBEGIN(bugprone-suspicious-missing-comma): no comma is missing
     const QStringList lines{
         QString(63, u' ') + QStringLiteral("INSTRUCTIONS"),
         "Enter the path to your Meridian Mail directory in the box labeled \"Current Mail "
@@ -32,6 +34,7 @@ QString InstructionsText() {
         QString(13, u' ') +
             QStringLiteral("************* PLEASE READ THE README.TXT FILE *************"),
     };
+    // NOLINTEND(bugprone-suspicious-missing-comma)
     return lines.join(u'\n');
 }
 

@@ -31,9 +31,11 @@ inline constexpr const char* kColumnCaptions[] = {"   #", "From", "Subject", "Da
 QString DeleteQuestion(const QString& fileName);
 
 // The file dialog that asks for the PDF's name after Windows' print dialog
-// had "Print to file" ticked: its title and its filter.
+// had "Print to file" ticked: its title, its filter, and the error when it
+// cannot be shown.
 inline constexpr char kPrintToFileTitle[] = "Print to File";
 inline constexpr char kPdfFilesFilter[] = "PDF files (*.pdf)";
+inline constexpr char kFileDialogFailed[] = "The file dialog could not be opened";
 
 // --- Errors of the commands -------------------------------------------------
 // Each is shown as it stands, followed by a full stop.

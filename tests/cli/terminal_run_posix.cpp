@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "terminal_run.h"
@@ -19,12 +20,25 @@ TerminalRun RunOnTerminal(const QString& program, const QStringList& arguments,
                           const QString& directory, int columns, const QString& columnsVariable,
                           const QString& prompt, const QByteArray& typed) {
     std::vector<std::string> words{program.toStdString()};
+    words.reserve(static_cast<std::size_t>(arguments.size()) + 1);
     for (const QString& argument : arguments) words.push_back(argument.toStdString());
     std::vector<char*> argv;
+    argv.reserve(words.size() + 1);
     for (std::string& word : words) argv.push_back(word.data());
     argv.push_back(nullptr);
     const std::string place = directory.toStdString();
-    const std::string width = columnsVariable.toStdString();
+    // The child's environment, made before the fork: the child of a
+    // program with threads may only make async-signal-safe calls.
+    std::vector<std::string> variables;
+    for (char** variable = environ; *variable != nullptr; ++variable) {
+        if (std::string_view(*variable).starts_with("COLUMNS=")) continue;
+        variables.emplace_back(*variable);
+    }
+    if (!columnsVariable.isEmpty()) variables.push_back("COLUMNS=" + columnsVariable.toStdString());
+    std::vector<char*> environment;
+    environment.reserve(variables.size() + 1);
+    for (std::string& variable : variables) environment.push_back(variable.data());
+    environment.push_back(nullptr);
 
     winsize size{};
     size.ws_row = 30;
@@ -34,12 +48,8 @@ TerminalRun RunOnTerminal(const QString& program, const QStringList& arguments,
     TerminalRun run;
     if (child < 0) return run;
     if (child == 0) {
-        if (width.empty())
-            ::unsetenv("COLUMNS");
-        else
-            ::setenv("COLUMNS", width.c_str(), 1);
         if (::chdir(place.c_str()) != 0) ::_exit(126);
-        ::execv(argv[0], argv.data());
+        ::execve(argv[0], argv.data(), environment.data());
         ::_exit(127);
     }
     QByteArray received;

@@ -5,7 +5,7 @@
 #include <QTest>
 
 #include <cerrno>
-#include <cstring>
+#include <system_error>
 
 #include "cli_run.h"
 #include "letters_fixture.h"
@@ -48,7 +48,7 @@ void TestCliOutput::writeError_data() {
     QTest::addColumn<QString>("reason");  // why the output fails
     QTest::addColumn<QString>("err");     // standard error, whole
 
-    const QString full = QString::fromLocal8Bit(std::strerror(ENOSPC));
+    const QString full = QString::fromStdString(std::generic_category().message(ENOSPC));
     const QString told = QStringLiteral("korvel-cli: write error: %1\n").arg(full);
     QTest::newRow("list") << QStringList{"list"} << full << told;
     QTest::newRow("list --json") << QStringList{"list", "--json"} << full << told;
@@ -61,7 +61,8 @@ void TestCliOutput::writeError_data() {
     QTest::newRow("a letter missing too")
         << QStringList{"show", "1", "9"} << full << "korvel-cli: 9: no such letter\n" + told;
     QTest::newRow("a closed pipe")
-        << QStringList{"list"} << QString::fromLocal8Bit(std::strerror(EPIPE)) << QString();
+        << QStringList{"list"} << QString::fromStdString(std::generic_category().message(EPIPE))
+        << QString();
 }
 
 void TestCliOutput::writeError() {

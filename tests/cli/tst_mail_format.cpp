@@ -181,7 +181,7 @@ void TestMailFormat::readBack() {
                  : Mailbox(read["from"]),
              from);
     QStringList recipients;
-    for (const QJsonValue& r : read["recipients"].toArray()) recipients << Mailbox(r);
+    for (const QJsonValue r : read["recipients"].toArray()) recipients << Mailbox(r);
     QCOMPARE(recipients, to);
     QCOMPARE(read["to"].isNull(), to.isEmpty());
     QCOMPARE(read["subject"].toString(), subject);

@@ -18,8 +18,8 @@ void Walk(const std::string& root, const std::string& relative, DiskSnapshot& ou
     while (const dirent* entry = ::readdir(dir)) {
         const std::string name = entry->d_name;
         if (name == "." || name == "..") continue;
-        const std::string rel = relative.empty() ? name : relative + "/" + name;
-        const std::string full = root + "/" + rel;
+        const std::string rel = relative.empty() ? name : std::string(relative).append("/") + name;
+        const std::string full = std::string(root).append("/") + rel;
         struct stat info {};
         if (::lstat(full.c_str(), &info) != 0) continue;
         EntryState state;

@@ -34,7 +34,7 @@ inline bool MakeSocketFile(const std::string& path) {
 }
 
 // A symbolic link to `target` (relative to the link's own directory).
-inline MakeEntry LinkTo(std::string target) {
+inline MakeEntry LinkTo(const std::string& target) {
     return
         [target](const std::string& path) { return ::symlink(target.c_str(), path.c_str()) == 0; };
 }
@@ -45,7 +45,7 @@ inline bool MakeLinkLoop(const std::string& path) {
 }
 
 // A regular file holding `bytes` that only root may read or write.
-inline MakeEntry Unreadable(std::string bytes) {
+inline MakeEntry Unreadable(const std::string& bytes) {
     return [bytes](const std::string& path) {
         std::ofstream out(path, std::ios::binary);
         out << bytes;

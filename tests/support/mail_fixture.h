@@ -41,7 +41,7 @@ std::vector<std::string> ListedMessageNames(const std::string& directory);
 using WriteMessage = std::function<void(const MailFixture& mail, const std::string& name)>;
 
 // A message file holding `bytes`.
-inline WriteMessage Writes(std::string bytes) {
+inline WriteMessage Writes(const std::string& bytes) {
     return [bytes](const MailFixture& mail, const std::string& name) { mail.Write(name, bytes); };
 }
 

@@ -87,7 +87,7 @@ bool MakeDirectoryWithAMessage(const std::string& path) {
     return true;
 }
 
-MakeEntry LinkLoopThrough(std::string via) {
+MakeEntry LinkLoopThrough(const std::string& via) {
     return [via](const std::string& path) {
         const std::string name = path.substr(path.rfind('/') + 1);
         const std::string viaPath = path.substr(0, path.rfind('/') + 1) + via;

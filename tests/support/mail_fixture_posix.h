@@ -14,7 +14,7 @@ namespace korvel::test {
 
 // A symbolic link that leads back to itself through a second link, `via`,
 // beside it.
-MakeEntry LinkLoopThrough(std::string via);
+MakeEntry LinkLoopThrough(const std::string& via);
 
 // Frees a reader blocked on the FIFO at `path` should one still wait there
 // after a generous while, so that an operation that blocks on it fails the

@@ -14,8 +14,12 @@
 #include <QString>
 #include <QTemporaryDir>
 
-typedef struct _http_s http_t;
-typedef struct _ipp_s ipp_t;
+// libcups's connection and request, named as its headers name them, so that
+// this header needs none of them. The tags are libcups's own.
+struct _http_s;  // NOLINT(bugprone-reserved-identifier): libcups's name
+struct _ipp_s;   // NOLINT(bugprone-reserved-identifier): libcups's name
+using http_t = _http_s;
+using ipp_t = _ipp_s;
 
 namespace korvel::test {
 

@@ -400,7 +400,7 @@ void TestMainWindow::controlsAsDesigned() {
 
     // Tab order; the list and the pane are left out.
     QStringList order;
-    QWidget* w = Child<QWidget>(form, "Edit1");
+    auto* w = Child<QWidget>(form, "Edit1");
     do {
         if (w->focusPolicy() & Qt::TabFocus) order << w->objectName();
         w = w->nextInFocusChain();
@@ -421,8 +421,13 @@ void TestMainWindow::controlsAsDesigned() {
                                 "&About...|"}));
 }
 
+// The list below is the reference text: the instructions exactly as the
+// window shows them, written out here rather than taken from
+// InstructionsText() so that any change to that text fails this test. A line
+// too long for the source is one literal broken in two, not two lines.
 void TestMainWindow::instructionsTextVerbatim() {
     program_.Start();
+    // NOLINTBEGIN(bugprone-suspicious-missing-comma): no comma is missing
     const QStringList lines{
         QString(63, ' ') + "INSTRUCTIONS",
         "Enter the path to your Meridian Mail directory in the box labeled \"Current Mail "
@@ -449,6 +454,7 @@ void TestMainWindow::instructionsTextVerbatim() {
         "",
         QString(13, ' ') + "************* PLEASE READ THE README.TXT FILE *************",
     };
+    // NOLINTEND(bugprone-suspicious-missing-comma)
     QCOMPARE(program_.ShownText().split('\n'), lines);
 }
 

@@ -84,6 +84,7 @@ private slots:
 
     void hundredThousandRows() {
         std::vector<TMessageSummary> rows;
+        rows.reserve(100000);
         for (int i = 0; i < 100000; ++i)
             rows.push_back(Row(std::to_string(i), "Sender", "Subject line", "Dec 14, 2026 05:12"));
         MessageListModel model;

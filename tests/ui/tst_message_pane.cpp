@@ -126,7 +126,11 @@ private slots:
         QCOMPARE(form3.Memo1().Lines().mid(1).join(QString()), paragraph);
     }
 
+    // The list is the reference text: the print buffer's first text as
+    // Form3 holds it, written out here rather than taken from the program.
+    // A line too long for the source is one literal broken in two.
     void initialBufferText() {
+        // NOLINTBEGIN(bugprone-suspicious-missing-comma): no comma is missing
         const QStringList instructions = {
             "Enter the path to your Meridian Mail directory in the box labeled \"Current Mail "
             "Directory\" then press ",
@@ -145,6 +149,7 @@ private slots:
             ".\" you need ",
             "to open the game mail reader to have the new mail placed on your hard drive.",
         };
+        // NOLINTEND(bugprone-suspicious-missing-comma)
         TForm3 form3;
         const TPrintBuffer& buffer = form3.Memo1();
         QVERIFY(buffer.Lines().size() >= 10);

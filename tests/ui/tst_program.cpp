@@ -330,7 +330,7 @@ void TestProgram::deleteRemovesOnlyTheListedFile() {
         // Load makes the start directory the current one, where the
         // namesake is: a scan of an empty path lists it.
         QTest::keyClick(&form, Qt::Key_L, Qt::ControlModifier);
-        QLineEdit* edit = Child<QLineEdit>(form, "Edit1");
+        auto* edit = Child<QLineEdit>(form, "Edit1");
         edit->clear();
         Child<QPushButton>(form, "Button1")->click();
         QCOMPARE(edit->text(), QString::fromStdString(start_));

@@ -175,7 +175,7 @@ void TestScaledForms::textsFit() {
 
 void TestScaledForms::noticeTextFitsWithoutScrollBars() {
     // The notice's lines, 18 logical pixels apart, all fit its text box.
-    QTextEdit* memo = Child<QTextEdit>(program_.Notice(), "Memo1");
+    auto* memo = Child<QTextEdit>(program_.Notice(), "Memo1");
     QWidget& notice = NoticeWindow(program_);
     QVERIFY(QTest::qWaitForWindowExposed(&notice));
     for (QTextBlock b = memo->document()->begin(); b.isValid(); b = b.next())

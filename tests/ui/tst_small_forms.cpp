@@ -529,7 +529,7 @@ void TestSmallForms::noticeTextFitsWithoutScrollBars() {
 
     TForm5 notice;
     notice.ShowNotice();
-    QTextEdit* memo = Child<QTextEdit>(notice, "Memo1");
+    auto* memo = Child<QTextEdit>(notice, "Memo1");
     QCOMPARE(memo->document()->blockCount(), 18);
     // Every line fits the width (none wraps) and all of them fit the height.
     for (QTextBlock b = memo->document()->begin(); b.isValid(); b = b.next()) {

@@ -57,7 +57,7 @@ find "$stage" -name '*.dll' -exec x86_64-w64-mingw32-strip --strip-unneeded {} +
 # Every DLL the program and its plugins import must be one of the system's
 # or one staged here.
 missing=""
-for f in $(find "$stage" -name '*.exe' -o -name '*.dll'); do
+while IFS= read -r f; do
     for dep in $(x86_64-w64-mingw32-objdump -p "$f" | sed -n 's/^\tDLL Name: //p'); do
         [ -e "$stage/$dep" ] && continue
         case "${dep,,}" in
@@ -69,7 +69,7 @@ for f in $(find "$stage" -name '*.exe' -o -name '*.dll'); do
             *) missing="$missing $(basename "$f"):$dep" ;;
         esac
     done
-done
+done < <(find "$stage" -name '*.exe' -o -name '*.dll')
 [ -z "$missing" ] || { echo "release.sh: not staged:$missing" >&2; exit 1; }
 
 zip="$out/korvel-$version-windows.zip"
@@ -79,9 +79,12 @@ rm -f "$zip"
 # The uninstaller removes exactly the files the installer put there.
 list="$build/release-stage/files.nsh"
 : > "$list"
+# $INSTDIR is the installer's variable, for makensis to expand.
+# shellcheck disable=SC2016
 (cd "$stage" && find . -type f | sed 's|^\./||' | sort) | while read -r f; do
     printf 'Delete "$INSTDIR\\%s"\n' "${f//\//\\}" >> "$list"
 done
+# shellcheck disable=SC2016
 (cd "$stage" && find . -mindepth 1 -type d | sed 's|^\./||' | sort -r) | while read -r d; do
     printf 'RMDir "$INSTDIR\\%s"\n' "${d//\//\\}" >> "$list"
 done
