@@ -7,6 +7,8 @@
 #include <QByteArray>
 
 #include <span>
+#include <string>
+#include <utility>
 
 #include "mailstore/errors.h"
 #include "mailstore/file_system.h"
@@ -20,8 +22,8 @@ namespace korvel {
 // more.
 class PdfFileError : public GeneralError {
 public:
-    PdfFileError(const std::string& message, const std::string& reason)
-        : GeneralError(message), reason_(reason) {}
+    PdfFileError(const std::string& message, std::string reason)
+        : GeneralError(message), reason_(std::move(reason)) {}
     const std::string& Reason() const noexcept { return reason_; }
 
 private:
