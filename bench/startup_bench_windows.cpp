@@ -66,7 +66,7 @@ std::unique_ptr<korvel::KorvelWindows> StartWindows(const fs::path& start, int r
     auto windows = std::make_unique<korvel::KorvelWindows>(
         korvel::WindowsSetUp{.reporter = reporter,
                              .startDirectory = start.string(),
-                             .winePrefix = {},  // drive paths are the system's own
+                             .winePrefix = {},
                              .printDialog = printDialog,
                              .printSubmitter = *printSubmitter});
     QWidget* main = MainWindow();
