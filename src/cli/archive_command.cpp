@@ -11,6 +11,7 @@
 #include "cli/command.h"
 #include "cli/letter_writing.h"
 #include "cli/mail_format.h"
+#include "cli/system.h"
 #include "cli/texts.h"
 #include "mailstore/errors.h"
 #include "mailstore/mailbox_file.h"
@@ -173,6 +174,46 @@ private:
     char separator_;
 };
 
+// Why the mail directory, resolved to `target`, cannot be entered: what
+// stands at its path, as far as its folder tells.
+QString WhyNotEntered(const CommandContext& context, std::string target) {
+    PathParts parts = SplitPath(context.UserPath(PathFromBytes(target)));
+    while (parts.name.empty() && !parts.folder.empty() && parts.folder != target) {
+        target = parts.folder;  // "MAIL\" is "MAIL"
+        parts = SplitPath(target);
+    }
+    const DirectoryHandle folder = DirectoryHandle::Open(parts.folder);
+    if (!folder.IsOpen()) return MailDirectoryNotReached();
+    switch (KindOfEntry(folder, parts.name)) {
+        case EntryKind::Missing:
+            return NoSuchMailDirectory();
+        case EntryKind::Directory:
+            return MailDirectoryClosed();
+        default:
+            return MailDirectoryNotADirectory();
+    }
+}
+
+// The mail directory, entered and listable. Throws CommandFailure, saying
+// that no letters were found in it as it was typed or saved, and why.
+MailFolder OpenMailDirectory(const CommandContext& context) {
+    ChosenMailDirectory chosen;
+    try {
+        chosen = context.ChooseMailDirectory();
+    } catch (const CommandFailure& error) {
+        throw CommandFailure(ArchiveUnchanged(QString::fromStdString(error.what())));
+    }
+    const QString typed = PathFromBytes(chosen.typed);
+    if (!chosen.target)
+        throw CommandFailure(
+            NoLettersReached(typed, MailDirectoryNotInPrefix(PathFromBytes(chosen.winePrefix))));
+    try {
+        return context.OpenMailDirectory(chosen);
+    } catch (const CommandFailure&) {
+        throw CommandFailure(NoLettersReached(typed, WhyNotEntered(context, *chosen.target)));
+    }
+}
+
 class ArchiveCommand final : public Command {
 public:
     QString Name() const override { return QStringLiteral("archive"); }
@@ -202,16 +243,10 @@ public:
         const QString value = mbox.isEmpty() ? maildir.first() : mbox.first();
         if (value.isEmpty()) throw UsageError(ArchiveTargets());
 
-        std::optional<MailFolder> found;
-        try {
-            found = context.OpenMailDirectory();
-        } catch (const CommandFailure& error) {
-            throw CommandFailure(ArchiveUnchanged(QString::fromStdString(error.what())));
-        }
-        const MailFolder& folder = *found;
+        const MailFolder folder = OpenMailDirectory(context);
         const std::vector<std::string> names =
             LettersToWrite(context, folder, parser.positionalArguments());
-        if (names.empty()) throw CommandFailure(NothingToArchive(PathFromBytes(folder.path)));
+        if (names.empty()) throw CommandFailure(NothingToArchive(PathFromBytes(folder.typed)));
 
         const std::string path = context.UserPath(value);
         const QString where = PathFromBytes(path);

@@ -140,6 +140,15 @@ struct MailFolder {
     DirectoryHandle directory;
     // Its absolute path, for messages.
     std::string path;
+    // As --dir gave it or KORVEL.INI saved it.
+    std::string typed;
+};
+
+// The mail directory a command is to work on, before it is entered.
+struct ChosenMailDirectory {
+    std::string typed;                  // as --dir gave it or KORVEL.INI saved it
+    std::string winePrefix;             // where its drive letter is looked for
+    std::optional<std::string> target;  // where it is; none: its drive is not in the prefix
 };
 
 // What a command works with.
@@ -168,6 +177,10 @@ public:
     // default path. Throws CommandFailure when it cannot be entered or
     // listed. (Beside the letters, in letters.cpp.)
     MailFolder OpenMailDirectory() const;
+    // The same in two steps: which directory, then entering it. Choosing
+    // throws CommandFailure when the settings cannot be read.
+    ChosenMailDirectory ChooseMailDirectory() const;
+    MailFolder OpenMailDirectory(const ChosenMailDirectory& chosen) const;
 
     // A path the user gave, as the system names it: relative ones start at
     // the working directory.

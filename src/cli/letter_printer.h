@@ -21,6 +21,7 @@ struct LetterPrintJob {
     QStringList letters;             // as named on the command line
     std::optional<QString> printer;  // --printer; none: the system's default
     std::optional<QString> pdfFile;  // --pdf, as given
+    bool replacePdf = false;         // --force: a file of that name may be replaced
     int copies = 1;
 };
 

@@ -61,7 +61,11 @@ int DrawingLetterPrinter::Print(CommandContext& context, const LetterPrintJob& j
         request.title = PrintJobName(laidOut.size() == 1 ? laidOut.front()->Source() : QString());
         // One file or none: a failure leaves an older file as it was.
         try {
-            SavePdfFile(laidOut, request);
+            SavePdfFile(laidOut, request,
+                        job.replacePdf ? ExistingFile::Replace : ExistingFile::Refuse);
+        } catch (const PdfFileError& error) {
+            throw CommandFailure(PdfNotSaved(QString::fromStdString(error.what()),
+                                             QString::fromStdString(error.Reason())));
         } catch (const GeneralError& error) {
             throw CommandFailure(QString::fromStdString(error.what()));
         }

@@ -53,10 +53,13 @@ std::vector<std::string> Matching(const std::vector<std::string>& names,
 
 // The mail directory's resolution, as the window's path box resolves it.
 MailFolder CommandContext::OpenMailDirectory() const {
-    const DirectoryHandle start = DirectoryHandle::Open(setUp_.startDirectory);
-    std::string typed;
+    return OpenMailDirectory(ChooseMailDirectory());
+}
+
+ChosenMailDirectory CommandContext::ChooseMailDirectory() const {
+    ChosenMailDirectory chosen;
     if (mailDirectory_) {
-        typed = ArgumentBytes(*mailDirectory_);
+        chosen.typed = ArgumentBytes(*mailDirectory_);
     } else {
         std::optional<std::string> saved;
         for (const std::string& place : {setUp_.startDirectory, setUp_.menuSettingsDirectory}) {
@@ -69,13 +72,22 @@ MailFolder CommandContext::OpenMailDirectory() const {
             }
             if (saved) break;
         }
-        typed = saved.value_or(kDefaultMailDirectory);
+        chosen.typed = saved.value_or(kDefaultMailDirectory);
     }
-    const std::string prefix = WinePrefixFrom(setUp_.startDirectory, setUp_.winePrefix);
-    const std::optional<std::string> target = ResolveTypedPath(typed, prefix);
-    if (!target) throw CommandFailure(NoDriveInPrefix(PathFromBytes(typed), PathFromBytes(prefix)));
+    chosen.winePrefix = WinePrefixFrom(setUp_.startDirectory, setUp_.winePrefix);
+    chosen.target = ResolveTypedPath(chosen.typed, chosen.winePrefix);
+    return chosen;
+}
+
+MailFolder CommandContext::OpenMailDirectory(const ChosenMailDirectory& chosen) const {
+    const std::string& typed = chosen.typed;
+    if (!chosen.target)
+        throw CommandFailure(
+            NoDriveInPrefix(PathFromBytes(typed), PathFromBytes(chosen.winePrefix)));
     MailFolder folder;
-    folder.directory = DirectoryHandle::Enter(start, *target);
+    folder.typed = typed;
+    folder.directory =
+        DirectoryHandle::Enter(DirectoryHandle::Open(setUp_.startDirectory), *chosen.target);
     if (!folder.directory.IsOpen())
         throw CommandFailure(CannotEnterDirectory(PathFromBytes(typed)));
     folder.path = folder.directory.Path();

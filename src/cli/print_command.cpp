@@ -56,11 +56,12 @@ public:
         if (parser.isSet(PrinterOption())) job.printer = parser.value(PrinterOption());
         if (parser.isSet(PdfOption())) {
             job.pdfFile = parser.value(PdfOption());
-            // A file that is there is replaced only when asked to.
+            // A file that is there is replaced only when asked to (the save
+            // refuses one that comes meanwhile).
             const std::string path = context.UserPath(*job.pdfFile);
             const PathParts parts = SplitPath(path);
-            if (!parser.isSet(ForceOption()) &&
-                EntryExists(DirectoryHandle::Open(parts.folder), parts.name))
+            job.replacePdf = parser.isSet(ForceOption());
+            if (!job.replacePdf && EntryExists(DirectoryHandle::Open(parts.folder), parts.name))
                 throw CommandFailure(ExportTargetExists(PathFromBytes(path)));
         }
 

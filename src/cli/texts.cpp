@@ -239,3 +239,31 @@ QString ForceKeptOld(const QString& path) {
 }
 
 }  // namespace korvel
+
+namespace korvel {
+
+// print --pdf, and the notices of archive's one-click actions.
+
+QString PdfNotSaved(const QString& message, const QString& reason) {
+    return QStringLiteral("%1: %2").arg(message, reason);
+}
+
+QString NoLettersReached(const QString& typed, const QString& why) {
+    return QStringLiteral("No letters found in %1 (%2); the archive is unchanged").arg(typed, why);
+}
+
+QString MailDirectoryNotInPrefix(const QString& prefix) {
+    return QStringLiteral("its drive is not in the Wine prefix %1").arg(prefix);
+}
+
+QString NoSuchMailDirectory() { return QStringLiteral("no such directory"); }
+
+QString MailDirectoryNotADirectory() { return QStringLiteral("not a directory"); }
+
+QString MailDirectoryClosed() { return QStringLiteral("no access to it"); }
+
+QString MailDirectoryNotReached() {
+    return QStringLiteral("no such directory, or no access to the folder holding it");
+}
+
+}  // namespace korvel

@@ -85,3 +85,19 @@ QString ExportNothingWritten(const QString& path);
 QString ForceKeptOld(const QString& path);
 
 }  // namespace korvel
+
+namespace korvel {
+
+// print --pdf, and the notices of archive's one-click actions.
+// A PDF file that could not be saved: the print's own words and the reason.
+QString PdfNotSaved(const QString& message, const QString& reason);
+// archive's mail directory that cannot be entered or listed: "No letters
+// found in <typed> (<why>); the archive is unchanged".
+QString NoLettersReached(const QString& typed, const QString& why);
+QString MailDirectoryNotInPrefix(const QString& prefix);
+QString NoSuchMailDirectory();
+QString MailDirectoryNotADirectory();
+QString MailDirectoryClosed();
+QString MailDirectoryNotReached();
+
+}  // namespace korvel

@@ -441,7 +441,24 @@ struct OldFile {
     Opened old;
     DWORD attributes = FILE_ATTRIBUTE_NORMAL;
     std::wstring target;
+    bool link = false;  // a link stands at the name, taken as an entry of its own
 };
+
+// Whether the file open as `file` may be replaced by a writer: a file on a
+// disk, neither a directory nor read-only (under Wine the system itself
+// lets an administrator write a read-only file). Returns its attributes, to
+// be kept; throws IoError "File access denied" otherwise.
+DWORD ReplaceableFile(HANDLE file) {
+    DWORD attributes = AttributesOf(file);
+    if (::GetFileType(file) != FILE_TYPE_DISK || attributes == INVALID_FILE_ATTRIBUTES ||
+        (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) != 0)
+        throw IoError(io_code::AccessDenied);
+    // The new file keeps the old one's attributes (hidden, system,
+    // archive).
+    attributes &= FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
+                  FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+    return attributes == 0 ? FILE_ATTRIBUTE_NORMAL : attributes;
+}
 
 OldFile FindOldFile(const DirectoryHandle& directory, const std::string& name) {
     // Windows finds names without regard to letter case itself: the exact
@@ -456,18 +473,7 @@ OldFile FindOldFile(const DirectoryHandle& directory, const std::string& name) {
     Opened& old = found.old;
     if (old.status == kFileIsADirectory) throw IoError(io_code::AccessDenied);
     if (old.handle.IsOpen()) {
-        DWORD attributes = AttributesOf(old.handle.Get());
-        // A read-only file is refused whoever asks (under Wine the system
-        // itself lets an administrator write one).
-        if (::GetFileType(old.handle.Get()) != FILE_TYPE_DISK ||
-            attributes == INVALID_FILE_ATTRIBUTES ||
-            (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) != 0)
-            throw IoError(io_code::AccessDenied);
-        // The new file keeps the old one's attributes (hidden, system,
-        // archive).
-        attributes &= FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
-                      FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
-        found.attributes = attributes == 0 ? FILE_ATTRIBUTE_NORMAL : attributes;
+        found.attributes = ReplaceableFile(old.handle.Get());
         // Where the content really lives, through any links.
         found.target = FinalPath(old.handle.Get());
     } else if (old.error == ERROR_FILE_NOT_FOUND) {
@@ -478,6 +484,51 @@ OldFile FindOldFile(const DirectoryHandle& directory, const std::string& name) {
     }
     if (found.target.empty()) throw IoError(io_code::FileNotFound);
     found.target = LongForm(found.target);
+    return found;
+}
+
+// The entry `name` of `directory` itself, a reparse point (a symbolic link,
+// a junction) not followed: a link to a file is a file that is there
+// (`link`: never written through, its access list not copied), a regular
+// file is opened as FindOldFile opens it, a directory (a junction among
+// them) and anything else is refused. `target` is the entry's own path.
+// Throws IoError.
+OldFile FindEntryItself(const DirectoryHandle& directory, const std::string& name) {
+    EntryPlace(directory, name);  // a bare name that Windows allows, in an open directory
+    const std::string actual = ResolveEntryName(directory, name).value_or(name);
+    const auto [dir, wide] = EntryPlace(directory, actual);
+
+    OldFile found;
+    found.old =
+        OpenRelative(dir, wide, FILE_WRITE_DATA | FILE_READ_ATTRIBUTES | READ_CONTROL, kShareAll,
+                     kOpenExisting, FILE_NON_DIRECTORY_FILE | FILE_OPEN_REPARSE_POINT);
+    Opened& old = found.old;
+    if (old.status == kFileIsADirectory) throw IoError(io_code::AccessDenied);
+    if (!old.handle.IsOpen() && old.error == ERROR_ACCESS_DENIED) {
+        // A link the user may not write as a file is still an entry there.
+        const Opened entry = OpenRelative(dir, wide, FILE_READ_ATTRIBUTES, kShareAll, kOpenExisting,
+                                          FILE_OPEN_REPARSE_POINT);
+        if (entry.handle.IsOpen() &&
+            (AttributesOf(entry.handle.Get()) & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
+            (AttributesOf(entry.handle.Get()) & FILE_ATTRIBUTE_DIRECTORY) == 0)
+            found.link = true;
+        else
+            ThrowIoErrorFromWindowsError(old.error);
+    } else if (old.handle.IsOpen()) {
+        const DWORD attributes = AttributesOf(old.handle.Get());
+        if (attributes != INVALID_FILE_ATTRIBUTES &&
+            (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+            found.link = true;
+            old.handle.Reset();
+        } else {
+            found.attributes = ReplaceableFile(old.handle.Get());
+        }
+    } else if (old.error != ERROR_FILE_NOT_FOUND) {
+        ThrowIoErrorFromWindowsError(old.error);
+    }
+    const std::wstring here = FinalPath(dir);
+    if (here.empty()) throw IoError(io_code::FileNotFound);
+    found.target = LongForm(here + (here.ends_with(L'\\') ? L"" : L"\\") + wide);
     return found;
 }
 
@@ -771,8 +822,11 @@ struct FileReplacement::State {
 FileReplacement::FileReplacement(const DirectoryHandle& directory, const std::string& name,
                                  const Options& options)
     : state_(new State()) {
-    OldFile found = FindOldFile(directory, name);
-    if (found.old.handle.IsOpen() && options.existing == ExistingFile::Refuse)
+    // Windows finds any name without regard to letter case: the lookup
+    // changes nothing here.
+    OldFile found =
+        options.throughLinks ? FindOldFile(directory, name) : FindEntryItself(directory, name);
+    if ((found.old.handle.IsOpen() || found.link) && options.existing == ExistingFile::Refuse)
         throw IoError(io_code::FileExists);
     state_->target = found.target;
     state_->replace = options.existing == ExistingFile::Replace;

@@ -35,9 +35,9 @@ QByteArray PdfData(const TPrintBuffer& buffer, const PrintRequest& request) {
     return PdfData(one, request);
 }
 
-void SavePdfFile(const TPrintBuffer& buffer, const PrintRequest& request) {
+void SavePdfFile(const TPrintBuffer& buffer, const PrintRequest& request, ExistingFile existing) {
     const TPrintBuffer* const one[] = {&buffer};
-    SavePdfFile(one, request);
+    SavePdfFile(one, request, existing);
 }
 
 QByteArray PdfData(std::span<const TPrintBuffer* const> buffers, const PrintRequest& request) {
@@ -63,18 +63,32 @@ QByteArray PdfData(std::span<const TPrintBuffer* const> buffers, const PrintRequ
     return data;
 }
 
-void SavePdfFile(std::span<const TPrintBuffer* const> buffers, const PrintRequest& request) {
+void SavePdfFile(std::span<const TPrintBuffer* const> buffers, const PrintRequest& request,
+                 ExistingFile existing) {
     const QByteArray data = PdfData(buffers, request);
     // The folder as given, and the bare name in it: an absolute path is
     // needed, nothing is resolved against the working directory.
     const std::string path = PathToBytes(request.pdfFile);
     const PathParts parts = SplitPath(path);
+    const std::string_view bytes(data.constData(), static_cast<std::size_t>(data.size()));
     try {
-        WriteFileSafely(DirectoryHandle::Open(parts.folder), parts.name,
-                        std::string(data.constData(), static_cast<std::size_t>(data.size())),
-                        NameLookup::Exact);
+        const DirectoryHandle folder = DirectoryHandle::Open(parts.folder);
+        if (existing == ExistingFile::Replace) {
+            WriteFileSafely(folder, parts.name, std::string(bytes), NameLookup::Exact);
+        } else {
+            // No file to rewrite in place when none may be there: the
+            // written file is renamed into place only if the name is still
+            // free then.
+            FileReplacement::Options options;
+            options.lookup = NameLookup::Exact;
+            options.existing = ExistingFile::Refuse;
+            FileReplacement file(folder, parts.name, options);
+            file.Append(bytes);
+            file.Commit();
+        }
     } catch (const IoError& error) {
-        throw GeneralError(NotMade(error) ? CannotCreateFile(path) : CannotWriteFile(path));
+        throw PdfFileError(NotMade(error) ? CannotCreateFile(path) : CannotWriteFile(path),
+                           error.what());
     }
 }
 

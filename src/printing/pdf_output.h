@@ -7,11 +7,28 @@
 #include <QByteArray>
 
 #include <span>
+#include <string>
+#include <utility>
 
+#include "mailstore/errors.h"
+#include "mailstore/file_system.h"
 #include "printing/print_request.h"
 #include "reading/print_buffer.h"
 
 namespace korvel {
+
+// A PDF file that could not be made or written: the message the window
+// shows (what() ), and the reason the file layer gave, for those who say
+// more.
+class PdfFileError : public GeneralError {
+public:
+    PdfFileError(const std::string& message, std::string reason)
+        : GeneralError(message), reason_(std::move(reason)) {}
+    const std::string& Reason() const noexcept { return reason_; }
+
+private:
+    std::string reason_;
+};
 
 // `request.copies` copies of `buffer` as one PDF in memory, laid out on the
 // request's page and resolution, each copy starting on a new page and
@@ -31,12 +48,20 @@ QByteArray PdfData(const TPrintBuffer& buffer, const PrintRequest& request);
 // (nothing is written), and GeneralError "Cannot create the file <name>"
 // when the file cannot be made (no such folder, no right to write there, a
 // folder or a device of that name), "Cannot write the file <name>" when
-// writing it fails (a full disk).
-void SavePdfFile(const TPrintBuffer& buffer, const PrintRequest& request);
+// writing it fails (a full disk): a PdfFileError, which also carries the
+// file layer's reason.
+//
+// With `existing` Refuse, a file of that name is never replaced: one there
+// already, or one made by another program while the PDF is laid out and
+// written, is refused ("Cannot create the file <name>", the reason "File
+// exists") and left as it was.
+void SavePdfFile(const TPrintBuffer& buffer, const PrintRequest& request,
+                 ExistingFile existing = ExistingFile::Replace);
 
 // The same for several buffers in one PDF, in order: the copies of the
 // first, then those of the next, each copy starting on a new page.
 QByteArray PdfData(std::span<const TPrintBuffer* const> buffers, const PrintRequest& request);
-void SavePdfFile(std::span<const TPrintBuffer* const> buffers, const PrintRequest& request);
+void SavePdfFile(std::span<const TPrintBuffer* const> buffers, const PrintRequest& request,
+                 ExistingFile existing = ExistingFile::Replace);
 
 }  // namespace korvel

@@ -171,9 +171,13 @@ void TestCliArchive::nothingToArchive_data() {
     QTest::addColumn<QString>("err");
     QTest::newRow("an empty directory")
         << MakeEntry(MakeEmptyDirectory) << QStringList{} << "korvel-cli: No letters found in @";
-    QTest::newRow("no such directory")
-        << MakeEntry(MakeNothing) << QStringList{}
-        << "korvel-cli: cannot open the mail directory '@': no such directory, or no access";
+    // One that cannot be entered says what stands at its path.
+    QTest::newRow("no such directory") << MakeEntry(MakeNothing) << QStringList{}
+                                       << "korvel-cli: No letters found in @ (no such directory)";
+    QTest::newRow("a file, not a directory") << MakeEntry([](const std::string& path) {
+        WriteBytes(path, "0001.msg");
+        return true;
+    }) << QStringList{} << "korvel-cli: No letters found in @ (not a directory)";
     QTest::newRow("only a letter that is not there")
         << MakeEntry(MakeEmptyDirectory) << QStringList{"0001"}
         << "korvel-cli: 0001: no such letter\nkorvel-cli: No letters found in @";

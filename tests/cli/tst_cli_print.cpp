@@ -57,6 +57,8 @@ private slots:
     void intoPdf();
     void failedPdfKeepsTheOldFile_data();
     void failedPdfKeepsTheOldFile();
+    void fileMadeMeanwhile_data();
+    void fileMadeMeanwhile();
     void badCommandLines_data();
     void badCommandLines();
 };
@@ -112,10 +114,11 @@ void TestCliPrint::failedPdfKeepsTheOldFile_data() {
         << "old.pdf" << QStringList{"10"} << "old.pdf: File exists (give --force to replace it)";
     QTest::newRow("no letter could be read")
         << "old.pdf" << QStringList{"--force", "0099"} << "korvel-cli: 0099: no such letter";
-    QTest::newRow("a folder of that name")
-        << "folder" << QStringList{"--force", "10"} << "Cannot create the file";
+    // The file layer's reason follows what could not be done.
+    QTest::newRow("a folder of that name") << "folder" << QStringList{"--force", "10"}
+                                           << "Cannot create the file @: File access denied\n";
     QTest::newRow("no such folder")
-        << "missing/new.pdf" << QStringList{"10"} << "Cannot create the file";
+        << "missing/new.pdf" << QStringList{"10"} << "Cannot create the file @: File not found\n";
 }
 
 void TestCliPrint::failedPdfKeepsTheOldFile() {
@@ -130,11 +133,65 @@ void TestCliPrint::failedPdfKeepsTheOldFile() {
     const CliRun run =
         RunCliOn(mail.Path(), QStringList{"print", "--pdf", pdf} + letters, {}, &kPrinter);
     QCOMPARE(run.status, 1);
-    QVERIFY2(run.err.contains(err.toUtf8()), run.err.constData());
+    // "@": the file as the program names it, in its working directory.
+    const QString file = PathAsText(JoinPath(mail.Path(), pdf.toStdString()));
+    QVERIFY2(run.err.contains(err.replace('@', file).toUtf8()), run.err.constData());
     QVERIFY(run.out.isEmpty());
     QCOMPARE(ReadFile(mail.PathOf("old.pdf")), QByteArray("an older file"));
     QVERIFY(QFileInfo(QString::fromStdString(mail.PathOf("folder"))).isDir());
     QVERIFY(!QFile::exists(QString::fromStdString(mail.PathOf("missing"))));
+}
+
+namespace {
+
+// A printer before which another program makes a file of the PDF's name:
+// after print looked for one, before the PDF is saved.
+class RacedPrinter final : public LetterPrinter {
+public:
+    int Print(CommandContext& context, const LetterPrintJob& job) const override {
+        QFile other(QString::fromStdString(context.UserPath(*job.pdfFile)));
+        if (!other.open(QIODevice::NewOnly) || other.write("another program's file") < 0) return 99;
+        other.close();
+        return kPrinter.Print(context, job);
+    }
+};
+
+}  // namespace
+
+// A file made between print's look and the save is replaced only with
+// --force.
+void TestCliPrint::fileMadeMeanwhile_data() {
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("err");
+    QTest::addColumn<bool>("replaced");
+    QTest::newRow("kept without --force")
+        << QStringList{} << 1 << "korvel-cli: Cannot create the file @: File exists\n"
+        << false;
+    QTest::newRow("replaced with --force") << QStringList{"--force"} << 0 << QString() << true;
+}
+
+void TestCliPrint::fileMadeMeanwhile() {
+    QFETCH(QStringList, options);
+    QFETCH(int, status);
+    QFETCH(QString, err);
+    QFETCH(bool, replaced);
+    MailFixture mail;
+    QVERIFY(mail.IsValid());
+    WriteLetters(mail, ThreeLetters());
+    const RacedPrinter printer;
+    const CliRun run = RunCliOn(
+        mail.Path(), QStringList{"print", "--pdf", "new.pdf"} + options + QStringList{"10"}, {},
+        &printer);
+    QCOMPARE(run.status, status);
+    QCOMPARE(QString::fromUtf8(run.err), err.replace('@', PathAsText(mail.PathOf("new.pdf"))));
+    const QByteArray content = ReadFile(mail.PathOf("new.pdf"));
+    QCOMPARE(content.startsWith("%PDF-"), replaced);
+    if (!replaced) QCOMPARE(content, QByteArray("another program's file"));
+    // Nothing left beside it.
+    QCOMPARE(
+        QDir(QString::fromStdString(mail.Path())).entryList({"*.pdf*"}, QDir::Files | QDir::Hidden),
+        QStringList{"new.pdf"});
 }
 
 // Usage errors: nothing printed, status 2, the reason and the usage line.

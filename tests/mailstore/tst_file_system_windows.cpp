@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <optional>
+
 #include <QTest>
 
 #include "mailstore/errors.h"
@@ -32,6 +34,10 @@ private slots:
     void windowsErrorCodes_data();
     void windowsErrorCodes();
     void keepsAttributes();
+    void takesALinkAsAnEntry_data();
+    void takesALinkAsAnEntry();
+    void refusesAFileMadeMeanwhile_data();
+    void refusesAFileMadeMeanwhile();
 };
 
 namespace korvel::test {
@@ -132,6 +138,93 @@ void TestFileSystemWindows::keepsAttributes() {
     QCOMPARE(Q(ReadBytes(path)), B("second\r\n"));
     QVERIFY(HasAttributes(path, FILE_ATTRIBUTE_HIDDEN));
     QCOMPARE(EntryNames(dir_), QStringList{"KORVEL.INI"});
+}
+
+namespace {
+
+// Makes a symbolic link at `link` to `target` (a directory's when
+// `directory`); the system's reason when it cannot (Wine may have none).
+std::optional<QString> MakeSymbolicLink(const std::string& link, const std::string& target,
+                                        bool directory) {
+    const DWORD flags = SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE |
+                        (directory ? SYMBOLIC_LINK_FLAG_DIRECTORY : 0);
+    if (::CreateSymbolicLinkW(FsPath(link).c_str(), FsPath(target).c_str(), flags)) {
+        if (HasAttributes(link, FILE_ATTRIBUTE_REPARSE_POINT)) return std::nullopt;
+        // Wine's CreateSymbolicLinkW reports success and makes nothing.
+        return ::GetFileAttributesW(FsPath(link).c_str()) == INVALID_FILE_ATTRIBUTES
+                   ? QStringLiteral("CreateSymbolicLinkW reported a link and made none (Wine)")
+                   : QStringLiteral("CreateSymbolicLinkW made no reparse point");
+    }
+    return QStringLiteral("no symbolic link can be made here (error %1)").arg(::GetLastError());
+}
+
+}  // namespace
+
+// Written without following links (as a folder of many files is), a
+// symbolic link at the name is a file that is there, never written
+// through: refused unless it may be replaced, and then the link goes and
+// what it leads to stays. A link to a folder is refused as a folder is.
+void TestFileSystemWindows::takesALinkAsAnEntry_data() {
+    QTest::addColumn<bool>("toFolder");
+    QTest::addColumn<bool>("replace");   // whether a file there may be replaced
+    QTest::addColumn<QString>("error");  // empty: written
+    QTest::newRow("a link to a file, refused") << false << false << "File exists";
+    QTest::newRow("a link to a file, replaced") << false << true << QString();
+    QTest::newRow("a link to a folder") << true << true << "File access denied";
+}
+
+void TestFileSystemWindows::takesALinkAsAnEntry() {
+    QFETCH(bool, toFolder);
+    QFETCH(bool, replace);
+    QFETCH(QString, error);
+    MakeDirectory(dir_ + "/outside");
+    MakeDirectory(dir_ + "/folder");
+    WriteBytes(dir_ + "/outside/real.txt", "theirs");
+    const std::string target = toFolder ? dir_ + "/outside" : dir_ + "/outside/real.txt";
+    if (const auto reason = MakeSymbolicLink(dir_ + "/folder/0010.txt", target, toFolder))
+        QSKIP(qPrintable(*reason));
+    FileReplacement::Options options;
+    options.existing = replace ? ExistingFile::Replace : ExistingFile::Refuse;
+    options.throughLinks = false;
+    const DirectoryHandle folder = DirectoryHandle::Open(dir_ + "/folder");
+    const QString failed = ErrorText([&] {
+        FileReplacement file(folder, "0010.txt", options);
+        file.Append("mine");
+        file.Commit();
+    });
+    QCOMPARE(failed, error);
+    QCOMPARE(Q(ReadBytes(dir_ + "/outside/real.txt")), B("theirs"));
+    QCOMPARE(EntryNames(dir_ + "/outside"), QStringList{"real.txt"});
+    QCOMPARE(EntryNames(dir_ + "/folder"), QStringList{"0010.txt"});
+    if (error.isEmpty()) {
+        QVERIFY(!HasAttributes(dir_ + "/folder/0010.txt", FILE_ATTRIBUTE_REPARSE_POINT));
+        QCOMPARE(Q(ReadBytes(dir_ + "/folder/0010.txt")), B("mine"));
+    } else {
+        QVERIFY(HasAttributes(dir_ + "/folder/0010.txt", FILE_ATTRIBUTE_REPARSE_POINT));
+    }
+}
+
+// Created exclusively: a file that comes at the name before the commit is
+// never replaced, links followed or not.
+void TestFileSystemWindows::refusesAFileMadeMeanwhile_data() {
+    QTest::addColumn<bool>("throughLinks");
+    QTest::newRow("links followed") << true;
+    QTest::newRow("links not followed") << false;
+}
+
+void TestFileSystemWindows::refusesAFileMadeMeanwhile() {
+    QFETCH(bool, throughLinks);
+    FileReplacement::Options options;
+    options.existing = ExistingFile::Refuse;
+    options.throughLinks = throughLinks;
+    const DirectoryHandle dir = DirectoryHandle::Open(dir_);
+    FileReplacement late(dir, "0010.txt", options);
+    late.Append("mine");
+    WriteBytes(dir_ + "/0010.txt", "theirs");
+    QCOMPARE(ErrorText([&] { late.Commit(); }), "File exists");
+    QCOMPARE(Q(ReadBytes(dir_ + "/0010.txt")), B("theirs"));
+    QCOMPARE(EntryNames(dir_), QStringList{"0010.txt"});
+    QCOMPARE(ErrorText([&] { FileReplacement(dir, "0010.txt", options); }), "File exists");
 }
 
 QTEST_GUILESS_MAIN(TestFileSystemWindows)

@@ -18,6 +18,7 @@ private slots:
     void savesUnderTheNameGiven_data();
     void savesUnderTheNameGiven();
     void refusesANameWithoutFolder();
+    void keepsAFileThereWhenAsked();
 };
 
 namespace {
@@ -70,6 +71,35 @@ void TestPdfOutput::refusesANameWithoutFolder() {
     } catch (const GeneralError& error) {
         QCOMPARE(QString::fromUtf8(error.what()), QString("Cannot create the file letter.pdf"));
     }
+}
+
+// Refuse leaves a file of the name as it was, whoever made it, and nothing
+// beside it; Replace replaces it.
+void TestPdfOutput::keepsAFileThereWhenAsked() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath("letter.pdf");
+    {
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        QCOMPARE(old.write("an older file"), 13);
+    }
+    try {
+        SavePdfFile(Letter(), PdfNamed(path, 1), ExistingFile::Refuse);
+        QFAIL("replaced a file there");
+    } catch (const PdfFileError& error) {
+        QCOMPARE(QString::fromUtf8(error.what()), "Cannot create the file " + path);
+        QCOMPARE(QString::fromStdString(error.Reason()), QString("File exists"));
+    }
+    QFile kept(path);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), QByteArray("an older file"));
+    kept.close();
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"letter.pdf"});
+
+    SavePdfFile(Letter(), PdfNamed(path, 1), ExistingFile::Replace);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QVERIFY(kept.readAll().startsWith("%PDF-"));
 }
 
 QTEST_MAIN(TestPdfOutput)
