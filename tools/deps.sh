@@ -16,11 +16,12 @@ case "${1:-}" in
     # printed; python3 (its mail parser) and mblaze read back the mail
     # korvel-cli exports; the mail writer's fuzz target reads its messages
     # back with GMime (libgmime-3.0-dev); bash-completion, whose helpers
-    # korvel-cli's completion uses when they are there. The lint
-    # (tools/lint.sh) needs clang-format and clang-tidy 14, and ShellCheck
-    # for the scripts.
+    # korvel-cli's completion uses when they are there; xdg-user-dirs, whose
+    # xdg-user-dir names the documents folder the desktop's archive writes
+    # into. The lint (tools/lint.sh) needs clang-format and clang-tidy 14,
+    # and ShellCheck for the scripts.
     test) packages+=(poppler-utils cups-daemon cups cups-client clang libclang-rt-14-dev
-                     python3 mblaze libgmime-3.0-dev bash-completion clang-format-14
+                     python3 mblaze libgmime-3.0-dev bash-completion xdg-user-dirs clang-format-14
                      clang-tidy-14 shellcheck) ;;
     bench) packages+=(libbenchmark-dev) ;;
     package) packages+=(dpkg-dev lintian desktop-file-utils appstream file) ;;

@@ -207,7 +207,10 @@ void NothingMore(const std::string&) {}
 void OldMboxKept(const std::string& out) { QCOMPARE(ReadBytes(JoinPath(out, "old.mbox")), "old"); }
 
 void OldMboxReplaced(const std::string& out) {
-    QCOMPARE(FilesReadBack("mbox", JoinPath(out, "old.mbox")).size(), 5);
+    const std::string mbox = JoinPath(out, "old.mbox");
+    QCOMPARE(QByteArray::fromStdString(ReadBytes(mbox)).count("\nX-Korvel-File: "), 5);
+    // Python's parser, where it is here (not under Wine).
+    if (!ReadBack("mbox", mbox).isEmpty()) QCOMPARE(FilesReadBack("mbox", mbox).size(), 5);
 }
 
 void TwoTextFiles(const std::string& out) {
@@ -309,8 +312,11 @@ void TestCliExport::refusals() {
     QFETCH(Check, check);
     QVERIFY(before(out_->Path()));
     const CliRun run = Export(arguments);
-    QCOMPARE(QString::fromUtf8(run.err), err.replace(u'@', PathAsText(out_->Path())));
-    QCOMPARE(QString::fromUtf8(run.out), out.replace(u'@', PathAsText(out_->Path())));
+    // The paths as the system writes them (backslashes on Windows).
+    QCOMPARE(QString::fromUtf8(run.err),
+             QDir::toNativeSeparators(err.replace(u'@', PathAsText(out_->Path()))));
+    QCOMPARE(QString::fromUtf8(run.out),
+             QDir::toNativeSeparators(out.replace(u'@', PathAsText(out_->Path()))));
     QCOMPARE(run.status, status);
     check(out_->Path());
 }
