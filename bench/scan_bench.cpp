@@ -248,7 +248,7 @@ void PrintRatio(const char* prefix, int n, const std::vector<Sample>& scan,
         "  (median wall-clock per pass: scan %.1f ms with %u reader threads, floor %.1f ms on "
         "one; processor time of all threads: scan %.1f ms, floor %.1f ms; %zu passes each; %s; "
         "the rows take %.1f MiB)\n",
-        scanWall * 1e3, korvel::HeaderReaderCount(static_cast<std::size_t>(n)), floorWall * 1e3,
+        scanWall * 1e3, korvel::PlanReaderThreads(static_cast<std::size_t>(n), korvel::UsableCores()).start, floorWall * 1e3,
         Median(scan, &Sample::cpu) * 1e3, Median(floor, &Sample::cpu) * 1e3,
         std::min(scan.size(), floor.size()), cache.c_str(),
         static_cast<double>(TableBytes()[n]) / (1 << 20));
