@@ -247,7 +247,10 @@ public:
     void Start(unsigned from, unsigned to, const Work& work) {
         for (unsigned thread = from; thread < to; ++thread) {
             try {
-                others_.emplace_back([this, thread, work] { Read(thread, work); });
+                others_.emplace_back([this, thread, work] {
+                    SetUpReaderThread();
+                    Read(thread, work);
+                });
             } catch (const std::system_error&) {
                 growing_ = false;
                 break;  // no more threads to be had: the ones started do the work

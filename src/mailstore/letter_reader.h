@@ -145,6 +145,10 @@ unsigned ReadersAfter(const ReaderStretch& stretch, unsigned most);
 
 // The cores this process may run on (its affinity: `taskset` counts).
 unsigned UsableCores();
+// Prepares a started reader thread (never the calling one) for reading
+// many files. On Linux it gives the thread a table of open files of its
+// own, so that readers do not queue for the lock of the shared one.
+void SetUpReaderThread();
 // The processor time of the whole process so far, in seconds.
 double ProcessCpuSeconds();
 

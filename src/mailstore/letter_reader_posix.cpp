@@ -18,6 +18,16 @@ unsigned UsableCores() {
     return cores > 0 ? cores : 1;
 }
 
+void SetUpReaderThread() {
+    // A table of open files of the thread's own: every open and close
+    // otherwise takes the lock of the one table all threads share, and past
+    // a few readers they spend more time waiting for it than reading. The
+    // copy holds the same descriptors (the directory's among them); what
+    // the thread opens and closes stays in it, and it goes with the thread.
+    // Without it the reader works all the same, on the shared table.
+    (void)::unshare(CLONE_FILES);
+}
+
 double ProcessCpuSeconds() {
     timespec now{};
     if (::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now) != 0) return 0;

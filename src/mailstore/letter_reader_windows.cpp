@@ -17,6 +17,8 @@ unsigned UsableCores() {
     return cores > 0 ? cores : 1;
 }
 
+void SetUpReaderThread() {}
+
 double ProcessCpuSeconds() {
     FILETIME created{};
     FILETIME ended{};
