@@ -12,7 +12,7 @@ unsigned UsableCores() {
     DWORD_PTR process = 0;
     DWORD_PTR system = 0;
     if (::GetProcessAffinityMask(::GetCurrentProcess(), &process, &system) && process != 0)
-        return static_cast<unsigned>(std::popcount(static_cast<std::uint64_t>(process)));
+        return static_cast<unsigned>(std::popcount(process));
     const unsigned cores = std::thread::hardware_concurrency();
     return cores > 0 ? cores : 1;
 }
