@@ -32,6 +32,19 @@ QString Visible(const QString& text) {
     return shown;
 }
 
+// How wide Visible(RowFieldText(field)) is, from the bytes alone: up to the
+// first NUL, one character a byte (Windows-1252 has no control beyond
+// ASCII's), two for a control in caret notation.
+qsizetype FieldWidth(std::string_view field) {
+    qsizetype width = 0;
+    for (const char c : field) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte == 0) break;
+        width += byte < 0x20 || byte == 0x7F ? 2 : 1;
+    }
+    return width;
+}
+
 std::array<QString, kColumns> Cells(const MessageRow& row) {
     return {RowNumberText(row.Number), RowFieldText(row.From), RowFieldText(row.Subject),
             RowFieldText(row.Date)};
@@ -67,9 +80,11 @@ void PrintRows(Output& out, const MessageRows& rows, const std::vector<std::uint
         case RowFormat::Plain: {
             std::array<qsizetype, kColumns> widths{};
             for (const std::uint32_t i : which) {
-                const auto cells = Cells(rows.Row(i));
-                for (std::size_t c = 0; c < kColumns; ++c)
-                    widths[c] = std::max(widths[c], Visible(cells[c]).size());
+                const MessageRow row = rows.Row(i);
+                widths[0] = std::max(widths[0], Visible(RowNumberText(row.Number)).size());
+                widths[1] = std::max(widths[1], FieldWidth(row.From));
+                widths[2] = std::max(widths[2], FieldWidth(row.Subject));
+                widths[3] = std::max(widths[3], FieldWidth(row.Date));
             }
             for (const std::uint32_t i : which) {
                 const auto cells = Cells(rows.Row(i));
