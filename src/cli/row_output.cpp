@@ -4,7 +4,10 @@
 #include <QJsonObject>
 
 #include <array>
+#include <iterator>
 #include <numeric>
+#include <string>
+#include <string_view>
 
 #include "cli/texts.h"
 #include "qtglue/text_codec.h"
@@ -43,6 +46,23 @@ qsizetype FieldWidth(std::string_view field) {
         width += byte < 0x20 || byte == 0x7F ? 2 : 1;
     }
     return width;
+}
+
+// What Visible(RowFieldText(field)) gives, as UTF-8, straight from the
+// bytes: each byte's form taken from a table made once.
+void AppendVisibleField(std::string& line, std::string_view field) {
+    static const std::array<std::string, 256> forms = [] {
+        std::array<std::string, 256> table;
+        for (std::size_t b = 0; b < table.size(); ++b) {
+            const char byte = static_cast<char>(b);
+            table[b] = Visible(RowFieldText(std::string_view(&byte, 1))).toStdString();
+        }
+        return table;
+    }();
+    for (const char c : field) {
+        if (c == '\0') break;
+        line += forms[static_cast<unsigned char>(c)];
+    }
 }
 
 std::array<QString, kColumns> Cells(const MessageRow& row) {
@@ -86,15 +106,27 @@ void PrintRows(Output& out, const MessageRows& rows, const std::vector<std::uint
                 widths[2] = std::max(widths[2], FieldWidth(row.Subject));
                 widths[3] = std::max(widths[3], FieldWidth(row.Date));
             }
+            // Each line made as UTF-8 bytes straight from the row's fields;
+            // a cell is padded to its column's width in characters, as the
+            // cells' texts count them.
+            std::string line;
             for (const std::uint32_t i : which) {
-                const auto cells = Cells(rows.Row(i));
-                QString line;
-                for (std::size_t c = 0; c < kColumns; ++c) {
-                    const QString cell = Visible(cells[c]);
-                    line += c + 1 < kColumns ? cell.leftJustified(widths[c] + 2) : cell;
+                const MessageRow row = rows.Row(i);
+                const QString number = Visible(RowNumberText(row.Number));
+                line = number.toStdString();
+                qsizetype at = number.size();
+                qsizetype column = widths[0] + 2;  // where the next cell starts
+                const std::string_view fields[] = {row.From, row.Subject, row.Date};
+                for (std::size_t c = 0; c < std::size(fields); ++c) {
+                    if (at < column) line.append(static_cast<std::size_t>(column - at), ' ');
+                    at = std::max(at, column);
+                    AppendVisibleField(line, fields[c]);
+                    at += FieldWidth(fields[c]);
+                    column += widths[c + 1] + 2;
                 }
-                while (line.endsWith(u' ')) line.chop(1);
-                out.Write(line + u'\n');
+                while (!line.empty() && line.back() == ' ') line.pop_back();
+                line += '\n';
+                out.Write(QByteArrayView(line));
             }
             return;
         }
