@@ -65,6 +65,25 @@ void AppendVisibleField(std::string& line, std::string_view field) {
     }
 }
 
+// True when `number` is printable ASCII alone, as nearly every number is:
+// its cell is then its bytes, one column each.
+bool IsPlainNumber(std::string_view number) {
+    for (const char c : number)
+        if (c < 0x20 || c > 0x7E) return false;
+    return true;
+}
+
+// The number's cell as UTF-8, and its width.
+qsizetype AppendNumber(std::string& line, std::string_view number) {
+    if (IsPlainNumber(number)) {
+        line.append(number);
+        return static_cast<qsizetype>(number.size());
+    }
+    const QString cell = Visible(RowNumberText(number));
+    line += cell.toStdString();
+    return cell.size();
+}
+
 std::array<QString, kColumns> Cells(const MessageRow& row) {
     return {RowNumberText(row.Number), RowFieldText(row.From), RowFieldText(row.Subject),
             RowFieldText(row.Date)};
@@ -101,7 +120,9 @@ void PrintRows(Output& out, const MessageRows& rows, const std::vector<std::uint
             std::array<qsizetype, kColumns> widths{};
             for (const std::uint32_t i : which) {
                 const MessageRow row = rows.Row(i);
-                widths[0] = std::max(widths[0], Visible(RowNumberText(row.Number)).size());
+                widths[0] = std::max(widths[0], IsPlainNumber(row.Number)
+                                                    ? static_cast<qsizetype>(row.Number.size())
+                                                    : Visible(RowNumberText(row.Number)).size());
                 widths[1] = std::max(widths[1], FieldWidth(row.From));
                 widths[2] = std::max(widths[2], FieldWidth(row.Subject));
                 widths[3] = std::max(widths[3], FieldWidth(row.Date));
@@ -112,9 +133,8 @@ void PrintRows(Output& out, const MessageRows& rows, const std::vector<std::uint
             std::string line;
             for (const std::uint32_t i : which) {
                 const MessageRow row = rows.Row(i);
-                const QString number = Visible(RowNumberText(row.Number));
-                line = number.toStdString();
-                qsizetype at = number.size();
+                line.clear();
+                qsizetype at = AppendNumber(line, row.Number);
                 qsizetype column = widths[0] + 2;  // where the next cell starts
                 const std::string_view fields[] = {row.From, row.Subject, row.Date};
                 for (std::size_t c = 0; c < std::size(fields); ++c) {
