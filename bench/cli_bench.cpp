@@ -15,7 +15,8 @@
 // best count run in turn, so both see the same machine. Each ratio is of the
 // medians of the wall-clock times; below it the medians, the processor times
 // and each side's peak resident memory. `TMPDIR` chooses where the letters
-// go; everything is removed at the end.
+// go; everything is removed at the end. Labels given as arguments (list,
+// search, export-maildir, export-mbox, cold) run those alone.
 
 #include <fcntl.h>
 #include <sched.h>
@@ -156,6 +157,7 @@ void Compare(
     const char* label, int letters, const std::vector<std::string>& command, Floor floor,
     const std::string& dir, const std::string& out, const std::vector<std::string>& peer = {},
     const std::function<void()>& before = [] {}) {
+    if (!IsChosen(label)) return;
     const unsigned threads = BestThreads(floor, dir, out, before);
     const std::vector<std::string> floorCommand = FloorCommand(floor, dir, threads, out);
     Side korvel;
@@ -206,6 +208,7 @@ int main(int argc, char** argv) {
                                 static_cast<unsigned>(std::atoi(argv[3])), argv[5]);
         return 0;
     }
+    for (int i = 1; i < argc; ++i) Chosen().emplace_back(argv[i]);
     const char* tmp = std::getenv("TMPDIR");
     std::string pattern =
         std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/korvel-cli-bench-XXXXXX";
@@ -237,8 +240,11 @@ int main(int argc, char** argv) {
                 Floor::WholeAppend, mail, floorOut, {}, clean);
         Compare("cold list", kColdLetters, Korvel({"--dir", cold, "list"}), Floor::Header, cold,
                 floorOut, {}, [&] { korvel::bench::DropCachedPages(cold); });
-        std::printf("  (after a drop %.1f %% of the cold letters' pages were still cached)\n",
-                    100 * korvel::bench::CachedShare(cold));
+        if (IsChosen("cold")) {
+            korvel::bench::DropCachedPages(cold);
+            std::printf("  (after a drop %.1f %% of the cold letters' pages were still cached)\n",
+                        100 * korvel::bench::CachedShare(cold));
+        }
     } catch (const std::exception& error) {
         std::fprintf(stderr, "%s\n", error.what());
         fs::remove_all(root);
