@@ -151,6 +151,19 @@ void PrintSide(const char* label, const Side& side) {
                 side.peak > kMemoryBound ? " (over 32 MiB)" : "");
 }
 
+// The labels to run, as given on the command line; all when none are.
+std::vector<std::string>& Chosen() {
+    static std::vector<std::string> chosen;
+    return chosen;
+}
+
+bool IsChosen(const std::string& label) {
+    if (Chosen().empty()) return true;
+    for (const std::string& c : Chosen())
+        if (label.starts_with(c)) return true;
+    return false;
+}
+
 // Runs the command, its floor at its best thread count and, if given, a
 // peer, in turn; `before` runs before every run of any.
 void Compare(
