@@ -152,13 +152,19 @@ unsigned MostReaderThreads(std::size_t letters, const LetterReadOptions& options
     return PlanReaderThreads(letters, UsableCores()).most;
 }
 
-unsigned ReadersAfter(const ReaderStretch& stretch, unsigned most) {
+unsigned ReadersAfter(const ReaderStretch& stretch, const ReaderStretch* previous, unsigned most) {
     const unsigned readers = std::max(stretch.readers, 1u);
-    if (stretch.wallSeconds <= 0) return std::min(readers, std::max(most, 1u));
+    most = std::max(most, 1u);
+    if (stretch.wallSeconds <= 0) return std::min(readers, most);
+    if (previous != nullptr && previous->wallSeconds > 0 && readers > previous->readers) {
+        const double rate = static_cast<double>(stretch.letters) / stretch.wallSeconds;
+        const double before = static_cast<double>(previous->letters) / previous->wallSeconds;
+        if (rate < 1.1 * before) return std::max(previous->readers, 1u);
+    }
     // The processors' worth the process kept busy, against the readers.
     const double busy = stretch.cpuSeconds / stretch.wallSeconds;
     if (busy < 0.5 * readers) return std::max(std::min(2 * readers, most), readers);
-    return std::min(readers, std::max(most, 1u));
+    return std::min(readers, most);
 }
 
 // What the readers of one run share while they read.
@@ -202,6 +208,8 @@ public:
             std::size_t claimed = 0;  // entries taken and not yet read
             while (!abandoned_.load(std::memory_order_relaxed)) {
                 if (claimed == 0) {
+                    // A reader past the limit ends, holding no letter.
+                    if (thread >= limit_.load(std::memory_order_relaxed)) return;
                     entry = next_.fetch_add(claim_, std::memory_order_relaxed);
                     claimed = claim_;
                 } else {
@@ -347,16 +355,28 @@ private:
             stretchStarted_ = true;
             stretchStart_ = now;
             stretchCpu_ = cpu;
+            stretchTaken_ = next_.load(std::memory_order_relaxed);
             return;
         }
         if (now - stretchStart_ < kStretch) return;
+        const std::size_t taken = next_.load(std::memory_order_relaxed);
         const ReaderStretch stretch{running_,
                                     std::chrono::duration<double>(now - stretchStart_).count(),
-                                    cpu - stretchCpu_};
-        const unsigned wanted = ReadersAfter(stretch, plan_.most);
-        if (wanted > running_) Start(running_, wanted, work);
+                                    cpu - stretchCpu_, taken - stretchTaken_};
+        const unsigned wanted =
+            ReadersAfter(stretch, havePrevious_ ? &previous_ : nullptr, plan_.most);
+        if (wanted > running_) {
+            Start(running_, wanted, work);
+        } else if (wanted < running_) {
+            // The last readers started end once they hold no letter.
+            limit_.store(wanted, std::memory_order_relaxed);
+            growing_ = false;
+        }
+        previous_ = stretch;
+        havePrevious_ = true;
         stretchStart_ = Clock::now();
         stretchCpu_ = ProcessCpuSeconds();
+        stretchTaken_ = next_.load(std::memory_order_relaxed);
     }
 
     void Fail(std::size_t entry, int code) {
@@ -396,6 +416,11 @@ private:
     bool stretchStarted_ = false;
     Clock::time_point stretchStart_{};
     double stretchCpu_ = 0;
+    std::size_t stretchTaken_ = 0;
+    ReaderStretch previous_;
+    bool havePrevious_ = false;
+    // Readers from this one on end (see LookAfterReaders).
+    std::atomic<unsigned> limit_{~0u};
     // Ordered runs.
     std::size_t window_ = 0;
     std::size_t delivered_ = 0;

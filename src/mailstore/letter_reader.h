@@ -133,15 +133,22 @@ unsigned MostReaderThreads(std::size_t letters, const LetterReadOptions& options
 struct ReaderStretch {
     unsigned readers = 1;  // reading throughout the stretch
     double wallSeconds = 0;
-    double cpuSeconds = 0;  // of the whole process over the stretch
+    double cpuSeconds = 0;    // of the whole process over the stretch
+    std::size_t letters = 0;  // taken by the readers during it
 };
 
-// The readers to run after `stretch`, at most `most`: twice as many while
-// the readers spent less than half their time on a processor (they were
-// waiting for the disk, and more reads in flight keep it busier), as many as
-// before otherwise (the cores, or the kernel's locks, set the pace: more
-// readers would only add processor time).
-unsigned ReadersAfter(const ReaderStretch& stretch, unsigned most);
+// The readers to run after `stretch`, at most `most`, given the stretch
+// before it (`previous`, none for the first):
+// - as many as in `previous` when the readers were more in `stretch` and
+//   did not take at least a tenth more letters a second: the growth did not
+//   pay (under Wine, whose one server serves every request in turn, it
+//   costs), and they grow no more;
+// - twice as many while the readers spent less than half their time on a
+//   processor: they were waiting for the disk, and more reads in flight keep
+//   it busier;
+// - as many as before otherwise: the cores, or the kernel's locks, set the
+//   pace, and more readers would only add processor time.
+unsigned ReadersAfter(const ReaderStretch& stretch, const ReaderStretch* previous, unsigned most);
 
 // The cores this process may run on (its affinity: `taskset` counts).
 unsigned UsableCores();

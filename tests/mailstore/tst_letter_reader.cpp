@@ -67,6 +67,7 @@ LetterReadOptions Options(LetterExtent extent, unsigned threads,
 
 Q_DECLARE_METATYPE(korvel::LetterExtent)
 Q_DECLARE_METATYPE(korvel::OnUnreadableEntry)
+Q_DECLARE_METATYPE(korvel::ReaderStretch)
 
 class TestLetterReader : public QObject {
     Q_OBJECT
@@ -416,29 +417,47 @@ private slots:
     }
 
     // More readers only while they spent less than half their time on a
-    // processor; never past the most, never fewer than before.
-    void readersGrowWhileWaiting_data() {
-        QTest::addColumn<unsigned>("readers");
-        QTest::addColumn<double>("wall");
-        QTest::addColumn<double>("cpu");
+    // processor; never past the most, never fewer than before, unless the
+    // last growth did not bring a tenth more letters a second: then back to
+    // the count before it.
+    void readersGrowWhileWaitingAndPaying_data() {
+        QTest::addColumn<ReaderStretch>("stretch");
+        QTest::addColumn<ReaderStretch>("previous");  // readers 0: none
         QTest::addColumn<unsigned>("most");
         QTest::addColumn<unsigned>("after");
-        QTest::newRow("2 waiting on the disk") << 2u << 1.0 << 0.2 << 64u << 4u;
-        QTest::newRow("8 busy on the cores") << 8u << 1.0 << 7.5 << 64u << 8u;
-        QTest::newRow("8 just under half busy") << 8u << 1.0 << 3.9 << 64u << 16u;
-        QTest::newRow("8 just over half busy") << 8u << 1.0 << 4.1 << 64u << 8u;
-        QTest::newRow("32 waiting, 64 at most") << 32u << 0.5 << 0.01 << 64u << 64u;
-        QTest::newRow("48 waiting, 64 at most") << 48u << 0.5 << 0.01 << 64u << 64u;
-        QTest::newRow("at the most") << 64u << 0.5 << 0.0 << 64u << 64u;
-        QTest::newRow("nothing measured") << 4u << 0.0 << 0.0 << 64u << 4u;
+        const ReaderStretch none{0, 0, 0, 0};
+        QTest::newRow("2 waiting on the disk")
+            << ReaderStretch{2, 1.0, 0.2, 1000} << none << 64u << 4u;
+        QTest::newRow("8 busy on the cores")
+            << ReaderStretch{8, 1.0, 7.5, 1000} << none << 64u << 8u;
+        QTest::newRow("8 just under half busy")
+            << ReaderStretch{8, 1.0, 3.9, 1000} << none << 64u << 16u;
+        QTest::newRow("8 just over half busy")
+            << ReaderStretch{8, 1.0, 4.1, 1000} << none << 64u << 8u;
+        QTest::newRow("32 waiting, 64 at most")
+            << ReaderStretch{32, 0.5, 0.01, 1000} << none << 64u << 64u;
+        QTest::newRow("48 waiting, 64 at most")
+            << ReaderStretch{48, 0.5, 0.01, 1000} << none << 64u << 64u;
+        QTest::newRow("at the most") << ReaderStretch{64, 0.5, 0.0, 1000} << none << 64u << 64u;
+        QTest::newRow("nothing measured") << ReaderStretch{4, 0.0, 0.0, 0} << none << 64u << 4u;
+        QTest::newRow("growth paid, still waiting")
+            << ReaderStretch{16, 0.01, 0.001, 300} << ReaderStretch{8, 0.01, 0.001, 200} << 64u
+            << 32u;
+        QTest::newRow("growth paid too little: back")
+            << ReaderStretch{16, 0.01, 0.001, 215} << ReaderStretch{8, 0.01, 0.001, 200} << 64u
+            << 8u;
+        QTest::newRow("growth cost: back") << ReaderStretch{32, 0.02, 0.001, 200}
+                                           << ReaderStretch{16, 0.01, 0.001, 200} << 64u << 16u;
+        QTest::newRow("no growth last time: the rate does not matter")
+            << ReaderStretch{8, 0.01, 0.001, 100} << ReaderStretch{8, 0.01, 0.001, 200} << 64u
+            << 16u;
     }
-    void readersGrowWhileWaiting() {
-        QFETCH(unsigned, readers);
-        QFETCH(double, wall);
-        QFETCH(double, cpu);
+    void readersGrowWhileWaitingAndPaying() {
+        QFETCH(ReaderStretch, stretch);
+        QFETCH(ReaderStretch, previous);
         QFETCH(unsigned, most);
         QFETCH(unsigned, after);
-        QCOMPARE(ReadersAfter({readers, wall, cpu}, most), after);
+        QCOMPARE(ReadersAfter(stretch, previous.readers == 0 ? nullptr : &previous, most), after);
     }
 };
 
