@@ -188,8 +188,8 @@ void Compare(
             peerSide.Add(Process(peer));
         }
     }
-    const korvel::ReaderThreadPlan plan =
-        korvel::PlanReaderThreads(static_cast<std::size_t>(letters), korvel::UsableCores());
+    const korvel::ReaderThreadPlan plan = korvel::PlanReaderThreads(
+        static_cast<std::size_t>(letters), korvel::UsableCores(), korvel::StartingReadersCap());
     std::printf(
         "%s/floor N=%d: %.2f (floor: %s on %u threads, the best of 1 to %u; korvel-cli: "
         "%u readers, up to %u while they wait on the disk)\n",

@@ -198,8 +198,12 @@ void PrintRatio(const char* prefix, int n, const std::vector<Sample>& scan,
         "%.1f ms, floor %.1f ms; %zu passes each; %s; "
         "the rows take %.1f MiB)\n",
         scanWall * 1e3,
-        korvel::PlanReaderThreads(static_cast<std::size_t>(n), korvel::UsableCores()).start,
-        korvel::PlanReaderThreads(static_cast<std::size_t>(n), korvel::UsableCores()).most,
+        korvel::PlanReaderThreads(static_cast<std::size_t>(n), korvel::UsableCores(),
+                                  korvel::StartingReadersCap())
+            .start,
+        korvel::PlanReaderThreads(static_cast<std::size_t>(n), korvel::UsableCores(),
+                                  korvel::StartingReadersCap())
+            .most,
         floorWall * 1e3, floorThreads, korvel::UsableCores(), Median(scan, &Sample::cpu) * 1e3,
         Median(floor, &Sample::cpu) * 1e3, std::min(scan.size(), floor.size()), cache.c_str(),
         static_cast<double>(TableBytes()[n]) / (1 << 20));

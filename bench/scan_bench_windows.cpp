@@ -119,7 +119,9 @@ void Measure(const fs::path& dir, int n, int rounds) {
     // The sides: the floor, the scan with one reader, the scan with the
     // default number.
     const unsigned defaultReaders =
-        korvel::PlanReaderThreads(static_cast<std::size_t>(n), korvel::UsableCores()).start;
+        korvel::PlanReaderThreads(static_cast<std::size_t>(n), korvel::UsableCores(),
+                                  korvel::StartingReadersCap())
+            .start;
     const unsigned readers[] = {1, 0};
     std::vector<double> times[3];
     const auto run = [&](int side) {

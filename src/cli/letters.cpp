@@ -114,8 +114,9 @@ LetterFile ReadLetter(const DirectoryHandle& directory, const std::string& name)
 }
 
 unsigned ParallelThreads(std::size_t count) {
-    return static_cast<unsigned>(std::clamp<std::size_t>(
-        PlanReaderThreads(count, UsableCores()).start, 1, std::max<std::size_t>(count, 1)));
+    return static_cast<unsigned>(
+        std::clamp<std::size_t>(PlanReaderThreads(count, UsableCores(), StartingReadersCap()).start,
+                                1, std::max<std::size_t>(count, 1)));
 }
 
 void ForEachInParallel(std::size_t count,

@@ -138,18 +138,18 @@ std::int64_t LetterRead::Modified() const {
     return file_->Modified();
 }
 
-ReaderThreadPlan PlanReaderThreads(std::size_t letters, unsigned cores) {
+ReaderThreadPlan PlanReaderThreads(std::size_t letters, unsigned cores, unsigned startCap) {
     const std::size_t byLetters = std::max<std::size_t>(1, letters / kLettersPerReader);
     const auto bounded = [&](std::size_t n) {
         return static_cast<unsigned>(std::max<std::size_t>(1, std::min(n, byLetters)));
     };
-    const unsigned start = bounded(std::clamp(cores, 2u, kCpuBoundReaders));
+    const unsigned start = bounded(std::clamp(cores, 2u, std::max(startCap, 2u)));
     return {start, std::max(start, bounded(kMostReaders))};
 }
 
 unsigned MostReaderThreads(std::size_t letters, const LetterReadOptions& options) {
     if (options.threads != 0) return options.threads;
-    return PlanReaderThreads(letters, UsableCores()).most;
+    return PlanReaderThreads(letters, UsableCores(), StartingReadersCap()).most;
 }
 
 unsigned ReadersAfter(const ReaderStretch& stretch, const ReaderStretch* previous, unsigned most) {
@@ -180,7 +180,7 @@ public:
         if (options.threads != 0) {
             plan_.start = plan_.most = options.threads;
         } else {
-            plan_ = PlanReaderThreads(listing.Size(), UsableCores());
+            plan_ = PlanReaderThreads(listing.Size(), UsableCores(), StartingReadersCap());
         }
     }
 

@@ -121,9 +121,17 @@ inline constexpr std::size_t kLettersPerReader = 32;
 
 // The plan for `letters` letters on `cores` cores: one reader a core to
 // start with, at least 2 (one waiting for the disk while the other works)
-// and at most 8, growing up to 64, and never more than one for every 32
-// letters.
-ReaderThreadPlan PlanReaderThreads(std::size_t letters, unsigned cores);
+// and at most `startCap`, growing up to 64, and never more than one for
+// every 32 letters.
+ReaderThreadPlan PlanReaderThreads(std::size_t letters, unsigned cores,
+                                   unsigned startCap = kCpuBoundReaders);
+
+// The most readers a run starts with on this system: kCpuBoundReaders on
+// Linux; 2 on Windows, where every open is a request to the system (under
+// Wine to its one server, which serves them in turn: 8 readers took 1.4 to
+// 1.8 times as long as one there), so that the readers grow from 2 only
+// where growing pays.
+unsigned StartingReadersCap();
 
 // The most reader threads a run of `letters` letters with `options` uses:
 // every `thread` handed to its work is below it.

@@ -7,6 +7,8 @@
 
 namespace korvel {
 
+unsigned StartingReadersCap() { return kCpuBoundReaders; }
+
 unsigned UsableCores() {
     cpu_set_t set;
     CPU_ZERO(&set);

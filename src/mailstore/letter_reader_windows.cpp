@@ -8,6 +8,8 @@
 
 namespace korvel {
 
+unsigned StartingReadersCap() { return 2; }
+
 unsigned UsableCores() {
     DWORD_PTR process = 0;
     DWORD_PTR system = 0;

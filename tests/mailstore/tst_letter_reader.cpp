@@ -389,29 +389,35 @@ private slots:
         QVERIFY(delivered <= 50);
     }
 
-    // The readers to start with: one a core, at least 2 and at most 8,
-    // never more than one for every 32 letters; the most to grow to: 64,
-    // within the same bound by letters.
+    // The readers to start with: one a core, at least 2 and at most the cap
+    // (8 unless told), never more than one for every 32 letters; the most to
+    // grow to: 64, within the same bound by letters.
     void readersPlannedForTheLettersAndCores_data() {
         QTest::addColumn<std::size_t>("letters");
         QTest::addColumn<unsigned>("cores");
+        QTest::addColumn<unsigned>("startCap");
         QTest::addColumn<unsigned>("start");
         QTest::addColumn<unsigned>("most");
-        QTest::newRow("none") << std::size_t{0} << 15u << 1u << 1u;
-        QTest::newRow("a few") << std::size_t{40} << 15u << 1u << 1u;
-        QTest::newRow("100 on 4 cores") << std::size_t{100} << 4u << 3u << 3u;
-        QTest::newRow("1,000 on 4 cores") << std::size_t{1000} << 4u << 4u << 31u;
-        QTest::newRow("100,000 on 15 cores") << std::size_t{100000} << 15u << 8u << 64u;
-        QTest::newRow("100,000 on 2 cores") << std::size_t{100000} << 2u << 2u << 64u;
-        QTest::newRow("100,000 on 1 core") << std::size_t{100000} << 1u << 2u << 64u;
-        QTest::newRow("100,000 on 0 cores told") << std::size_t{100000} << 0u << 2u << 64u;
+        const unsigned cap = kCpuBoundReaders;
+        QTest::newRow("none") << std::size_t{0} << 15u << cap << 1u << 1u;
+        QTest::newRow("a few") << std::size_t{40} << 15u << cap << 1u << 1u;
+        QTest::newRow("100 on 4 cores") << std::size_t{100} << 4u << cap << 3u << 3u;
+        QTest::newRow("1,000 on 4 cores") << std::size_t{1000} << 4u << cap << 4u << 31u;
+        QTest::newRow("100,000 on 15 cores") << std::size_t{100000} << 15u << cap << 8u << 64u;
+        QTest::newRow("100,000 on 2 cores") << std::size_t{100000} << 2u << cap << 2u << 64u;
+        QTest::newRow("100,000 on 1 core") << std::size_t{100000} << 1u << cap << 2u << 64u;
+        QTest::newRow("100,000 on 0 cores told") << std::size_t{100000} << 0u << cap << 2u << 64u;
+        QTest::newRow("100,000 on 15 cores, starting with 2 at most")
+            << std::size_t{100000} << 15u << 2u << 2u << 64u;
+        QTest::newRow("a cap below 2 is 2") << std::size_t{100000} << 15u << 0u << 2u << 64u;
     }
     void readersPlannedForTheLettersAndCores() {
         QFETCH(std::size_t, letters);
         QFETCH(unsigned, cores);
+        QFETCH(unsigned, startCap);
         QFETCH(unsigned, start);
         QFETCH(unsigned, most);
-        const ReaderThreadPlan plan = PlanReaderThreads(letters, cores);
+        const ReaderThreadPlan plan = PlanReaderThreads(letters, cores, startCap);
         QCOMPARE(plan.start, start);
         QCOMPARE(plan.most, most);
     }
