@@ -1,18 +1,25 @@
 // Times korvel-cli as whole processes on a mail directory of 100,000
-// letters, each against the floor the same work cannot go below, done by one
-// thread in this process:
-// - list against the scan's floor: list the directory; open, read 512 bytes
-//   of and close every letter;
-// - search against reading every letter whole;
-// - export --maildir against reading every letter whole and writing one file
-//   per letter into a fresh folder.
-// The command and its floor run in turn, so both see a warm page cache; each
-// ratio is of the medians of the wall-clock times. Then the peak resident
-// memory of each command's process. `TMPDIR` chooses where the letters go;
-// everything is removed at the end.
+// letters, each command paired with the floor the same work cannot go
+// below, a plain loop run as a process of its own (this program started
+// again) on the number of threads that serves it best on this machine:
+// - list against open, read 512 bytes, close every letter;
+// - search against reading every letter whole, and against `rg -il` where
+//   ripgrep is installed;
+// - export --maildir against the whole read plus one file written to tmp/
+//   and renamed into cur/ per letter;
+// - export --mbox against the whole read plus one appended file;
+// - list of 10,000 letters whose cached pages are dropped before every run
+//   of either side (cold) against the cold floor.
+// Each floor is first tried with 1, 2, 4, ... threads up to the cores this
+// program may use (`taskset` counts); then the command and the floor at its
+// best count run in turn, so both see the same machine. Each ratio is of the
+// medians of the wall-clock times; below it the medians, the processor times
+// and each side's peak resident memory. `TMPDIR` chooses where the letters
+// go; everything is removed at the end. Labels given as arguments (list,
+// search, export-maildir, export-mbox, cold) run those alone.
 
-#include <dirent.h>
 #include <fcntl.h>
+#include <sched.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -22,12 +29,16 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "floors_posix.h"
+#include "generated_letters.h"
+#include "mailstore/letter_reader.h"
 
 extern char** environ;
 
@@ -35,88 +46,27 @@ namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
+using korvel::bench::Floor;
 
 constexpr int kLetters = 100000;
-constexpr int kPasses = 5;
-
-const char* const kSenders[] = {"Aldric Thornwood",     "Ysolde Marrow", "Brother Fennick",
-                                "S\xE9verine d'Aubrac", "Harbour Watch", "Quartermaster Brede"};
-const char* const kSubjects[] = {"Welcome to the Ember Coast", "Caf\xE9 au lait", "Storm warning",
-                                 "Your order: rope, tar, two oars",
-                                 "A very long subject line about the drowned chapel and its bell"};
-
-void Generate(const fs::path& dir) {
-    fs::create_directories(dir);
-    char name[32];
-    for (int i = 0; i < kLetters; ++i) {
-        std::snprintf(name, sizeof name, "%04d.msg", i + 1);
-        std::ofstream out(dir / name, std::ios::binary);
-        out << "From: " << kSenders[i % 6] << "\r\nTo: Ysolde Marrow\r\n"
-            << "Subject: " << kSubjects[i % 5] << "\r\nDate: Mon Dec " << (10 + i % 18)
-            << ", 2026 05:" << (10 + i % 50) << "\r\n"
-            << std::string(60, '-') << "\r\n";
-        for (int line = 0; line < 4 + i % 7; ++line)
-            out << "The tide will be low again in nine days; until then tell nobody.\r\n";
-        if (i % 100 == 0) out << "Meet me at the guild vault.\r\n";
-        if (!out) throw std::runtime_error("cannot write " + (dir / name).string());
-    }
-}
-
-// Calls `use` with a descriptor of every letter of `dir`, then closes it.
-template <typename Use>
-void ForEachLetter(const std::string& dir, Use use) {
-    DIR* d = ::opendir(dir.c_str());
-    if (d == nullptr) throw std::runtime_error("cannot list " + dir);
-    while (const dirent* entry = ::readdir(d)) {
-        if (entry->d_name[0] == '.') continue;
-        const int fd = ::openat(::dirfd(d), entry->d_name, O_RDONLY | O_CLOEXEC);
-        if (fd < 0) continue;
-        use(fd, entry->d_name);
-        ::close(fd);
-    }
-    ::closedir(d);
-}
-
-std::size_t ReadAll(int fd, std::vector<char>& buffer) {
-    std::size_t total = 0;
-    while (true) {
-        const ssize_t n = ::read(fd, buffer.data(), buffer.size());
-        if (n <= 0) return total;
-        total += static_cast<std::size_t>(n);
-    }
-}
-
-void ListFloor(const std::string& dir) {
-    char buffer[512];
-    ForEachLetter(dir, [&](int fd, const char*) { (void)!::read(fd, buffer, sizeof buffer); });
-}
-
-void ReadFloor(const std::string& dir) {
-    std::vector<char> buffer(64 * 1024);
-    ForEachLetter(dir, [&](int fd, const char*) { ReadAll(fd, buffer); });
-}
-
-void ReadWriteFloor(const std::string& dir, const std::string& out) {
-    fs::create_directories(out);
-    const int outFd = ::open(out.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    std::vector<char> buffer(64 * 1024);
-    ForEachLetter(dir, [&](int fd, const char* name) {
-        const auto n = static_cast<std::size_t>(::read(fd, buffer.data(), buffer.size()));
-        const int w = ::openat(outFd, name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        (void)!::write(w, buffer.data(), n);
-        ::close(w);
-    });
-    ::close(outFd);
-}
+constexpr int kColdLetters = 10000;
+constexpr int kPasses = 7;
+constexpr int kTries = 3;
+constexpr double kMemoryBound = 32;  // MiB
+constexpr const char* kPlanted = "guild vault";
+constexpr const char* kNeedle = "vault";
 
 struct Run {
-    double seconds;
-    long peakKiB;
+    double seconds = 0;
+    double cpu = 0;  // user and system seconds
+    double peakMiB = 0;
 };
 
-// Runs korvel-cli with `arguments`, its output thrown away.
-Run Command(const std::vector<std::string>& arguments) {
-    std::vector<char*> argv{const_cast<char*>(KORVEL_CLI)};
+std::string Self() { return fs::read_symlink("/proc/self/exe").string(); }
+
+// Runs `argv` (the program first, found in PATH) with its output thrown away.
+Run Process(const std::vector<std::string>& arguments) {
+    std::vector<char*> argv;
     for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
@@ -124,22 +74,33 @@ Run Command(const std::vector<std::string>& arguments) {
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     const auto begin = Clock::now();
     pid_t pid = 0;
-    if (posix_spawn(&pid, KORVEL_CLI, &actions, nullptr, argv.data(), environ) != 0)
-        throw std::runtime_error("cannot start korvel-cli");
+    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
+        throw std::runtime_error("cannot start " + arguments.front());
     posix_spawn_file_actions_destroy(&actions);
     int status = 0;
     rusage usage{};
     ::wait4(pid, &status, 0, &usage);
-    const double seconds = std::chrono::duration<double>(Clock::now() - begin).count();
+    Run run;
+    run.seconds = std::chrono::duration<double>(Clock::now() - begin).count();
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        throw std::runtime_error("korvel-cli " + arguments.front() + " failed");
-    return {seconds, usage.ru_maxrss};
+        throw std::runtime_error(arguments.front() + " " + arguments.at(1) + " failed");
+    const auto seconds = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
+    };
+    run.cpu = seconds(usage.ru_utime) + seconds(usage.ru_stime);
+    run.peakMiB = static_cast<double>(usage.ru_maxrss) / 1024;
+    return run;
 }
 
-double Time(const std::function<void()>& work) {
-    const auto begin = Clock::now();
-    work();
-    return std::chrono::duration<double>(Clock::now() - begin).count();
+std::vector<std::string> Korvel(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), KORVEL_CLI);
+    return arguments;
+}
+
+std::vector<std::string> FloorCommand(Floor floor, const std::string& dir, unsigned threads,
+                                      const std::string& out) {
+    return {Self(), "--floor", std::to_string(static_cast<int>(floor)), std::to_string(threads),
+            dir,    out};
 }
 
 double Median(std::vector<double> values) {
@@ -147,67 +108,156 @@ double Median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
-// Runs the command and its floor in turn; `after` cleans up after either.
-void Compare(const char* label, const std::function<Run()>& command,
-             const std::function<void()>& floor, const std::function<void()>& after) {
-    std::vector<double> commandTimes;
-    std::vector<double> floorTimes;
-    long peak = 0;
-    command();  // warm-up: the program's own pages and the letters' in the cache
-    after();
-    for (int pass = 0; pass < kPasses; ++pass) {
-        const Run run = command();
-        after();
-        commandTimes.push_back(run.seconds);
-        peak = std::max(peak, run.peakKiB);
-        floorTimes.push_back(Time(floor));
-        after();
+struct Side {
+    std::vector<double> wall;
+    std::vector<double> cpu;
+    double peak = 0;
+    void Add(const Run& run) {
+        wall.push_back(run.seconds);
+        cpu.push_back(run.cpu);
+        peak = std::max(peak, run.peakMiB);
     }
-    const double c = Median(commandTimes);
-    const double f = Median(floorTimes);
-    std::printf("%s/floor N=%d: %.2f\n", label, kLetters, c / f);
-    std::printf("  median %s %.0f ms, floor %.0f ms; peak resident memory %.1f MiB\n", label,
-                c * 1000, f * 1000, static_cast<double>(peak) / 1024);
+};
+
+unsigned Cores() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (::sched_getaffinity(0, sizeof set, &set) != 0) return 1;
+    return static_cast<unsigned>(std::max(1, CPU_COUNT(&set)));
+}
+
+// The floor's thread count with the least median wall-clock time here.
+unsigned BestThreads(Floor floor, const std::string& dir, const std::string& out,
+                     const std::function<void()>& before) {
+    unsigned best = 1;
+    double bestTime = 1e9;
+    for (const unsigned threads : korvel::bench::FloorThreadCounts(Cores())) {
+        std::vector<double> times;
+        for (int i = 0; i < kTries; ++i) {
+            before();
+            times.push_back(Process(FloorCommand(floor, dir, threads, out)).seconds);
+        }
+        if (Median(times) < bestTime) {
+            bestTime = Median(times);
+            best = threads;
+        }
+    }
+    return best;
+}
+
+void PrintSide(const char* label, const Side& side) {
+    std::printf("  %s: median %.0f ms, processor time %.0f ms, peak resident memory %.1f MiB%s\n",
+                label, Median(side.wall) * 1e3, Median(side.cpu) * 1e3, side.peak,
+                side.peak > kMemoryBound ? " (over 32 MiB)" : "");
+}
+
+// The labels to run, as given on the command line; all when none are.
+std::vector<std::string>& Chosen() {
+    static std::vector<std::string> chosen;
+    return chosen;
+}
+
+bool IsChosen(const std::string& label) {
+    if (Chosen().empty()) return true;
+    for (const std::string& c : Chosen())
+        if (label.starts_with(c)) return true;
+    return false;
+}
+
+// Runs the command, its floor at its best thread count and, if given, a
+// peer, in turn; `before` runs before every run of any.
+void Compare(
+    const char* label, int letters, const std::vector<std::string>& command, Floor floor,
+    const std::string& dir, const std::string& out, const std::vector<std::string>& peer = {},
+    const std::function<void()>& before = [] {}) {
+    if (!IsChosen(label)) return;
+    const unsigned threads = BestThreads(floor, dir, out, before);
+    const std::vector<std::string> floorCommand = FloorCommand(floor, dir, threads, out);
+    Side korvel;
+    Side floorSide;
+    Side peerSide;
+    before();
+    Process(command);  // warm-up: the program's own pages cached
+    for (int pass = 0; pass < kPasses; ++pass) {
+        before();
+        korvel.Add(Process(command));
+        before();
+        floorSide.Add(Process(floorCommand));
+        if (!peer.empty()) {
+            before();
+            peerSide.Add(Process(peer));
+        }
+    }
+    const korvel::ReaderThreadPlan plan = korvel::PlanReaderThreads(
+        static_cast<std::size_t>(letters), korvel::UsableCores(), korvel::StartingReadersCap());
+    std::printf(
+        "%s/floor N=%d: %.2f (floor: %s on %u threads, the best of 1 to %u; korvel-cli: "
+        "%u readers, up to %u while they wait on the disk)\n",
+        label, letters, Median(korvel.wall) / Median(floorSide.wall),
+        korvel::bench::FloorName(floor), threads, Cores(), plan.start, plan.most);
+    if (!peer.empty())
+        std::printf("%s/%s N=%d: %.2f\n", label, peer.front().c_str(), letters,
+                    Median(korvel.wall) / Median(peerSide.wall));
+    PrintSide("korvel-cli", korvel);
+    PrintSide("floor", floorSide);
+    if (!peer.empty()) PrintSide(peer.front().c_str(), peerSide);
     std::fflush(stdout);
+}
+
+bool Installed(const char* program) {
+    try {
+        Process({program, "--version"});
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
 }
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    if (argc == 6 && std::strcmp(argv[1], "--floor") == 0) {
+        korvel::bench::RunFloor(static_cast<Floor>(std::atoi(argv[2])), argv[4],
+                                static_cast<unsigned>(std::atoi(argv[3])), argv[5]);
+        return 0;
+    }
+    for (int i = 1; i < argc; ++i) Chosen().emplace_back(argv[i]);
     const char* tmp = std::getenv("TMPDIR");
     std::string pattern =
         std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/korvel-cli-bench-XXXXXX";
     if (::mkdtemp(pattern.data()) == nullptr) return 1;
     const fs::path root = pattern;
     const std::string mail = (root / "mail").string();
+    const std::string cold = (root / "cold").string();
     const std::string out = (root / "out").string();
+    const std::string floorOut = (root / "floor-out").string();
     try {
-        Generate(mail);
-        const auto clean = [&] { fs::remove_all(out); };
-        Compare(
-            "list",
-            [&] {
-                return Command({"--dir", mail, "list"});
-            },
-            [&] { ListFloor(mail); }, [] {});
-        Compare(
-            "search",
-            [&] {
-                return Command({"--dir", mail, "search", "vault"});
-            },
-            [&] { ReadFloor(mail); }, [] {});
-        Compare(
-            "export-maildir",
-            [&] {
-                return Command({"--dir", mail, "export", "--maildir", out});
-            },
-            [&] { ReadWriteFloor(mail, out); }, clean);
-        Compare(
-            "export-mbox",
-            [&] {
-                return Command({"--dir", mail, "export", "--mbox", out + ".mbox", "--force"});
-            },
-            [&] { ReadFloor(mail); }, [] {});
+        std::fprintf(stderr, "Generating %d letters in %s ...\n", kLetters, root.c_str());
+        korvel::bench::GenerateLetters(mail, kLetters, kPlanted);
+        korvel::bench::GenerateLetters(cold, kColdLetters);
+        ::sync();  // pages not yet written back cannot be dropped
+        std::printf("on %u cores\n", Cores());
+        Compare("list", kLetters, Korvel({"--dir", mail, "list"}), Floor::Header, mail, floorOut);
+        std::vector<std::string> rg;
+        if (Installed("rg")) rg = {"rg", "-il", kNeedle, mail};
+        Compare("search", kLetters, Korvel({"--dir", mail, "search", kNeedle}), Floor::Whole, mail,
+                floorOut, rg);
+        const auto clean = [&] {
+            fs::remove_all(out);
+            fs::remove_all(floorOut);
+        };
+        Compare("export-maildir", kLetters, Korvel({"--dir", mail, "export", "--maildir", out}),
+                Floor::WholeFiles, mail, floorOut, {}, clean);
+        Compare("export-mbox", kLetters,
+                Korvel({"--dir", mail, "export", "--mbox", out + ".mbox", "--force"}),
+                Floor::WholeAppend, mail, floorOut, {}, clean);
+        Compare("cold list", kColdLetters, Korvel({"--dir", cold, "list"}), Floor::Header, cold,
+                floorOut, {}, [&] { korvel::bench::DropCachedPages(cold); });
+        if (IsChosen("cold")) {
+            korvel::bench::DropCachedPages(cold);
+            std::printf("  (after a drop %.1f %% of the cold letters' pages were still cached)\n",
+                        100 * korvel::bench::CachedShare(cold));
+        }
     } catch (const std::exception& error) {
         std::fprintf(stderr, "%s\n", error.what());
         fs::remove_all(root);

@@ -1,6 +1,7 @@
 // Times the mail directory scan against the least any scan must do: for
 // every entry of the directory, open it, read its first 512 bytes, close it,
-// one entry after the other on one thread (the floor). Generates directories
+// on the number of threads that does it fastest on this machine (the floor,
+// its count found first by trying 1, 2, 4, ... up to the cores). Generates directories
 // of 1,000, 10,000 and 100,000 messages and runs the two passes in random
 // interleaving, so that both see the same warm page cache; then, on a
 // directory of 10,000 messages of its own, the same with the files' cached
@@ -8,8 +9,9 @@
 // ratio of the median wall-clock times per pass for each, with what was
 // measured, and the peak resident memory.
 //
-// `--sweep` instead times the header reads alone (ReadMessageRows) with 1 to
-// 64 reader threads, warm and cold, on 10,000 messages, and prints a table.
+// `--sweep` instead times the floor on 1 to all cores' threads and the
+// header reads alone (ReadMessageRows) with the readers the letter reader
+// chooses and with 1 to 64, warm and cold, on 10,000 messages.
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -33,7 +35,10 @@
 #include <string>
 #include <vector>
 
+#include "floors_posix.h"
+#include "generated_letters.h"
 #include "mailstore/file_system.h"
+#include "mailstore/letter_reader.h"
 #include "mailstore/list_order.h"
 #include "mailstore/mail_directory.h"
 #include "mailstore/message_list.h"
@@ -73,95 +78,38 @@ std::map<int, std::size_t>& TableBytes() {
     return bytes;
 }
 
-double ProcessCpuSeconds() {
-    timespec t{};
-    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
-const char* const kSenders[] = {"Aldric Thornwood", "Ysolde Marrow",        "Brother Fennick",
-                                "Harbour Watch",    "S\xe9verine d'Aubrac", "Quartermaster Brede"};
-const char* const kSubjects[] = {"Grain for the winter", "Re: the lanterns of the abbey",
-                                 "Storm warning", "Your order: rope, tar, two oars",
-                                 "A very long subject line about the drowned chapel and its bell"};
-
-void Generate(const fs::path& dir, int n) {
-    fs::create_directories(dir);
-    char name[32];
-    for (int i = 0; i < n; ++i) {
-        std::snprintf(name, sizeof name, "%06d.msg", i + 1);
-        std::ofstream out(dir / name, std::ios::binary);
-        out << "From: " << kSenders[i % 6] << "\r\nTo: Ysolde Marrow, Aldric Thornwood\r\n"
-            << "Subject: " << kSubjects[i % 5] << "\r\nDate: Mon Dec " << (10 + i % 18)
-            << ", 2026 05:" << (10 + i % 50) << "\r\n"
-            << std::string(60, '-') << "\r\n";
-        for (int line = 0; line < 4 + i % 7; ++line) {
-            out << "The tide will be low again in nine days; until then tell nobody.\r\n";
-        }
-        if (!out) throw std::runtime_error("cannot write " + (dir / name).string());
-    }
-}
-
-// Calls `visit` with a descriptor of every file of `dir`.
-template <typename Visit>
-void ForEachFile(const std::string& dir, Visit visit) {
-    DIR* d = ::opendir(dir.c_str());
-    if (d == nullptr) throw std::runtime_error("cannot list " + dir);
-    while (const dirent* entry = ::readdir(d)) {
-        if (entry->d_name[0] == '.') continue;
-        const int fd = ::openat(::dirfd(d), entry->d_name, O_RDONLY | O_CLOEXEC);
-        if (fd < 0) continue;
-        visit(fd);
-        ::close(fd);
-    }
-    ::closedir(d);
-}
-
-// Drops the cached pages of the files of `dir`: what the next read of them
-// must fetch from the disk again. Needs no privileges, but drops only the
-// files' own pages, and no page that is not yet written back.
-void DropCachedPages(const std::string& dir) {
-    ForEachFile(dir, [](int fd) { (void)::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED); });
-}
-
-// The share of the pages of the files of `dir` that are in the page cache.
-double CachedShare(const std::string& dir) {
-    const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-    std::size_t pages = 0;
-    std::size_t cached = 0;
-    ForEachFile(dir, [&](int fd) {
-        struct stat info {};
-        if (::fstat(fd, &info) != 0 || info.st_size == 0) return;
-        const auto size = static_cast<std::size_t>(info.st_size);
-        void* map = ::mmap(nullptr, size, PROT_READ, MAP_SHARED, fd, 0);
-        if (map == MAP_FAILED) return;
-        std::vector<unsigned char> resident((size + page - 1) / page);
-        if (::mincore(map, size, resident.data()) == 0) {
-            pages += resident.size();
-            for (unsigned char r : resident) cached += r & 1;
-        }
-        ::munmap(map, size);
-    });
-    return pages == 0 ? 0.0 : static_cast<double>(cached) / static_cast<double>(pages);
+// The floor's thread count for each size (and the cold directory, as 0):
+// the one with the least median time on this machine.
+std::map<int, unsigned>& FloorThreads() {
+    static std::map<int, unsigned> threads;
+    return threads;
 }
 
 // The floor: list the directory, and open, read 512 bytes of and close every
-// entry.
-std::size_t FloorPass(const std::string& dir) {
-    std::size_t bytes = 0;
-    DIR* d = ::opendir(dir.c_str());
-    if (d == nullptr) throw std::runtime_error("cannot list " + dir);
-    char buffer[512];
-    while (const dirent* entry = ::readdir(d)) {
-        if (entry->d_name[0] == '.') continue;
-        const int fd = ::openat(::dirfd(d), entry->d_name, O_RDONLY | O_CLOEXEC);
-        if (fd < 0) continue;
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n > 0) bytes += static_cast<std::size_t>(n);
-        ::close(fd);
+// entry, on the best number of threads for the directory.
+std::size_t FloorPass(const std::string& dir, unsigned threads) {
+    return korvel::bench::RunFloor(korvel::bench::Floor::Header, dir, threads);
+}
+
+// The floor's best thread count for `dir`: the least median of a few passes.
+unsigned BestFloorThreads(const std::string& dir, bool cold) {
+    unsigned best = 1;
+    double bestTime = 1e9;
+    for (const unsigned threads : korvel::bench::FloorThreadCounts(korvel::UsableCores())) {
+        std::vector<double> times;
+        for (int i = 0; i < 5; ++i) {
+            if (cold) korvel::bench::DropCachedPages(dir);
+            const auto begin = Clock::now();
+            FloorPass(dir, threads);
+            times.push_back(std::chrono::duration<double>(Clock::now() - begin).count());
+        }
+        std::sort(times.begin(), times.end());
+        if (times[2] < bestTime) {
+            bestTime = times[2];
+            best = threads;
+        }
     }
-    ::closedir(d);
-    return bytes;
+    return best;
 }
 
 // The scan into a fresh list, as the main window's list keeps it; the caller
@@ -180,16 +128,16 @@ void RunPass(benchmark::State& state, bool scan, bool cold) {
     const std::string dir = (cold ? ColdDirectory() : DirectoryFor(n)).string();
     const std::string side = std::string(cold ? "cold " : "") + (scan ? "scan" : "floor");
     for (auto _ : state) {
-        if (cold) DropCachedPages(dir);  // not timed: the time is taken by hand
+        if (cold) korvel::bench::DropCachedPages(dir);  // not timed: the time is taken by hand
         std::unique_ptr<korvel::test::TableMessageList> rows;
         const auto begin = Clock::now();
-        const double cpuBegin = ProcessCpuSeconds();
+        const double cpuBegin = korvel::ProcessCpuSeconds();
         if (scan) {
             rows = ScanPass(dir);
         } else {
-            benchmark::DoNotOptimize(FloorPass(dir));
+            benchmark::DoNotOptimize(FloorPass(dir, FloorThreads()[cold ? 0 : n]));
         }
-        const double cpu = ProcessCpuSeconds() - cpuBegin;
+        const double cpu = korvel::ProcessCpuSeconds() - cpuBegin;
         const double wall = std::chrono::duration<double>(Clock::now() - begin).count();
         state.SetIterationTime(wall);
         Samples()[side][n].push_back({wall, cpu});
@@ -239,24 +187,31 @@ double Median(const std::vector<Sample>& samples, double Sample::*field) {
 }
 
 void PrintRatio(const char* prefix, int n, const std::vector<Sample>& scan,
-                const std::vector<Sample>& floor, const std::string& cache) {
+                const std::vector<Sample>& floor, unsigned floorThreads, const std::string& cache) {
     if (floor.empty() || scan.empty()) return;
     const double scanWall = Median(scan, &Sample::wall);
     const double floorWall = Median(floor, &Sample::wall);
     std::printf("%sscan/floor N=%d: %.2f\n", prefix, n, scanWall / floorWall);
     std::printf(
-        "  (median wall-clock per pass: scan %.1f ms with %u reader threads, floor %.1f ms on "
-        "one; processor time of all threads: scan %.1f ms, floor %.1f ms; %zu passes each; %s; "
+        "  (median wall-clock per pass: scan %.1f ms with %u reader threads at first, up to %u, "
+        "floor %.1f ms on %u threads, its best of 1 to %u; processor time of all threads: scan "
+        "%.1f ms, floor %.1f ms; %zu passes each; %s; "
         "the rows take %.1f MiB)\n",
-        scanWall * 1e3, korvel::HeaderReaderCount(static_cast<std::size_t>(n)), floorWall * 1e3,
-        Median(scan, &Sample::cpu) * 1e3, Median(floor, &Sample::cpu) * 1e3,
-        std::min(scan.size(), floor.size()), cache.c_str(),
+        scanWall * 1e3,
+        korvel::PlanReaderThreads(static_cast<std::size_t>(n), korvel::UsableCores(),
+                                  korvel::StartingReadersCap())
+            .start,
+        korvel::PlanReaderThreads(static_cast<std::size_t>(n), korvel::UsableCores(),
+                                  korvel::StartingReadersCap())
+            .most,
+        floorWall * 1e3, floorThreads, korvel::UsableCores(), Median(scan, &Sample::cpu) * 1e3,
+        Median(floor, &Sample::cpu) * 1e3, std::min(scan.size(), floor.size()), cache.c_str(),
         static_cast<double>(TableBytes()[n]) / (1 << 20));
 }
 
 // Wall-clock seconds of reading the headers of `dir` with `readers` threads.
 double TimeReaders(const std::string& dir, unsigned readers, bool cold) {
-    if (cold) DropCachedPages(dir);
+    if (cold) korvel::bench::DropCachedPages(dir);
     const korvel::NumberOrder order;
     const auto begin = Clock::now();
     const korvel::ScannedRows rows =
@@ -267,10 +222,10 @@ double TimeReaders(const std::string& dir, unsigned readers, bool cold) {
     return seconds;
 }
 
-double TimeFloor(const std::string& dir, bool cold) {
-    if (cold) DropCachedPages(dir);
+double TimeFloor(const std::string& dir, unsigned threads, bool cold) {
+    if (cold) korvel::bench::DropCachedPages(dir);
     const auto begin = Clock::now();
-    benchmark::DoNotOptimize(FloorPass(dir));
+    benchmark::DoNotOptimize(FloorPass(dir, threads));
     return std::chrono::duration<double>(Clock::now() - begin).count();
 }
 
@@ -282,9 +237,14 @@ void Sweep() {
         return Median(v) * 1e3;
     };
     std::printf("header reads of %d messages, median wall-clock per pass (ms):\n", kColdSize);
-    std::printf("  floor (one thread, 512 bytes): warm %.1f, cold %.1f\n",
-                median(15, [&] { return TimeFloor(dir, false); }),
-                median(5, [&] { return TimeFloor(dir, true); }));
+    for (unsigned threads : korvel::bench::FloorThreadCounts(korvel::UsableCores())) {
+        std::printf("  floor (512 bytes) on %2u threads: warm %.1f, cold %.1f\n", threads,
+                    median(15, [&] { return TimeFloor(dir, threads, false); }),
+                    median(5, [&] { return TimeFloor(dir, threads, true); }));
+    }
+    std::printf("  scan, chosen readers: warm %.1f, cold %.1f\n",
+                median(15, [&] { return TimeReaders(dir, 0, false); }),
+                median(5, [&] { return TimeReaders(dir, 0, true); }));
     for (unsigned readers : {1u, 2u, 4u, 8u, 12u, 16u, 24u, 32u, 64u}) {
         std::printf("  %2u readers: warm %.1f, cold %.1f\n", readers,
                     median(15, [&] { return TimeReaders(dir, readers, false); }),
@@ -323,20 +283,22 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "Generating message directories in %s ...\n", Root().c_str());
     if (!sweep) {
         for (int n : kSizes) {
-            Generate(DirectoryFor(n), n);
-            FloorPass(DirectoryFor(n).string());  // warm the cache for both passes
+            korvel::bench::GenerateLetters(DirectoryFor(n), n);
+            FloorPass(DirectoryFor(n).string(), 1);  // warm the cache for both passes
             ScanPass(DirectoryFor(n).string());
+            FloorThreads()[n] = BestFloorThreads(DirectoryFor(n).string(), false);
         }
     }
-    Generate(ColdDirectory(), kColdSize);
+    korvel::bench::GenerateLetters(ColdDirectory(), kColdSize);
     // Pages not yet written back cannot be dropped.
     const int rootFd = ::open(Root().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (rootFd >= 0) {
         (void)::syncfs(rootFd);
         ::close(rootFd);
     }
-    DropCachedPages(ColdDirectory().string());
-    const double stillCached = CachedShare(ColdDirectory().string());
+    korvel::bench::DropCachedPages(ColdDirectory().string());
+    const double stillCached = korvel::bench::CachedShare(ColdDirectory().string());
+    if (!sweep) FloorThreads()[0] = BestFloorThreads(ColdDirectory().string(), true);
 
     if (sweep) {
         Sweep();
@@ -352,14 +314,15 @@ int main(int argc, char** argv) {
     if (sweep) return 0;
 
     for (int n : kSizes)
-        PrintRatio("", n, Samples()["scan"][n], Samples()["floor"][n], "warm page cache");
+        PrintRatio("", n, Samples()["scan"][n], Samples()["floor"][n], FloorThreads()[n],
+                   "warm page cache");
     char cold[160];
     std::snprintf(cold, sizeof cold,
                   "the files' pages dropped before every pass, %.1f %% of them still cached "
                   "after a drop",
                   stillCached * 100);
     PrintRatio("cold ", kColdSize, Samples()["cold scan"][kColdSize],
-               Samples()["cold floor"][kColdSize], cold);
+               Samples()["cold floor"][kColdSize], FloorThreads()[0], cold);
     rusage usage{};
     ::getrusage(RUSAGE_SELF, &usage);
     std::printf("peak resident memory: %.1f MiB\n", static_cast<double>(usage.ru_maxrss) / 1024.0);

@@ -35,6 +35,7 @@
 #include "mailstore/message_rows.h"
 #include "mailstore/message_scan.h"
 #include "support/doubles.h"
+#include "temporary_root_windows.h"
 
 namespace {
 
@@ -44,25 +45,9 @@ using Clock = std::chrono::steady_clock;
 constexpr int kSizes[] = {2000, 10000};
 constexpr DWORD kFloorRead = 512;
 
-void WriteWholeFile(const fs::path& path, const std::string& bytes) {
-    const HANDLE file = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot create " + path.string());
-    DWORD written = 0;
-    const BOOL ok =
-        ::WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-    ::CloseHandle(file);
-    if (!ok || written != bytes.size()) throw std::runtime_error("cannot write " + path.string());
-}
-
 // `n` messages as the game writes them, numbered from 1, in an order that
 // is not the list order.
-void Generate(const fs::path& dir, int n) {
-    fs::create_directories(dir);
-    for (int i = 0; i < n; ++i)
-        WriteWholeFile(dir / korvel::bench::GeneratedLetterName(i, n),
-                       korvel::bench::GeneratedLetter(i));
-}
+void Generate(const fs::path& dir, int n) { korvel::bench::GenerateLetters(dir, n); }
 
 int CompareNames(const void* a, const void* b) {
     return std::wcscmp(*static_cast<const wchar_t* const*>(a),
@@ -133,7 +118,10 @@ void Measure(const fs::path& dir, int n, int rounds) {
     };
     // The sides: the floor, the scan with one reader, the scan with the
     // default number.
-    const unsigned defaultReaders = korvel::HeaderReaderCount(static_cast<std::size_t>(n));
+    const unsigned defaultReaders =
+        korvel::PlanReaderThreads(static_cast<std::size_t>(n), korvel::UsableCores(),
+                                  korvel::StartingReadersCap())
+            .start;
     const unsigned readers[] = {1, 0};
     std::vector<double> times[3];
     const auto run = [&](int side) {
@@ -171,11 +159,8 @@ void Measure(const fs::path& dir, int n, int rounds) {
 
 int main(int argc, char** argv) {
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
-    wchar_t temp[MAX_PATH + 1];
-    const DWORD length = ::GetTempPathW(MAX_PATH + 1, temp);
-    if (length == 0 || length > MAX_PATH) return 1;
-    const fs::path root =
-        fs::path(temp) / ("korvel-bench-" + std::to_string(::GetCurrentProcessId()));
+    const fs::path root = korvel::bench::TemporaryRoot("korvel-bench-");
+    if (root.empty()) return 1;
     int result = 0;
     try {
         std::fprintf(stderr, "Generating message directories in %s ...\n", root.string().c_str());

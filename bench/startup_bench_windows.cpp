@@ -36,6 +36,7 @@
 #include "printing/print_submission.h"
 #include "startup_support.h"
 #include "support/doubles.h"
+#include "temporary_root_windows.h"
 #include "ui/print_dialog.h"
 #include "ui/startup.h"
 
@@ -155,11 +156,8 @@ int main(int argc, char** argv) {
     ::LocalFree(wide);
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
 
-    wchar_t temp[MAX_PATH + 1];
-    const DWORD length = ::GetTempPathW(MAX_PATH + 1, temp);
-    if (length == 0 || length > MAX_PATH) return 1;
-    const fs::path root =
-        fs::path(temp) / ("korvel-startup-bench-" + std::to_string(::GetCurrentProcessId()));
+    const fs::path root = korvel::bench::TemporaryRoot("korvel-startup-bench-");
+    if (root.empty()) return 1;
     int result = 0;
     try {
         std::fprintf(stderr, "Generating %d messages in %s ...\n", kMessages,

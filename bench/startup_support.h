@@ -34,10 +34,7 @@ inline void WriteFile(const std::filesystem::path& path, const std::string& byte
 }
 
 // `n` generated letters in `dir`, made if missing.
-inline void GenerateMessages(const std::filesystem::path& dir, int n) {
-    std::filesystem::create_directories(dir);
-    for (int i = 0; i < n; ++i) WriteFile(dir / GeneratedLetterName(i, n), GeneratedLetter(i));
-}
+inline void GenerateMessages(const std::filesystem::path& dir, int n) { GenerateLetters(dir, n); }
 
 // A start directory `name` in `root` whose settings file names `mail`.
 inline std::filesystem::path StartDirectoryFor(const std::filesystem::path& root,

@@ -23,7 +23,8 @@ case "${1:-}" in
     test) packages+=(poppler-utils cups-daemon cups cups-client clang libclang-rt-14-dev
                      python3 mblaze libgmime-3.0-dev bash-completion xdg-user-dirs clang-format-14
                      clang-tidy-14 shellcheck) ;;
-    bench) packages+=(libbenchmark-dev) ;;
+    # ripgrep: the search benchmark's peer (no test needs it).
+    bench) packages+=(libbenchmark-dev ripgrep) ;;
     package) packages+=(dpkg-dev lintian desktop-file-utils appstream file) ;;
     # tools/screenshot.sh: a virtual X server, xwininfo, and ImageMagick's
     # import and convert.

@@ -8,6 +8,7 @@
 #include "cli/system.h"
 #include "cli/texts.h"
 #include "mailstore/errors.h"
+#include "mailstore/letter_reader.h"
 #include "mailstore/list_order.h"
 #include "mailstore/mail_directory.h"
 #include "mailstore/message_scan.h"
@@ -186,7 +187,8 @@ LetterFile ReadLetter(const DirectoryHandle& directory, const std::string& name)
 
 unsigned ParallelThreads(std::size_t count) {
     return static_cast<unsigned>(
-        std::clamp<std::size_t>(HeaderReaderCount(count), 1, std::max<std::size_t>(count, 1)));
+        std::clamp<std::size_t>(PlanReaderThreads(count, UsableCores(), StartingReadersCap()).start,
+                                1, std::max<std::size_t>(count, 1)));
 }
 
 void ForEachInParallel(std::size_t count,

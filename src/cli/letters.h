@@ -56,7 +56,7 @@ public:
 LetterFile ReadLetter(const DirectoryHandle& directory, const std::string& name);
 
 // How many threads ForEachInParallel uses for `count` calls: as many as the
-// scan reads with.
+// letter reader starts with (PlanReaderThreads).
 unsigned ParallelThreads(std::size_t count);
 
 // Calls `work` for 0 to `count` - 1 on ParallelThreads(count) threads (the

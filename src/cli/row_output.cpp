@@ -5,7 +5,10 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 #include <numeric>
+#include <string>
+#include <string_view>
 #include <utility>
 
 #include "cli/texts.h"
@@ -20,6 +23,55 @@ constexpr qsizetype kGap = 2;
 // How narrow the sender and the subject get on a narrow terminal.
 constexpr qsizetype kNarrowestSender = 8;
 constexpr qsizetype kNarrowestSubject = 10;
+
+// How wide Visible(RowFieldText(field)) is, from the bytes alone: up to the
+// first NUL, one character a byte (Windows-1252 has no control beyond
+// ASCII's), two for a control in caret notation.
+qsizetype FieldWidth(std::string_view field) {
+    qsizetype width = 0;
+    for (const char c : field) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte == 0) break;
+        width += byte < 0x20 || byte == 0x7F ? 2 : 1;
+    }
+    return width;
+}
+
+// What Visible(RowFieldText(field)) gives, as UTF-8, straight from the
+// bytes: each byte's form taken from a table made once.
+void AppendVisibleField(std::string& line, std::string_view field) {
+    static const std::array<std::string, 256> forms = [] {
+        std::array<std::string, 256> table;
+        for (std::size_t b = 0; b < table.size(); ++b) {
+            const char byte = static_cast<char>(b);
+            table[b] = Visible(RowFieldText(std::string_view(&byte, 1))).toStdString();
+        }
+        return table;
+    }();
+    for (const char c : field) {
+        if (c == '\0') break;
+        line += forms[static_cast<unsigned char>(c)];
+    }
+}
+
+// True when `number` is printable ASCII alone, as nearly every number is:
+// its cell is then its bytes, one column each.
+bool IsPlainNumber(std::string_view number) {
+    for (const char c : number)
+        if (c < 0x20 || c > 0x7E) return false;
+    return true;
+}
+
+// The number's cell as UTF-8, and its width.
+qsizetype AppendNumber(std::string& line, std::string_view number) {
+    if (IsPlainNumber(number)) {
+        line.append(number);
+        return static_cast<qsizetype>(number.size());
+    }
+    const QString cell = Visible(RowNumberText(number));
+    line += cell.toStdString();
+    return cell.size();
+}
 
 std::array<QString, kColumns> Cells(const MessageRow& row) {
     return {RowNumberText(row.Number), RowFieldText(row.From), RowFieldText(row.Subject),
@@ -78,22 +130,45 @@ void PrintRows(Output& out, const MessageRows& rows, const std::vector<std::uint
         case RowFormat::Plain: {
             std::array<qsizetype, kColumns> widths{};
             for (const std::uint32_t i : which) {
-                const auto cells = Cells(rows.Row(i));
-                for (std::size_t c = 0; c < kColumns; ++c)
-                    widths[c] = std::max(widths[c], Visible(cells[c]).size());
+                const MessageRow row = rows.Row(i);
+                widths[0] = std::max(widths[0], IsPlainNumber(row.Number)
+                                                    ? static_cast<qsizetype>(row.Number.size())
+                                                    : Visible(RowNumberText(row.Number)).size());
+                widths[1] = std::max(widths[1], FieldWidth(row.From));
+                widths[2] = std::max(widths[2], FieldWidth(row.Subject));
+                widths[3] = std::max(widths[3], FieldWidth(row.Date));
             }
             FitColumns(widths, columns);
+            // Each line made as UTF-8 bytes straight from the row's fields;
+            // a cell is padded to its column's width in characters, as the
+            // cells' texts count them. The sender and the subject are cut
+            // where the terminal is too narrow for them.
+            std::string line;
             for (const std::uint32_t i : which) {
-                const auto cells = Cells(rows.Row(i));
-                QString line;
-                for (std::size_t c = 0; c < kColumns; ++c) {
-                    const bool cuttable = c == 1 || c == 2;
-                    const QString visible = Visible(cells[c]);
-                    const QString cell = cuttable ? Cut(visible, widths[c]) : visible;
-                    line += c + 1 < kColumns ? cell.leftJustified(widths[c] + 2) : cell;
+                const MessageRow row = rows.Row(i);
+                line.clear();
+                qsizetype at = AppendNumber(line, row.Number);
+                qsizetype column = widths[0] + kGap;  // where the next cell starts
+                const std::string_view fields[] = {row.From, row.Subject, row.Date};
+                for (std::size_t c = 0; c < std::size(fields); ++c) {
+                    if (at < column) line.append(static_cast<std::size_t>(column - at), ' ');
+                    at = std::max(at, column);
+                    const qsizetype width = FieldWidth(fields[c]);
+                    const bool cuttable = c < 2;  // the sender or the subject
+                    if (cuttable && width > widths[c + 1]) {
+                        line += Cut(Visible(RowFieldText(fields[c])), widths[c + 1])
+                                    .toUtf8()
+                                    .toStdString();
+                        at += widths[c + 1];
+                    } else {
+                        AppendVisibleField(line, fields[c]);
+                        at += width;
+                    }
+                    column += widths[c + 1] + kGap;
                 }
-                while (line.endsWith(u' ')) line.chop(1);
-                out.Write(line + u'\n');
+                while (!line.empty() && line.back() == ' ') line.pop_back();
+                line += '\n';
+                out.Write(QByteArrayView(line));
             }
             return;
         }

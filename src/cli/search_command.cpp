@@ -1,5 +1,3 @@
-#include <QStringMatcher>
-
 #include <atomic>
 #include <exception>
 #include <new>
@@ -7,14 +5,18 @@
 #include <vector>
 
 #include "cli/command.h"
-#include "cli/letter_text.h"
+#include "cli/letter_search.h"
 #include "cli/letters.h"
 #include "cli/row_output.h"
 #include "cli/texts.h"
+#include "mailstore/errors.h"
 #include "mailstore/file_system.h"
+#include "mailstore/letter_reader.h"
 #include "mailstore/list_order.h"
 #include "mailstore/message_rows.h"
 #include "mailstore/message_summary.h"
+#include "mailstore/texts.h"
+#include "reading/message_text.h"
 
 namespace korvel {
 
@@ -48,6 +50,16 @@ SearchFields ChosenFields(const QCommandLineParser& parser) {
     }
     if (!fields.from && !fields.to && !fields.subject && !fields.text)
         throw UsageError(UnknownSearchField(QString()));
+    return fields;
+}
+
+// The letter reader's field set of what the options chose.
+LetterFieldSet FieldSetOf(const SearchFields& where) {
+    LetterFieldSet fields;
+    if (where.from) fields.Add(SearchField::From);
+    if (where.to) fields.Add(SearchField::To);
+    if (where.subject) fields.Add(SearchField::Subject);
+    if (where.text) fields.Add(SearchField::Text);
     return fields;
 }
 
@@ -88,60 +100,64 @@ public:
 
         const MailFolder folder = context.OpenMailDirectory();
         // One pass over the letters, several read at once: each is read
-        // whole once, and only a letter that holds the text gets its row,
-        // made from its header lines as the scan makes it; the rows are put
-        // in list order at the end. What each letter gave is kept (a byte a
-        // letter), its text never.
-        std::vector<std::string> names;
-        std::size_t nameBytes = 0;
-        ForEachMessageEntry(folder.directory, [&](const std::string& name, bool) {
-            names.push_back(name);
-            nameBytes += name.size();
-        });
+        // whole once and matched as it lies in the reader's buffer, and only
+        // a letter that holds the text gets its row, made from its header
+        // lines as the scan makes it; the rows are put in list order at the
+        // end. What each letter gave is kept (a byte a letter), its text
+        // never.
+        LetterListing listing = ListMessageEntries(folder.directory);
+        const std::size_t count = listing.Size();
+        LetterReadOptions options;
+        options.extent = LetterExtent::Whole;
+        options.maxBytes = kMemoCapacityBytes;
+        const unsigned readers = MostReaderThreads(count, options);
         const NumberOrder order;
-        MessageRowSlots rowSlots(names.size(), nameBytes);
-        RowCollector keys(order, names.size(), ParallelThreads(names.size()));
-        std::vector<Outcome> outcomes(names.size(), Outcome::NoMatch);
-        std::vector<std::string> reasons(names.size());
+        MessageRowSlots rowSlots(count, listing.NameBytes());
+        RowCollector keys(order, count, readers);
+        std::vector<Outcome> outcomes(count, Outcome::NoMatch);
+        std::vector<std::string> reasons(count);
+        std::vector<MessageHeader> headers(readers);
         // Shared by the readers: it is only read.
-        const QStringMatcher matcher(needle, Qt::CaseInsensitive);
-        ForEachInParallel(names.size(), [&](std::size_t i, unsigned thread) {
-            const std::string& name = names[i];
-            try {
-                const LetterFile letter = ReadLetter(folder.directory, name);
-                const LetterFields fields = ReadLetterFields(letter.bytes);
-                const auto holds = [&](const QString& text) { return matcher.indexIn(text) >= 0; };
-                if (!(where.from && holds(fields.from)) && !(where.to && holds(fields.to)) &&
-                    !(where.subject && holds(fields.subject)) &&
-                    !(where.text && holds(fields.body)))
-                    return;
-                MessageHeader header;
-                ReadMessageSummary(letter.bytes, header);
-                const std::size_t numberLength = MessageNumberLength(name);
-                rowSlots.Put(i, name, numberLength, header.From, header.Subject, header.Date);
-                keys.Add(thread, i, std::string_view(name).substr(0, numberLength));
-                outcomes[i] = Outcome::Match;
-            } catch (const LetterUnreadable& error) {
-                outcomes[i] = Outcome::Unreadable;
-                reasons[i] = error.what();
-            } catch (const std::bad_alloc&) {
-                outcomes[i] = Outcome::Unreadable;
-                reasons[i] = OutOfMemory().toStdString();
-            } catch (const std::exception& error) {
-                outcomes[i] = Outcome::Unreadable;
-                reasons[i] = UnexpectedFailure(QString::fromLocal8Bit(error.what())).toStdString();
-            } catch (...) {
-                outcomes[i] = Outcome::Unreadable;
-                reasons[i] = UnexpectedFailure(QString()).toStdString();
-            }
-        });
+        const LetterSearch search(needle);
+        const LetterFieldSet fields = FieldSetOf(where);
+        ReadLetters(
+            folder.directory, listing, options, [&](const LetterRead& letter, unsigned thread) {
+                const std::size_t i = letter.index;
+                try {
+                    if (!letter.Read()) throw LetterUnreadable(IoErrorText(letter.errorCode));
+                    if (letter.tooLarge) throw LetterUnreadable(LetterTooLarge().toStdString());
+                    if (!search.Holds(letter.bytes, fields)) return;
+                    MessageHeader& header = headers[thread];
+                    ReadMessageSummary(letter.bytes, header);
+                    const std::size_t numberLength = MessageNumberLength(letter.name);
+                    rowSlots.Put(i, letter.name, numberLength, header.From, header.Subject,
+                                 header.Date);
+                    keys.Add(thread, i, letter.name.substr(0, numberLength));
+                    outcomes[i] = Outcome::Match;
+                } catch (const LetterUnreadable& error) {
+                    outcomes[i] = Outcome::Unreadable;
+                    reasons[i] = error.what();
+                } catch (const std::bad_alloc&) {
+                    outcomes[i] = Outcome::Unreadable;
+                    reasons[i] = OutOfMemory().toStdString();
+                } catch (const std::exception& error) {
+                    outcomes[i] = Outcome::Unreadable;
+                    reasons[i] =
+                        UnexpectedFailure(QString::fromLocal8Bit(error.what())).toStdString();
+                } catch (...) {
+                    outcomes[i] = Outcome::Unreadable;
+                    reasons[i] = UnexpectedFailure(QString()).toStdString();
+                }
+            });
         std::vector<std::uint32_t> matched;
-        for (std::size_t i = 0; i < names.size(); ++i) {
+        for (std::size_t i = 0; i < count; ++i) {
             if (outcomes[i] == Outcome::Match) matched.push_back(static_cast<std::uint32_t>(i));
-            if (outcomes[i] == Outcome::Unreadable)
-                context.FailLetter(
-                    names[i], WhyUnreadable(folder, names[i], QString::fromStdString(reasons[i])));
+            if (outcomes[i] != Outcome::Unreadable) continue;
+            const std::string name(listing.Name(i));
+            context.FailLetter(name,
+                               WhyUnreadable(folder, name, QString::fromStdString(reasons[i])));
         }
+        listing.Free();
         const MessageRows rows = rowSlots.Take(keys.TakeOrder(std::move(matched)));
         PrintRows(context.Out(), rows, AllRows(rows), format, context.SetUp().terminalColumns);
         return kExitOk;

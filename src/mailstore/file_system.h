@@ -198,6 +198,37 @@ struct WholeFile {
 WholeFile ReadWholeFile(const DirectoryHandle& directory, const std::string& name,
                         std::size_t maxBytes);
 
+// A file opened to be read once from its start, as the letter reader reads
+// every letter: it asks the system no more than the open and the reads, and
+// the modification time only when someone wants it. Closes itself.
+class FileReading {
+public:
+    // Opens the entry `name` (a bare name) of `directory` for reading, as
+    // TextReader opens it: never blocking, anything but a regular file
+    // refused with "File access denied". `listedAsRegularFile` (see
+    // TextReader) skips the check of the file's type: the open follows no
+    // link (a link put in the entry's place since the listing gets the full
+    // check), a directory put there is refused by the first read, and a FIFO
+    // reads as empty. Throws IoError.
+    FileReading(const DirectoryHandle& directory, const std::string& name,
+                bool listedAsRegularFile);
+    ~FileReading();
+    FileReading(const FileReading&) = delete;
+    FileReading& operator=(const FileReading&) = delete;
+
+    // Reads at most `size` bytes into `data`: how many, 0 at the end.
+    // Throws IoError ("File access denied" for a directory).
+    std::size_t Read(char* data, std::size_t size);
+
+    // When the file was last modified, in seconds since 1970-01-01 UTC,
+    // asked of the system on the first call. Throws IoError.
+    std::int64_t Modified();
+
+private:
+    std::intptr_t handle_ = -1;  // as DirectoryHandle::NativeHandle
+    std::optional<std::int64_t> modified_;
+};
+
 // --- Writing text ----------------------------------------------------------
 
 // How WriteFileSafely finds the file of a name: without regard to letter

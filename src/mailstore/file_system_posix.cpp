@@ -415,6 +415,32 @@ WholeFile ReadWholeFile(const DirectoryHandle& directory, const std::string& nam
     return file;
 }
 
+FileReading::FileReading(const DirectoryHandle& directory, const std::string& name,
+                         bool listedAsRegularFile) {
+    struct stat info {};
+    handle_ =
+        OpenRegularForReading(EntryDirectory(directory, name), name, &info, listedAsRegularFile)
+            .Release();
+    if (!listedAsRegularFile) modified_ = info.st_mtime;
+}
+
+FileReading::~FileReading() {
+    if (handle_ >= 0) ::close(Fd(handle_));
+}
+
+std::size_t FileReading::Read(char* data, std::size_t size) {
+    return ReadSome(Fd(handle_), data, size);
+}
+
+std::int64_t FileReading::Modified() {
+    if (!modified_) {
+        struct stat info {};
+        if (::fstat(Fd(handle_), &info) != 0) ThrowIoErrorFromErrno(errno);
+        modified_ = info.st_mtime;
+    }
+    return *modified_;
+}
+
 // --- Writing text ----------------------------------------------------------
 
 namespace {

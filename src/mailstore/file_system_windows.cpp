@@ -774,6 +774,33 @@ WholeFile ReadWholeFile(const DirectoryHandle& directory, const std::string& nam
     return whole;
 }
 
+FileReading::FileReading(const DirectoryHandle& directory, const std::string& name, bool) {
+    // Nothing here blocks on opening, so a listing's word saves nothing.
+    const auto [dir, wide] = EntryPlace(directory, name);
+    handle_ = AsNative(OpenRegularForReading(dir, wide).Release());
+}
+
+FileReading::~FileReading() {
+    if (handle_ != DirectoryHandle::kNoHandle) ::CloseHandle(AsHandle(handle_));
+}
+
+std::size_t FileReading::Read(char* data, std::size_t size) {
+    return ReadSome(AsHandle(handle_), data, size);
+}
+
+std::int64_t FileReading::Modified() {
+    if (!modified_) {
+        FILETIME written{};
+        if (!::GetFileTime(AsHandle(handle_), nullptr, nullptr, &written))
+            ThrowIoErrorFromWindowsError(::GetLastError());
+        // FILETIME counts 100 ns from 1601-01-01 UTC.
+        const auto ticks =
+            (static_cast<std::int64_t>(written.dwHighDateTime) << 32) | written.dwLowDateTime;
+        modified_ = ticks / 10000000 - 11644473600LL;
+    }
+    return *modified_;
+}
+
 // --- Writing text ----------------------------------------------------------
 
 void WriteFileSafely(const DirectoryHandle& directory, const std::string& name,

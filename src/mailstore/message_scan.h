@@ -1,7 +1,7 @@
 #pragma once
 
 // Reading a mail directory's message entries into list rows, with several
-// header reads in flight at once.
+// header reads in flight at once (the letter reader).
 
 #include <cstddef>
 #include <optional>
@@ -9,15 +9,11 @@
 #include <vector>
 
 #include "file_system.h"
+#include "letter_reader.h"
 #include "list_order.h"
 #include "message_rows.h"
 
 namespace korvel {
-
-// What a scan does at an entry it cannot read: stop there, as the window's
-// list does, or leave that entry out, note it and read on, as a command that
-// reports every unreadable letter at its end does.
-enum class OnUnreadableEntry { Stop, ReadOn };
 
 // An entry that could not be read, and the IoError code of why.
 struct UnreadableEntry {
@@ -36,23 +32,15 @@ struct ScannedRows {
     std::optional<int> errorCode;
     // ReadOn: every entry that could not be read, in listing order.
     std::vector<UnreadableEntry> unreadable;
-    // How many threads read headers, the calling one included.
+    // The most threads that read headers at once, the calling one included.
     unsigned readers = 0;
 };
 
-// How many threads read the headers of `entries` listed entries. Reading a
-// header mostly waits: for the system calls of the open, the read and the
-// close, and on a cold cache for the disk. So there are more readers than
-// processor cores, enough to keep a disk's queue busy, but never more than
-// one for every few dozen entries, since starting a thread costs about as
-// much as reading a few headers.
-unsigned HeaderReaderCount(std::size_t entries);
-
 // Lists the entries of `directory` that match "*.msg" (ForEachMessageEntry)
-// once, then reads their headers (ReadMessageSummary, with the listing's
-// "regular file" hint of each entry) with up to `readers` threads at once
-// (0: HeaderReaderCount of the entries listed), and puts the rows in list
-// order (NumberOrder, equal numbers in listing order).
+// once, then reads their headers through the letter reader (ReadLetters,
+// with the listing's "regular file" hint of each entry) with `readers`
+// threads (0: as many as the reader chooses, see PlanReaderThreads), and
+// puts the rows in list order (NumberOrder, equal numbers in listing order).
 //
 // The rows are those a loop reading one entry after the other in listing
 // order and stopping at the first failure would give: an entry that cannot

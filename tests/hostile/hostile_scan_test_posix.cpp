@@ -19,6 +19,7 @@
 #include "hostile_scan_test.h"
 #include "mailstore/errors.h"
 #include "mailstore/file_system.h"
+#include "mailstore/letter_reader.h"
 #include "mailstore/message_scan.h"
 #include "mailstore/message_summary.h"
 #include "support/disk_snapshot.h"
@@ -213,7 +214,7 @@ private slots:
         QFETCH(MakeEntry, replacement);
         QFETCH(std::string, error);
         QFETCH(MessageHeader, readsAs);
-        QVERIFY(HeaderReaderCount(kManyMessages) > 1);
+        QVERIFY(PlanReaderThreads(kManyMessages, UsableCores()).start > 1);
         MailFixture mail;
         QVERIFY(mail.IsValid());
         WriteNumberedMessages(mail, kManyMessages);
@@ -272,7 +273,7 @@ private slots:
     void manyUnreadableFirstLate() {
         QFETCH(Spoil, first);
         QFETCH(Spoil, later);
-        QVERIFY(HeaderReaderCount(kManyMessages) > 1);
+        QVERIFY(PlanReaderThreads(kManyMessages, UsableCores()).start > 1);
         MailFixture mail;
         QVERIFY(mail.IsValid());
         QVERIFY(::chmod(mail.Path().c_str(), 0755) == 0);

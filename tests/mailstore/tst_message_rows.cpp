@@ -223,17 +223,6 @@ private slots:
         }
         LetGo(firstUnreadable);
     }
-
-    // Small directories are read by the calling thread alone; large ones by
-    // several readers, at most a bounded number.
-    void readerCountGrowsWithTheListing() {
-        QCOMPARE(HeaderReaderCount(0), 1u);
-        QCOMPARE(HeaderReaderCount(12), 1u);
-        QVERIFY(HeaderReaderCount(1000) > 1);
-        QVERIFY(HeaderReaderCount(1000000) <= 64);
-        for (std::size_t n = 1; n < 100000; n *= 3)
-            QVERIFY(HeaderReaderCount(n) <= HeaderReaderCount(n * 3));
-    }
 };
 
 QTEST_GUILESS_MAIN(TestMessageRows)
