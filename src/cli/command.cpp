@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <system_error>
 #include <utility>
 
 #include "cli/texts.h"
@@ -93,7 +94,7 @@ QString OptionError(const QCommandLineParser& parser) {
     static const QRegularExpression missing(QStringLiteral("^Missing value after '(.*)'\\.$"));
     static const QRegularExpression unexpected(
         QStringLiteral("^Unexpected value after '(.*)'\\.$"));
-    const QString error = parser.errorText();
+    QString error = parser.errorText();
     if (const auto match = missing.match(error); match.hasMatch())
         return OptionNeedsValue(match.captured(1));
     if (const auto match = unexpected.match(error); match.hasMatch())
@@ -263,7 +264,8 @@ void WriteThrough(QIODevice& device, QByteArrayView bytes) {
     const QString reason = device.errorString();
     // The C library's words for a closed pipe, as the file device reports
     // the system's error.
-    throw OutputFailure(reason, reason == QString::fromLocal8Bit(std::strerror(EPIPE)));
+    throw OutputFailure(reason,
+                        reason == QString::fromStdString(std::generic_category().message(EPIPE)));
 }
 
 Output::~Output() {
@@ -335,7 +337,7 @@ std::optional<QString> CommandContext::ReadAnswer() {
 }
 
 std::string CommandContext::UserPath(const QString& path) const {
-    const std::string bytes = ArgumentBytes(path);
+    std::string bytes = ArgumentBytes(path);
     if (QDir::isAbsolutePath(path)) return bytes;
     return JoinPath(setUp_.startDirectory, bytes);
 }

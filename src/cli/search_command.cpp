@@ -93,7 +93,7 @@ public:
         const QStringList arguments = parser.positionalArguments();
         if (arguments.size() > 1) throw UsageError(SeveralSearchWords(arguments.join(u' ')));
         if (arguments.isEmpty()) throw UsageError(NoSearchText());
-        const QString needle = arguments.first();
+        const QString& needle = arguments.first();
         if (needle.isEmpty()) throw UsageError(NoSearchText());
         const RowFormat format = ChosenRowFormat(parser);
         const SearchFields where = ChosenFields(parser);

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <system_error>
 
 #include "cli/command.h"
 #include "mailstore/file_system.h"
@@ -32,8 +33,10 @@ std::unique_ptr<QIODevice> OpenStandardStream(StandardStream stream) {
 
 // Qt's offscreen platform: fonts through fontconfig as on the desktop, and
 // no display wanted (a terminal over ssh has none); unless the user chose a
-// platform of their own.
-void PrepareDrawing() { ::setenv("QT_QPA_PLATFORM", "offscreen", 0); }
+// platform of their own. Called before any thread of the program starts.
+void PrepareDrawing() {
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);  // NOLINT(concurrency-mt-unsafe)
+}
 
 std::string ProgramDirectory() {
     // Linux names the running program's file here, links resolved.
@@ -115,7 +118,7 @@ EntryKind KindOfEntry(const DirectoryHandle& directory, const std::string& name)
 std::string WhyFolderUnwritable(const DirectoryHandle& directory) {
     if (::faccessat(static_cast<int>(directory.NativeHandle()), ".", W_OK, AT_EACCESS) == 0)
         return std::string();
-    return std::strerror(errno);
+    return std::generic_category().message(errno);
 }
 
 char MaildirInfoSeparator() { return ':'; }

@@ -62,7 +62,7 @@ void TextReader::ReadLineInto(std::string& line, std::size_t keep) {
         const char* stop = buffer_.data() + end_;
         const char* p = begin;
         while (p != stop && !IsLineEnd(*p) && *p != kEndOfText) ++p;
-        const std::size_t length = static_cast<std::size_t>(p - begin);
+        const auto length = static_cast<std::size_t>(p - begin);
         if (line.size() < keep) line.append(begin, std::min(length, keep - line.size()));
         pos_ += length;
         if (p == stop) continue;

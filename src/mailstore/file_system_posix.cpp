@@ -655,10 +655,9 @@ void RemoveFileEntry(const DirectoryHandle& directory, const std::string& name) 
         struct stat target {};
         if (::fstatat(dirFd, actual->c_str(), &target, 0) == 0 && !S_ISREG(target.st_mode))
             throw IoError(io_code::AccessDenied);
-    } else if (!S_ISREG(info.st_mode)) {
-        throw IoError(io_code::AccessDenied);
-    } else if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
-        // A file that grants nobody write permission is a read-only file
+    } else if (!S_ISREG(info.st_mode) || (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+        // Anything but a regular file is refused, and so is a read-only
+        // one. A file that grants nobody write permission is a read-only file
         // (Wine, which the game runs under, shows it to Windows programs
         // with the read-only attribute). It is kept whoever asks: root,
         // whom the system would let remove it, too.

@@ -146,7 +146,7 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("error");
         const std::string plain = "0009.msg";
-        const std::string n = plain;
+        const std::string& n = plain;
         const std::string words = Words(kMemoCapacityBytes);
         const std::string run = "a " + std::string(kLongestUnbrokenRun, 'R') + " b";
         QTest::newRow("200 MiB sparse")

@@ -219,7 +219,7 @@ private slots:
         QVERIFY(mail.IsValid());
         WriteNumberedMessages(mail, kManyMessages);
         const auto listed = ListedMessageNames(mail.Path());
-        const std::string changed = listed.at(listed.size() * 3 / 4);
+        const std::string& changed = listed.at(listed.size() * 3 / 4);
 
         bool done = false;
         SetListedEntryHook([&](const std::string& name) {

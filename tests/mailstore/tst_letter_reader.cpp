@@ -106,7 +106,7 @@ private slots:
                 if (!right) ++wrong;
             });
         QCOMPARE(wrong.load(), 0);
-        for (std::size_t i = 0; i < handed.size(); ++i) QCOMPARE(handed[i].load(), 1);
+        for (const auto& times : handed) QCOMPARE(times.load(), 1);
         QCOMPARE(result.completed, listing.Size());
         QVERIFY(!result.errorCode);
         QVERIFY(result.threads >= 1 && result.threads <= most);

@@ -221,6 +221,8 @@ void TestMailDirectory::numberOrderIsCaseSensitiveAndAscending() {
     // the list shows for the numbers: names decoded as UTF-8, as the list's
     // number column decodes them, a byte that is part of no valid sequence
     // showing as U+FFFD.
+    // NOLINTBEGIN(bugprone-suspicious-missing-comma): literals split where a
+    // hexadecimal escape would swallow the letters after it.
     const std::vector<QByteArray> numbers{"0001",
                                           "000a",
                                           "000A",
@@ -239,7 +241,9 @@ void TestMailDirectory::numberOrderIsCaseSensitiveAndAscending() {
                                           "\x80"
                                           "000",
                                           "ab\xc3."};  // a sequence cut short
+    // NOLINTEND(bugprone-suspicious-missing-comma)
     std::vector<std::wstring> texts;
+    texts.reserve(numbers.size());
     for (const QByteArray& number : numbers)
         texts.push_back(QString::fromUtf8(number).toStdWString());
     QCOMPARE(texts[8], std::wstring(L"\u00c0001"));

@@ -52,7 +52,7 @@ protected:
     // The directory `relative` ('/' between its parts) below the test's
     // directory, made, as the system writes its path.
     std::string Make(const std::string& relative) {
-        const std::string path = Native(root_ + "/" + relative);
+        std::string path = Native(root_ + "/" + relative);
         korvel::test::MakeDirectory(path);
         return path;
     }

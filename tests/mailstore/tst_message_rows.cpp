@@ -84,7 +84,7 @@ private slots:
 
         MessageRows moved = std::move(rows);
         QVERIFY(Summaries(moved) == summaries);
-        QVERIFY(rows.Empty());
+        QVERIFY(rows.Empty());          // NOLINT(bugprone-use-after-move): moved from, it is empty
         rows = RowsOf({summaries[0]});  // a table moved from takes rows again
         QVERIFY(Summaries(rows) == std::vector<TMessageSummary>{summaries[0]});
         QVERIFY_THROWS_EXCEPTION(std::out_of_range, rows.Row(1));
