@@ -1,6 +1,7 @@
 #include "letter_reader.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -8,7 +9,10 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
+#include <string>
+#include <string_view>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -25,6 +29,9 @@ using Clock = std::chrono::steady_clock;
 // reads as much, and the four header lines of a letter fit in it.
 constexpr std::size_t kHeaderFirstRead = 512;
 constexpr std::size_t kHeaderMoreRead = 4096;
+// The most of a header held as the file has it; a longer one is kept as
+// the list reads it (KeptHeader).
+constexpr std::size_t kHeaderHeldBytes = 64 * 1024;
 // A whole read starts with room for this much, which holds nearly every
 // letter in one read; a buffer grown past kKeptBufferBytes for a large
 // letter is given back after it.
@@ -64,28 +71,94 @@ private:
     std::size_t room_ = 0;
 };
 
-// True when `bytes`, the start of a letter, hold its four header lines:
-// the fourth line end (a CR: the game's headers end their lines so), or
-// the end of the readable text.
-bool HoldsHeader(std::string_view bytes) {
-    int ends = 0;
-    for (const char c : bytes) {
-        if (c == kEndOfText) return true;
-        if (c == '\r' && ++ends == 4) return true;
+// How far `bytes`, the start of a letter, hold its four header lines: the
+// place just past the fourth line end (a CR: the game's headers end their
+// lines so) or past the end of the readable text (0x1A), or nothing when
+// neither is among them. `from` and `ends` carry a scan on where an
+// earlier call left it, so that bytes read later are looked at once.
+std::optional<std::size_t> HeaderEnd(std::string_view bytes, std::size_t& from, int& ends) {
+    for (; from < bytes.size(); ++from) {
+        const char c = bytes[from];
+        if (c == kEndOfText || (c == '\r' && ++ends == 4)) return from + 1;
     }
-    return false;
+    return std::nullopt;
 }
 
+// A header too long to hold, kept as the list reads it: each of its four
+// lines up to kKeptLineBytes (the list takes no character past the 59th of
+// a line), with its line end, and the end of the readable text where it
+// comes. A line feed right after a carriage return belongs to the line end
+// and is kept with it; every other byte past a line's kept ones is passed
+// over, so a header line of any length costs no more memory than this.
+class KeptHeader {
+public:
+    // Takes the next bytes of the file; true once the header is complete.
+    bool Take(std::string_view bytes) {
+        for (const char c : bytes) {
+            if (afterReturn_) {
+                afterReturn_ = false;
+                if (c == '\n') {
+                    kept_ += c;
+                    continue;
+                }
+            }
+            if (c == kEndOfText) {
+                kept_ += c;
+                return true;
+            }
+            if (c == '\r') {
+                kept_ += c;
+                if (++lines_ == 4) return true;
+                afterReturn_ = true;
+                inLine_ = 0;
+                continue;
+            }
+            if (inLine_ < kKeptLineBytes) {
+                kept_ += c;
+                ++inLine_;
+            }
+        }
+        return false;
+    }
+    const std::string& Bytes() const { return kept_; }
+
+private:
+    static constexpr std::size_t kKeptLineBytes = 64;
+    std::string kept_;
+    int lines_ = 0;
+    std::size_t inLine_ = 0;
+    bool afterReturn_ = false;
+};
+
 // Reads the header of the open `file` into `buffer`; returns the bytes read.
+// The bytes are the file's first ones, up to its fourth line end, unless
+// the header passes kHeaderHeldBytes: the rest is then read through, and
+// what the buffer holds is the header as KeptHeader keeps it.
 std::size_t ReadHeader(FileReading& file, ReadBuffer& buffer) {
     buffer.Grow(kHeaderFirstRead, 0);
     std::size_t size = file.Read(buffer.Data(), kHeaderFirstRead);
+    std::size_t scanned = 0;
+    int ends = 0;
     if (size < kHeaderFirstRead) {
         // Most likely the whole file; a regular file may still give more.
-        if (size == 0 || HoldsHeader(std::string_view(buffer.Data(), size))) return size;
+        if (size == 0 || HeaderEnd(std::string_view(buffer.Data(), size), scanned, ends))
+            return size;
     }
-    while (!HoldsHeader(std::string_view(buffer.Data(), size))) {
-        if (buffer.Room() - size < kHeaderMoreRead) buffer.Grow(size + kHeaderMoreRead * 2, size);
+    while (!HeaderEnd(std::string_view(buffer.Data(), size), scanned, ends)) {
+        if (size >= kHeaderHeldBytes) {
+            KeptHeader kept;
+            bool complete = kept.Take(std::string_view(buffer.Data(), size));
+            std::array<char, kHeaderMoreRead> more;
+            while (!complete) {
+                const std::size_t n = file.Read(more.data(), more.size());
+                if (n == 0) break;
+                complete = kept.Take(std::string_view(more.data(), n));
+            }
+            std::memcpy(buffer.Data(), kept.Bytes().data(), kept.Bytes().size());
+            return kept.Bytes().size();
+        }
+        if (buffer.Room() - size < kHeaderMoreRead)
+            buffer.Grow(std::min(2 * (size + kHeaderMoreRead), kHeaderHeldBytes), size);
         const std::size_t n = file.Read(buffer.Data() + size, buffer.Room() - size);
         if (n == 0) break;
         size += n;

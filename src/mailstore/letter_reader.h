@@ -50,7 +50,10 @@ LetterListing ListMessageEntries(const DirectoryHandle& directory);
 // How much of each letter is read.
 enum class LetterExtent {
     // The header: the first 512 bytes, more only when the four header lines
-    // do not end within them.
+    // do not end within them. A header longer than 64 KiB (a line of any
+    // length, or lines that no CR ends) is read through, and handed over
+    // as the list reads it: each of its four lines up to its 64th byte,
+    // with its line end, so that it never costs more memory than that.
     Header,
     // The whole file, up to a limit.
     Whole,

@@ -199,6 +199,24 @@ private slots:
             << "From: a\r\nTo: b\r\n\x1a" + std::string(3000, 'z') + "\r\r\r" << false;
         QTest::newRow("short letter") << Message("Aldric", "Grain") << true;
         QTest::newRow("empty") << std::string() << true;
+        // Headers past what is held as the file has them: read through,
+        // and handed over as the list reads them.
+        const std::string longSubject =
+            "Subject: " + std::string(20, 's') + std::string(1, '\0') + std::string(4 << 20, 'z');
+        QTest::newRow("a subject line of 4 MiB, a NUL in it")
+            << "From: " + std::string(100, 'f') + "\r\n" + std::string(70000, 't') + "\r\n" +
+                   longSubject + "\r\nDate: Mon Dec 14, 2026 05:12\r\nBody\r\n"
+            << false;
+        QTest::newRow("4 MiB of lines ended by LF alone")
+            << "From: a\nTo: b\n" + std::string(4 << 20, 'b') << false;
+        QTest::newRow("end of text in a long second line")
+            << "From: a\r\n\n" + std::string(80000, 't') + "\x1a\r\nSubject: hidden\r\n"
+            << false;
+        QTest::newRow("line feeds after the returns of long lines")
+            << "From: " + std::string(70000, 'f') +
+                   "\r\n\nTo: b\r\n\nSubject: " + std::string(90, 's') +
+                   "\r\n\nDate: Mon Dec 14, 2026 05:12:33\r\n\nBody"
+            << false;
     }
     void headerReadGivesTheFieldsOfTheFile() {
         QFETCH(std::string, content);
@@ -215,7 +233,12 @@ private slots:
                         QVERIFY(letter.Read());
                         handed.assign(letter.bytes);
                     });
-        QVERIFY(content.starts_with(handed));
+        if (content.size() <= 64 * 1024) {
+            QVERIFY(content.starts_with(handed));
+        } else {
+            // Each of the four lines in at most 64 bytes and its line end.
+            QVERIFY2(handed.size() <= 4 * 66 + 1, std::to_string(handed.size()).c_str());
+        }
         QCOMPARE(handed.size() == content.size(), whole);
         MessageHeader got;
         ReadMessageSummary(handed, got);
