@@ -190,10 +190,6 @@ QString FolderUnwritable(const QString& systemReason) {
     return QStringLiteral("the folder cannot be written: %1").arg(systemReason);
 }
 
-}  // namespace korvel
-
-namespace korvel {
-
 // --- archive, and what keeps export and print from losing a file ----------------
 
 QString ArchiveTargets() { return QStringLiteral("give one of --mbox FILE, --maildir DIR"); }
@@ -237,10 +233,6 @@ QString ForceKeptOld(const QString& path) {
     return QStringLiteral("%1: left as it was, as not every letter named could be exported")
         .arg(path);
 }
-
-}  // namespace korvel
-
-namespace korvel {
 
 // print --pdf, and the notices of archive's one-click actions.
 

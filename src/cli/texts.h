@@ -70,10 +70,6 @@ QString UnexpectedFailure(const QString& what);
 // Standard output that could not be written.
 QString WriteError(const QString& reason);
 
-}  // namespace korvel
-
-namespace korvel {
-
 // archive, and what keeps export and print from losing a file.
 QString ArchiveTargets();
 QString ArchiveDone(qsizetype added, qsizetype there, const QString& where);
@@ -83,10 +79,6 @@ QString ArchiveLocked(const QString& path);
 QString ArchiveTornByOthers(const QString& path);
 QString ExportNothingWritten(const QString& path);
 QString ForceKeptOld(const QString& path);
-
-}  // namespace korvel
-
-namespace korvel {
 
 // print --pdf, and the notices of archive's one-click actions.
 // A PDF file that could not be saved: the print's own words and the reason.
