@@ -13,6 +13,7 @@
 
 #include "cli/texts.h"
 #include "qtglue/text_codec.h"
+#include "reading/message_text.h"
 
 namespace korvel {
 
@@ -32,7 +33,7 @@ qsizetype FieldWidth(std::string_view field) {
     for (const char c : field) {
         const auto byte = static_cast<unsigned char>(c);
         if (byte == 0) break;
-        width += byte < 0x20 || byte == 0x7F ? 2 : 1;
+        width += ShownInCaretNotation(byte) ? 2 : 1;
     }
     return width;
 }
