@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -114,14 +115,18 @@ private:
 class Archive {
 public:
     virtual ~Archive() = default;
-    // The letter made into what the archive takes; `name` is what it is
-    // known by there.
-    virtual MadeLetter Make(const LetterFile& letter) const = 0;
-    // Adds the letter unless the archive holds it; returns whether it did.
-    // Throws IoError.
-    virtual bool Add(const MadeLetter& letter) = 0;
+    // Reads the letters of `listing` and adds those the archive does not
+    // hold. Throws IoError.
+    virtual void Add(CommandContext& context, const MailFolder& folder,
+                     const LetterListing& listing) = 0;
     // Makes what was added stay. Throws IoError.
     virtual void Commit() = 0;
+    qsizetype Added() const { return added_; }
+    qsizetype There() const { return there_; }
+
+protected:
+    std::atomic<qsizetype> added_{0};
+    std::atomic<qsizetype> there_{0};
 };
 
 // An mbox added to at its end under the mail programs' locks; letters
@@ -132,20 +137,28 @@ public:
         file_.ForEachMessageId([&](std::string_view id) { ids_.AddHeld(id); });
         ids_.Seal();
     }
-    // Makes the mbox entry only of a letter the archive does not hold (the
-    // archive is only read while letters are made).
-    MadeLetter Make(const LetterFile& letter) const override {
-        const MailMessage message = FormatMessage(letter);
-        std::string id = MessageIdOf(std::string_view(
-            message.text.constData(), static_cast<std::size_t>(message.text.size())));
-        QByteArray entry = ids_.Contains(id) ? QByteArray() : MboxEntry(message);
-        return {letter.name, std::move(id), std::move(entry), std::nullopt};
-    }
-    bool Add(const MadeLetter& letter) override {
-        if (!ids_.Insert(letter.name)) return false;
-        file_.Append(std::string_view(letter.content.constData(),
-                                      static_cast<std::size_t>(letter.content.size())));
-        return true;
+    // The readers find each letter's Message-ID and make the mbox entry
+    // only of a letter the archive does not hold (the archive is only read
+    // meanwhile); the entries are appended in order.
+    void Add(CommandContext& context, const MailFolder& folder,
+             const LetterListing& listing) override {
+        MakeAndTake(
+            context, folder, listing,
+            [&](const LetterRead& letter) {
+                std::string id = MessageIdField(letter.name, letter.bytes);
+                QByteArray entry =
+                    ids_.Contains(id) ? QByteArray() : MboxEntry(FormatMessage(FileOf(letter)));
+                return MadeLetter{{}, std::move(id), std::move(entry)};
+            },
+            [&](MadeLetter& letter) {
+                if (!ids_.Insert(letter.name)) {
+                    ++there_;
+                    return;
+                }
+                file_.Append(std::string_view(letter.content.constData(),
+                                              static_cast<std::size_t>(letter.content.size())));
+                ++added_;
+            });
     }
     void Commit() override { file_.Commit(); }
 
@@ -155,17 +168,26 @@ private:
 };
 
 // A Maildir: letters known by the unique part of their file name, in cur/
-// or new/, whatever flags a mail program gave them.
+// or new/, whatever flags a mail program gave them. Each letter is looked
+// up by its Message-ID's digits, and made and written only when missing,
+// by the reader that read it.
 class MaildirArchive final : public Archive {
 public:
     MaildirArchive(const std::string& path, char separator)
         : maildir_(path), separator_(separator) {}
-    MadeLetter Make(const LetterFile& letter) const override {
-        const MailMessage message = FormatMessage(letter);
-        return {letter.name, MaildirFileName(message, separator_), message.text, std::nullopt};
-    }
-    bool Add(const MadeLetter& letter) override {
-        return maildir_.Put(letter.name, letter.content, Maildir::Existing::Keep);
+    void Add(CommandContext& context, const MailFolder& folder,
+             const LetterListing& listing) override {
+        WriteInParallel(context, folder, listing, [&](const LetterRead& letter) {
+            const std::string unique =
+                MessageIdDigits(letter.name, letter.bytes).toStdString() + ".korvel";
+            bool added = false;
+            if (!maildir_.Holds(unique)) {
+                const MailMessage message = FormatMessage(FileOf(letter));
+                added = maildir_.Put(MaildirFileName(message, separator_), message.text,
+                                     Maildir::Existing::Keep);
+            }
+            (added ? added_ : there_).fetch_add(1, std::memory_order_relaxed);
+        });
     }
     void Commit() override {}
 
@@ -244,15 +266,13 @@ public:
         if (value.isEmpty()) throw UsageError(ArchiveTargets());
 
         const MailFolder folder = OpenMailDirectory(context);
-        const std::vector<std::string> names =
-            LettersToWrite(context, folder, parser.positionalArguments());
-        if (names.empty()) throw CommandFailure(NothingToArchive(PathFromBytes(folder.typed)));
+        const LetterListing listing = LettersToWrite(context, folder, parser.positionalArguments());
+        if (listing.Size() == 0)
+            throw CommandFailure(NothingToArchive(PathFromBytes(folder.typed)));
 
         const std::string path = context.UserPath(value);
         const QString where = PathFromBytes(path);
         std::unique_ptr<Archive> archive;
-        qsizetype added = 0;
-        qsizetype there = 0;
         try {
             if (!mbox.isEmpty()) {
                 const PathParts parts = SplitPath(path);
@@ -263,10 +283,7 @@ public:
                 archive =
                     std::make_unique<MaildirArchive>(path, context.SetUp().maildirInfoSeparator);
             }
-            MakeAndTake(
-                context, folder, names,
-                [&](const LetterFile& letter) { return archive->Make(letter); },
-                [&](MadeLetter& letter) { ++(archive->Add(letter) ? added : there); });
+            archive->Add(context, folder, listing);
             archive->Commit();
         } catch (const MailboxLocked&) {
             throw CommandFailure(ArchiveLocked(where));
@@ -278,6 +295,8 @@ public:
             const QString reason = CannotWrite(where, QString::fromStdString(error.what()));
             throw CommandFailure(mbox.isEmpty() ? reason : ArchiveUnchanged(reason));
         }
+        const qsizetype added = archive->Added();
+        const qsizetype there = archive->There();
         archive.reset();
         context.Out().Write(ArchiveDone(added, there, where));
         return kExitOk;
