@@ -572,7 +572,15 @@ QByteArray MessageIdDigits(std::string_view name, std::string_view bytes) {
 }
 
 std::string MessageIdField(std::string_view name, std::string_view bytes) {
-    return "<" + MessageIdDigits(name, bytes).toStdString() + ".korvel@" + kDomain + ">";
+    const QByteArray digits = MessageIdDigits(name, bytes);
+    std::string field;
+    field.reserve(64);
+    field += '<';
+    field.append(digits.constData(), static_cast<std::size_t>(digits.size()));
+    field += ".korvel@";
+    field += kDomain;
+    field += '>';
+    return field;
 }
 
 MailMessage FormatMessage(const LetterFile& letter) {
