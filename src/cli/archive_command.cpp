@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <shared_mutex>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -44,7 +45,7 @@ public:
         held_.shrink_to_fit();
     }
     // Whether `id` is there; safe to ask from several threads at once while
-    // nothing is added.
+    // nothing is added (Insert may add a rest kept).
     bool Contains(std::string_view id) const {
         if (const std::optional<Key> key = Find(id))
             return std::binary_search(held_.begin(), held_.end(), *key) || added_.contains(*key);
@@ -146,12 +147,21 @@ public:
             context, folder, listing,
             [&](const LetterRead& letter) {
                 std::string id = MessageIdField(letter.name, letter.bytes);
-                QByteArray entry =
-                    ids_.Contains(id) ? QByteArray() : MboxEntry(FormatMessage(FileOf(letter)));
+                bool held = false;
+                {
+                    const std::shared_lock lock(idsMutex_);
+                    held = ids_.Contains(id);
+                }
+                QByteArray entry = held ? QByteArray() : MboxEntry(FormatMessage(FileOf(letter)));
                 return MadeLetter{{}, std::move(id), std::move(entry)};
             },
             [&](MadeLetter& letter) {
-                if (!ids_.Insert(letter.name)) {
+                bool added = false;
+                {
+                    const std::unique_lock lock(idsMutex_);
+                    added = ids_.Insert(letter.name);
+                }
+                if (!added) {
                     ++there_;
                     return;
                 }
@@ -164,6 +174,7 @@ public:
 
 private:
     MailboxAppend file_;
+    std::shared_mutex idsMutex_;  // the readers ask, the writer adds
     MessageIds ids_;
 };
 

@@ -27,7 +27,12 @@ void SetUpReaderThread() {
     // copy holds the same descriptors (the directory's among them); what
     // the thread opens and closes stays in it, and it goes with the thread.
     // Without it the reader works all the same, on the shared table.
+    // ThreadSanitizer models descriptors as the process's: a number closed
+    // in one reader's table and opened in another's would look like a race
+    // on one file, so its builds read on the shared table.
+#if !defined(__SANITIZE_THREAD__)
     (void)::unshare(CLONE_FILES);
+#endif
 }
 
 double ProcessCpuSeconds() {
