@@ -2,11 +2,14 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <exception>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <shared_mutex>
 #include <string>
+#include <thread>
 #include <unordered_set>
 #include <vector>
 
@@ -16,9 +19,11 @@
 #include "cli/system.h"
 #include "cli/texts.h"
 #include "mailstore/errors.h"
+#include "mailstore/letter_reader.h"
 #include "mailstore/mailbox_file.h"
 #include "mailstore/texts.h"
 #include "qtglue/text_codec.h"
+#include "reading/message_text.h"
 
 namespace korvel {
 
@@ -44,6 +49,7 @@ public:
         held_.erase(std::unique(held_.begin(), held_.end()), held_.end());
         held_.shrink_to_fit();
     }
+    bool Empty() const { return held_.empty() && added_.empty() && others_.empty(); }
     // Whether `id` is there; safe to ask from several threads at once while
     // nothing is added (Insert may add a rest kept).
     bool Contains(std::string_view id) const {
@@ -134,17 +140,21 @@ protected:
 // known by their Message-ID.
 class MboxArchive final : public Archive {
 public:
-    MboxArchive(const DirectoryHandle& folder, const std::string& name) : file_(folder, name) {
-        file_.ForEachMessageId([&](std::string_view id) { ids_.AddHeld(id); });
-        ids_.Seal();
-    }
-    // The readers find each letter's Message-ID and make the mbox entry
-    // only of a letter the archive does not hold (the archive is only read
-    // meanwhile); the entries are appended in order.
+    MboxArchive(const DirectoryHandle& folder, const std::string& name) : file_(folder, name) {}
+    // First the letters the archive holds are found: the readers find each
+    // letter's Message-ID alone while a thread of its own reads those the
+    // archive holds (a run with nothing to add costs about a read of the
+    // letters). Then the readers make the mbox entries of the others,
+    // appended in order; each is looked up again as it is made and as it is
+    // added, so that a letter changed meanwhile, or named twice, is added
+    // once. An archive that holds no IDs skips the first step.
     void Add(CommandContext& context, const MailFolder& folder,
              const LetterListing& listing) override {
+        const LetterListing missing = NotHeld(folder, listing);
+        there_ += static_cast<qsizetype>(listing.Size() - missing.Size());
+        if (missing.Size() == 0) return;
         MakeAndTake(
-            context, folder, listing,
+            context, folder, missing,
             [&](const LetterRead& letter) {
                 std::string id = MessageIdField(letter.name, letter.bytes);
                 bool held = false;
@@ -173,6 +183,57 @@ public:
     void Commit() override { file_.Commit(); }
 
 private:
+    // The letters of `listing` whose Message-IDs the archive does not hold
+    // (unreadable ones among them, told when read again), with the IDs it
+    // holds read meanwhile. Throws IoError.
+    LetterListing NotHeld(const MailFolder& folder, const LetterListing& listing) {
+        using Digits = std::array<char, 32>;
+        std::vector<Digits> digits(listing.Size());
+        std::vector<bool> found(listing.Size(), false);
+        std::atomic<bool> scanned{false};
+        std::exception_ptr scanFailure;
+        struct NothingHeld {};
+        std::jthread scan([&] {
+            try {
+                file_.ForEachMessageId([&](std::string_view id) { ids_.AddHeld(id); });
+                ids_.Seal();
+            } catch (...) {
+                scanFailure = std::current_exception();
+            }
+            scanned.store(true, std::memory_order_release);
+        });
+        std::mutex foundMutex;  // over found, a vector of bits
+        bool nothingHeld = false;
+        try {
+            LetterReadOptions options;
+            options.extent = LetterExtent::Whole;
+            options.maxBytes = kMemoCapacityBytes;
+            options.onUnreadable = OnUnreadableEntry::ReadOn;
+            ReadLetters(
+                folder.directory, listing, options, [&](const LetterRead& letter, unsigned) {
+                    if (scanned.load(std::memory_order_acquire) && !scanFailure && ids_.Empty())
+                        throw NothingHeld{};
+                    if (!letter.Read() || letter.tooLarge) return;
+                    const QByteArray id = MessageIdDigits(letter.name, letter.bytes);
+                    std::copy(id.begin(), id.end(), digits[letter.index].begin());
+                    const std::lock_guard lock(foundMutex);
+                    found[letter.index] = true;
+                });
+        } catch (const NothingHeld&) {
+            nothingHeld = true;
+        }
+        scan.join();
+        if (scanFailure) std::rethrow_exception(scanFailure);
+        if (nothingHeld || ids_.Empty()) return listing;
+        LetterListing missing;
+        for (std::size_t i = 0; i < listing.Size(); ++i) {
+            const bool held =
+                found[i] && ids_.Contains(MessageIdField(std::string_view(digits[i].data(), 32)));
+            if (!held) missing.Add(listing.Name(i), listing.Regular(i));
+        }
+        return missing;
+    }
+
     MailboxAppend file_;
     std::shared_mutex idsMutex_;  // the readers ask, the writer adds
     MessageIds ids_;

@@ -573,10 +573,15 @@ QByteArray MessageIdDigits(std::string_view name, std::string_view bytes) {
 
 std::string MessageIdField(std::string_view name, std::string_view bytes) {
     const QByteArray digits = MessageIdDigits(name, bytes);
+    return MessageIdField(
+        std::string_view(digits.constData(), static_cast<std::size_t>(digits.size())));
+}
+
+std::string MessageIdField(std::string_view digits) {
     std::string field;
     field.reserve(64);
     field += '<';
-    field.append(digits.constData(), static_cast<std::size_t>(digits.size()));
+    field.append(digits);
     field += ".korvel@";
     field += kDomain;
     field += '>';

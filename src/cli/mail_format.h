@@ -118,6 +118,8 @@ MailMessage FormatMessage(const LetterFile& letter);
 QByteArray MessageIdDigits(std::string_view name, std::string_view bytes);
 // Its whole Message-ID field as FormatMessage writes it ("<…@…>").
 std::string MessageIdField(std::string_view name, std::string_view bytes);
+// The same of the unique part `digits` (MessageIdDigits).
+std::string MessageIdField(std::string_view digits);
 
 // The message as an mbox entry (mboxrd): separator line, quoted text, blank
 // line.
