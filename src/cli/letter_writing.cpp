@@ -33,6 +33,18 @@ LetterReadOptions WholeLetters() {
     return options;
 }
 
+// Readers that write into one folder: every file made and renamed there
+// takes that folder's lock in the kernel, and past 2 writers they mostly
+// wait for it (a Maildir export of 100,000 letters on 15 cores took 3.5 s
+// on 2, 3.7 s on 4 and 4.3 s on 8, with three times the processor time).
+constexpr unsigned kFolderWriters = 2;
+
+LetterReadOptions WritersOptions(std::size_t letters) {
+    LetterReadOptions options = WholeLetters();
+    options.threads = std::min(kFolderWriters, MostReaderThreads(letters, options));
+    return options;
+}
+
 // Why the letter could not be read, or nothing when it was.
 std::optional<std::string> WhyNotRead(const LetterRead& letter) {
     if (letter.tooLarge) return LetterTooLarge().toStdString();
@@ -109,7 +121,8 @@ void WriteInParallel(CommandContext& context, const MailFolder& folder,
     std::exception_ptr failure;
     try {
         ReadLetters(
-            folder.directory, listing, WholeLetters(), [&](const LetterRead& letter, unsigned) {
+            folder.directory, listing, WritersOptions(listing.Size()),
+            [&](const LetterRead& letter, unsigned) {
                 if (failed.load(std::memory_order_relaxed)) return;
                 if (std::optional<std::string> why = WhyNotRead(letter)) {
                     const std::lock_guard lock(mutex);
@@ -179,7 +192,8 @@ bool Maildir::Put(const std::string& fileName, const QByteArray& content, Existi
     std::optional<Place> replaced;
     {
         const std::lock_guard lock(mutex_);
-        const auto [there, added] = messages_.try_emplace(unique, Place{false, true, fileName});
+        // A message put in this run needs no name kept: it is never replaced.
+        const auto [there, added] = messages_.try_emplace(unique, Place{false, true, {}});
         if (!added) {
             // Put before in this run: the same letter, written already.
             if (there->second.put || existing == Existing::Keep)
