@@ -7,7 +7,6 @@
 #include <mutex>
 #include <optional>
 #include <set>
-#include <shared_mutex>
 #include <string>
 #include <thread>
 #include <unordered_set>
@@ -145,9 +144,9 @@ public:
     // letter's Message-ID alone while a thread of its own reads those the
     // archive holds (a run with nothing to add costs about a read of the
     // letters). Then the readers make the mbox entries of the others,
-    // appended in order; each is looked up again as it is made and as it is
-    // added, so that a letter changed meanwhile, or named twice, is added
-    // once. An archive that holds no IDs skips the first step.
+    // appended in order; each is looked up again as it is added, so that a
+    // letter changed meanwhile, or named twice, is added once. An archive
+    // that holds no IDs skips the first step.
     void Add(CommandContext& context, const MailFolder& folder,
              const LetterListing& listing) override {
         const LetterListing missing = NotHeld(folder, listing);
@@ -156,21 +155,16 @@ public:
         MakeAndTake(
             context, folder, missing,
             [&](const LetterRead& letter) {
-                std::string id = MessageIdField(letter.name, letter.bytes);
-                bool held = false;
-                {
-                    const std::shared_lock lock(idsMutex_);
-                    held = ids_.Contains(id);
-                }
-                QByteArray entry = held ? QByteArray() : MboxEntry(FormatMessage(FileOf(letter)));
-                return MadeLetter{{}, std::move(id), std::move(entry)};
+                const MailMessage message = FormatMessage(FileOf(letter));
+                return MadeLetter{
+                    {},
+                    MessageIdField(std::string_view(message.id.constData(),
+                                                    static_cast<std::size_t>(message.id.size()))),
+                    MboxEntry(message)};
             },
             [&](MadeLetter& letter) {
-                bool added = false;
-                {
-                    const std::unique_lock lock(idsMutex_);
-                    added = ids_.Insert(letter.name);
-                }
+                // Only this thread touches the IDs while entries are made.
+                const bool added = ids_.Insert(letter.name);
                 if (!added) {
                     ++there_;
                     return;
@@ -235,7 +229,6 @@ private:
     }
 
     MailboxAppend file_;
-    std::shared_mutex idsMutex_;  // the readers ask, the writer adds
     MessageIds ids_;
 };
 
