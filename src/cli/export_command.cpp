@@ -247,7 +247,13 @@ public:
         const MailFolder folder = context.OpenMailDirectory();
         const LetterListing listing = LettersToWrite(context, folder, parser.positionalArguments());
         const std::string path = context.UserPath(value);
-        // A name that named no letter: --force replaces nothing.
+        // Text files are replaced one by one as their letters are read: with
+        // --force the letters' headers are read first, so that a letter that
+        // cannot be read is told before any file is replaced.
+        if (force && kind == u"text" && parser.positionalArguments().isEmpty())
+            ListLetters(context, folder);
+        // A name that named no letter, or a letter unreadable: --force
+        // replaces nothing.
         if (force && context.Status() != kExitOk)
             throw CommandFailure(ForceKeptOld(PathFromBytes(path)));
 

@@ -321,7 +321,8 @@ void TestCliExport::refusals() {
     check(out_->Path());
 }
 
-// An unreadable letter is told and left out; the others are exported.
+// An unreadable letter is told and left out; the others are exported, but
+// no text file is replaced with --force.
 void TestCliExport::goesOnPastAnUnreadableLetter() {
     QVERIFY(MakeDirectoryWithAMessage(mail_->PathOf("0005.msg")));
     const std::string mbox = out_->PathOf("letters.mbox");
@@ -330,6 +331,16 @@ void TestCliExport::goesOnPastAnUnreadableLetter() {
     QCOMPARE(Lines(run.err), QStringList{"korvel-cli: 0005.msg: a directory, not a letter"});
     QVERIFY(run.out.startsWith("5 letters exported"));
     QCOMPARE(QByteArray::fromStdString(ReadBytes(mbox)).count("\nX-Korvel-File: "), 5);
+
+    // With --force no text file is replaced then: the letter is told first.
+    const std::string text = out_->PathOf("text");
+    MakeDirectory(text);
+    WriteBytes(JoinPath(text, "0001.txt"), "old");
+    const CliRun forced = Export({"--text", PathAsText(text), "--force"});
+    QCOMPARE(forced.status, 1);
+    QCOMPARE(Lines(forced.err).first(), QString("korvel-cli: 0005.msg: a directory, not a letter"));
+    QCOMPARE(EntryNames(text), QStringList{"0001.txt"});
+    QCOMPARE(ReadBytes(JoinPath(text, "0001.txt")), "old");
 }
 
 void TestCliExport::manyLettersAtOnce_data() {
