@@ -20,6 +20,26 @@ unsigned UsableCores() {
     return cores > 0 ? cores : 1;
 }
 
+namespace {
+
+// ThreadSanitizer keeps one table of descriptors for the whole process:
+// readers with tables of their own, where one number names another file in
+// each, would look to it like threads sharing one descriptor. Built for it,
+// the readers share the process's table, which reads the same letters.
+#if defined(__SANITIZE_THREAD__)
+constexpr bool kTableOfTheirOwn = false;
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+constexpr bool kTableOfTheirOwn = false;
+#else
+constexpr bool kTableOfTheirOwn = true;
+#endif
+#else
+constexpr bool kTableOfTheirOwn = true;
+#endif
+
+}  // namespace
+
 void SetUpReaderThread() {
     // A table of open files of the thread's own: every open and close
     // otherwise takes the lock of the one table all threads share, and past
@@ -27,12 +47,7 @@ void SetUpReaderThread() {
     // copy holds the same descriptors (the directory's among them); what
     // the thread opens and closes stays in it, and it goes with the thread.
     // Without it the reader works all the same, on the shared table.
-    // ThreadSanitizer models descriptors as the process's: a number closed
-    // in one reader's table and opened in another's would look like a race
-    // on one file, so its builds read on the shared table.
-#if !defined(__SANITIZE_THREAD__)
-    (void)::unshare(CLONE_FILES);
-#endif
+    if (kTableOfTheirOwn) (void)::unshare(CLONE_FILES);
 }
 
 double ProcessCpuSeconds() {
