@@ -8,6 +8,9 @@
 // - export --maildir against the whole read plus one file written to tmp/
 //   and renamed into cur/ per letter;
 // - export --mbox against the whole read plus one appended file;
+// - archive --mbox into an empty archive against the same and export
+//   --mbox, and archive again with nothing to add against the whole read
+//   and search;
 // - list of 10,000 letters whose cached pages are dropped before every run
 //   of either side (cold) against the cold floor.
 // Each floor is first tried with 1, 2, 4, ... threads up to the cores this
@@ -16,7 +19,9 @@
 // medians of the wall-clock times; below it the medians, the processor times
 // and each side's peak resident memory. `TMPDIR` chooses where the letters
 // go; everything is removed at the end. Labels given as arguments (list,
-// search, export-maildir, export-mbox, cold) run those alone.
+// search, export-maildir, export-mbox, archive-empty, archive-again, cold)
+// run those alone (a label's start is enough: "archive", "export").
+// KORVEL_BENCH_CLI names another korvel-cli to time instead of this build's.
 
 #include <fcntl.h>
 #include <sched.h>
@@ -92,8 +97,11 @@ Run Process(const std::vector<std::string>& arguments) {
     return run;
 }
 
+// The korvel-cli timed: this build's, or the one KORVEL_BENCH_CLI names (an
+// older build, to compare before and after on the same letters).
 std::vector<std::string> Korvel(std::vector<std::string> arguments) {
-    arguments.insert(arguments.begin(), KORVEL_CLI);
+    const char* other = std::getenv("KORVEL_BENCH_CLI");
+    arguments.insert(arguments.begin(), other != nullptr && *other != '\0' ? other : KORVEL_CLI);
     return arguments;
 }
 
@@ -165,11 +173,12 @@ bool IsChosen(const std::string& label) {
 }
 
 // Runs the command, its floor at its best thread count and, if given, a
-// peer, in turn; `before` runs before every run of any.
+// peer (named `peerName`, else by its program), in turn; `before` runs
+// before every run of any.
 void Compare(
     const char* label, int letters, const std::vector<std::string>& command, Floor floor,
     const std::string& dir, const std::string& out, const std::vector<std::string>& peer = {},
-    const std::function<void()>& before = [] {}) {
+    const std::function<void()>& before = [] {}, const char* peerName = nullptr) {
     if (!IsChosen(label)) return;
     const unsigned threads = BestThreads(floor, dir, out, before);
     const std::vector<std::string> floorCommand = FloorCommand(floor, dir, threads, out);
@@ -195,12 +204,13 @@ void Compare(
         "%u readers, up to %u while they wait on the disk)\n",
         label, letters, Median(korvel.wall) / Median(floorSide.wall),
         korvel::bench::FloorName(floor), threads, Cores(), plan.start, plan.most);
+    const char* peerLabel = peerName != nullptr || peer.empty() ? peerName : peer.front().c_str();
     if (!peer.empty())
-        std::printf("%s/%s N=%d: %.2f\n", label, peer.front().c_str(), letters,
+        std::printf("%s/%s N=%d: %.2f\n", label, peerLabel, letters,
                     Median(korvel.wall) / Median(peerSide.wall));
     PrintSide("korvel-cli", korvel);
     PrintSide("floor", floorSide);
-    if (!peer.empty()) PrintSide(peer.front().c_str(), peerSide);
+    if (!peer.empty()) PrintSide(peerLabel, peerSide);
     std::fflush(stdout);
 }
 
@@ -251,6 +261,27 @@ int main(int argc, char** argv) {
         Compare("export-mbox", kLetters,
                 Korvel({"--dir", mail, "export", "--mbox", out + ".mbox", "--force"}),
                 Floor::WholeAppend, mail, floorOut, {}, clean);
+        // archive --mbox into an empty archive, against the floor and export
+        // --mbox; then again with nothing to add (the first, warm-up, run
+        // fills the archive), against the whole read and search.
+        const std::string archived = (root / "archived").string();
+        Compare(
+            "archive-empty", kLetters,
+            Korvel({"--dir", mail, "archive", "--mbox", archived + "/letters.mbox"}),
+            Floor::WholeAppend, mail, floorOut,
+            Korvel({"--dir", mail, "export", "--mbox", out + ".mbox", "--force"}),
+            [&] {
+                clean();
+                fs::remove_all(archived);
+                fs::create_directory(archived);
+            },
+            "export --mbox");
+        fs::remove_all(archived);
+        fs::create_directory(archived);
+        Compare("archive-again", kLetters,
+                Korvel({"--dir", mail, "archive", "--mbox", archived + "/letters.mbox"}),
+                Floor::Whole, mail, floorOut, Korvel({"--dir", mail, "search", kNeedle}), clean,
+                "search");
         Compare("cold list", kColdLetters, Korvel({"--dir", cold, "list"}), Floor::Header, cold,
                 floorOut, {}, [&] { korvel::bench::DropCachedPages(cold); });
         if (IsChosen("cold")) {

@@ -1,10 +1,14 @@
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdint>
+#include <exception>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
 #include <unordered_set>
 #include <vector>
 
@@ -14,9 +18,11 @@
 #include "cli/system.h"
 #include "cli/texts.h"
 #include "mailstore/errors.h"
+#include "mailstore/letter_reader.h"
 #include "mailstore/mailbox_file.h"
 #include "mailstore/texts.h"
 #include "qtglue/text_codec.h"
+#include "reading/message_text.h"
 
 namespace korvel {
 
@@ -42,8 +48,9 @@ public:
         held_.erase(std::unique(held_.begin(), held_.end()), held_.end());
         held_.shrink_to_fit();
     }
+    bool Empty() const { return held_.empty() && added_.empty() && others_.empty(); }
     // Whether `id` is there; safe to ask from several threads at once while
-    // nothing is added.
+    // nothing is added (Insert may add a rest kept).
     bool Contains(std::string_view id) const {
         if (const std::optional<Key> key = Find(id))
             return std::binary_search(held_.begin(), held_.end(), *key) || added_.contains(*key);
@@ -114,58 +121,138 @@ private:
 class Archive {
 public:
     virtual ~Archive() = default;
-    // The letter made into what the archive takes; `name` is what it is
-    // known by there.
-    virtual MadeLetter Make(const LetterFile& letter) const = 0;
-    // Adds the letter unless the archive holds it; returns whether it did.
-    // Throws IoError.
-    virtual bool Add(const MadeLetter& letter) = 0;
+    // Reads the letters of `listing` and adds those the archive does not
+    // hold. Throws IoError.
+    virtual void Add(CommandContext& context, const MailFolder& folder,
+                     const LetterListing& listing) = 0;
     // Makes what was added stay. Throws IoError.
     virtual void Commit() = 0;
+    qsizetype Added() const { return added_; }
+    qsizetype There() const { return there_; }
+
+protected:
+    std::atomic<qsizetype> added_{0};
+    std::atomic<qsizetype> there_{0};
 };
 
 // An mbox added to at its end under the mail programs' locks; letters
 // known by their Message-ID.
 class MboxArchive final : public Archive {
 public:
-    MboxArchive(const DirectoryHandle& folder, const std::string& name) : file_(folder, name) {
-        file_.ForEachMessageId([&](std::string_view id) { ids_.AddHeld(id); });
-        ids_.Seal();
-    }
-    // Makes the mbox entry only of a letter the archive does not hold (the
-    // archive is only read while letters are made).
-    MadeLetter Make(const LetterFile& letter) const override {
-        const MailMessage message = FormatMessage(letter);
-        std::string id = MessageIdOf(std::string_view(
-            message.text.constData(), static_cast<std::size_t>(message.text.size())));
-        QByteArray entry = ids_.Contains(id) ? QByteArray() : MboxEntry(message);
-        return {letter.name, std::move(id), std::move(entry), std::nullopt};
-    }
-    bool Add(const MadeLetter& letter) override {
-        if (!ids_.Insert(letter.name)) return false;
-        file_.Append(std::string_view(letter.content.constData(),
-                                      static_cast<std::size_t>(letter.content.size())));
-        return true;
+    MboxArchive(const DirectoryHandle& folder, const std::string& name) : file_(folder, name) {}
+    // First the letters the archive holds are found: the readers find each
+    // letter's Message-ID alone while a thread of its own reads those the
+    // archive holds (a run with nothing to add costs about a read of the
+    // letters). Then the readers make the mbox entries of the others,
+    // appended in order; each is looked up again as it is added, so that a
+    // letter changed meanwhile, or named twice, is added once. An archive
+    // that holds no IDs skips the first step.
+    void Add(CommandContext& context, const MailFolder& folder,
+             const LetterListing& listing) override {
+        const LetterListing missing = NotHeld(folder, listing);
+        there_ += static_cast<qsizetype>(listing.Size() - missing.Size());
+        if (missing.Size() == 0) return;
+        MakeAndTake(
+            context, folder, missing,
+            [&](const LetterRead& letter) {
+                const MailMessage message = FormatMessage(FileOf(letter));
+                return MadeLetter{
+                    {},
+                    MessageIdField(std::string_view(message.id.constData(),
+                                                    static_cast<std::size_t>(message.id.size()))),
+                    MboxEntry(message)};
+            },
+            [&](MadeLetter& letter) {
+                // Only this thread touches the IDs while entries are made.
+                const bool added = ids_.Insert(letter.name);
+                if (!added) {
+                    ++there_;
+                    return;
+                }
+                file_.Append(std::string_view(letter.content.constData(),
+                                              static_cast<std::size_t>(letter.content.size())));
+                ++added_;
+            });
     }
     void Commit() override { file_.Commit(); }
 
 private:
+    // The letters of `listing` whose Message-IDs the archive does not hold
+    // (unreadable ones among them, told when read again), with the IDs it
+    // holds read meanwhile. Throws IoError.
+    LetterListing NotHeld(const MailFolder& folder, const LetterListing& listing) {
+        using Digits = std::array<char, 32>;
+        std::vector<Digits> digits(listing.Size());
+        std::vector<bool> found(listing.Size(), false);
+        std::atomic<bool> scanned{false};
+        std::exception_ptr scanFailure;
+        struct NothingHeld {};
+        std::jthread scan([&] {
+            try {
+                file_.ForEachMessageId([&](std::string_view id) { ids_.AddHeld(id); });
+                ids_.Seal();
+            } catch (...) {
+                scanFailure = std::current_exception();
+            }
+            scanned.store(true, std::memory_order_release);
+        });
+        std::mutex foundMutex;  // over found, a vector of bits
+        bool nothingHeld = false;
+        try {
+            LetterReadOptions options;
+            options.extent = LetterExtent::Whole;
+            options.maxBytes = kMemoCapacityBytes;
+            options.onUnreadable = OnUnreadableEntry::ReadOn;
+            ReadLetters(
+                folder.directory, listing, options, [&](const LetterRead& letter, unsigned) {
+                    if (scanned.load(std::memory_order_acquire) && !scanFailure && ids_.Empty())
+                        throw NothingHeld{};
+                    if (!letter.Read() || letter.tooLarge) return;
+                    const QByteArray id = MessageIdDigits(letter.name, letter.bytes);
+                    std::copy(id.begin(), id.end(), digits[letter.index].begin());
+                    const std::lock_guard lock(foundMutex);
+                    found[letter.index] = true;
+                });
+        } catch (const NothingHeld&) {
+            nothingHeld = true;
+        }
+        scan.join();
+        if (scanFailure) std::rethrow_exception(scanFailure);
+        if (nothingHeld || ids_.Empty()) return listing;
+        LetterListing missing;
+        for (std::size_t i = 0; i < listing.Size(); ++i) {
+            const bool held =
+                found[i] && ids_.Contains(MessageIdField(std::string_view(digits[i].data(), 32)));
+            if (!held) missing.Add(listing.Name(i), listing.Regular(i));
+        }
+        return missing;
+    }
+
     MailboxAppend file_;
     MessageIds ids_;
 };
 
 // A Maildir: letters known by the unique part of their file name, in cur/
-// or new/, whatever flags a mail program gave them.
+// or new/, whatever flags a mail program gave them. Each letter is looked
+// up by its Message-ID's digits, and made and written only when missing,
+// by the reader that read it.
 class MaildirArchive final : public Archive {
 public:
     MaildirArchive(const std::string& path, char separator)
         : maildir_(path), separator_(separator) {}
-    MadeLetter Make(const LetterFile& letter) const override {
-        const MailMessage message = FormatMessage(letter);
-        return {letter.name, MaildirFileName(message, separator_), message.text, std::nullopt};
-    }
-    bool Add(const MadeLetter& letter) override {
-        return maildir_.Put(letter.name, letter.content, Maildir::Existing::Keep);
+    void Add(CommandContext& context, const MailFolder& folder,
+             const LetterListing& listing) override {
+        WriteInParallel(context, folder, listing, [&](const LetterRead& letter) {
+            const std::string unique =
+                MessageIdDigits(letter.name, letter.bytes).toStdString() + ".korvel";
+            bool added = false;
+            if (!maildir_.Holds(unique)) {
+                const MailMessage message = FormatMessage(FileOf(letter));
+                added = maildir_.Put(MaildirFileName(message, separator_), message.text,
+                                     Maildir::Existing::Keep);
+            }
+            (added ? added_ : there_).fetch_add(1, std::memory_order_relaxed);
+        });
     }
     void Commit() override {}
 
@@ -244,15 +331,13 @@ public:
         if (value.isEmpty()) throw UsageError(ArchiveTargets());
 
         const MailFolder folder = OpenMailDirectory(context);
-        const std::vector<std::string> names =
-            LettersToWrite(context, folder, parser.positionalArguments());
-        if (names.empty()) throw CommandFailure(NothingToArchive(PathFromBytes(folder.typed)));
+        const LetterListing listing = LettersToWrite(context, folder, parser.positionalArguments());
+        if (listing.Size() == 0)
+            throw CommandFailure(NothingToArchive(PathFromBytes(folder.typed)));
 
         const std::string path = context.UserPath(value);
         const QString where = PathFromBytes(path);
         std::unique_ptr<Archive> archive;
-        qsizetype added = 0;
-        qsizetype there = 0;
         try {
             if (!mbox.isEmpty()) {
                 const PathParts parts = SplitPath(path);
@@ -263,10 +348,7 @@ public:
                 archive =
                     std::make_unique<MaildirArchive>(path, context.SetUp().maildirInfoSeparator);
             }
-            MakeAndTake(
-                context, folder, names,
-                [&](const LetterFile& letter) { return archive->Make(letter); },
-                [&](MadeLetter& letter) { ++(archive->Add(letter) ? added : there); });
+            archive->Add(context, folder, listing);
             archive->Commit();
         } catch (const MailboxLocked&) {
             throw CommandFailure(ArchiveLocked(where));
@@ -278,6 +360,8 @@ public:
             const QString reason = CannotWrite(where, QString::fromStdString(error.what()));
             throw CommandFailure(mbox.isEmpty() ? reason : ArchiveUnchanged(reason));
         }
+        const qsizetype added = archive->Added();
+        const qsizetype there = archive->There();
         archive.reset();
         context.Out().Write(ArchiveDone(added, there, where));
         return kExitOk;

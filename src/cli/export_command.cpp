@@ -1,5 +1,6 @@
 #include <QSet>
 
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,15 +20,15 @@ namespace korvel {
 
 namespace {
 
-// Where the letters go: Make makes each letter into what the target takes
-// (several at once), Take gets them in order.
+// Where the letters go.
 class Target {
 public:
     virtual ~Target() = default;
-    virtual MadeLetter Make(const LetterFile& letter) const = 0;
-    // Throws CommandFailure when nothing can be written any more: the
-    // first failure to write ends the export.
-    virtual void Take(MadeLetter& letter) = 0;
+    // Reads and writes the letters of `listing`. Throws CommandFailure when
+    // nothing can be written any more: the first failure to write ends the
+    // export.
+    virtual void Write(CommandContext& context, const MailFolder& folder,
+                       const LetterListing& listing) = 0;
     // Puts what was written in place; `whole` says whether every letter
     // named was found and written. Throws CommandFailure.
     virtual void Finish(bool whole) = 0;
@@ -62,15 +63,22 @@ public:
             WriteFailed(path, error);
         }
     }
-    MadeLetter Make(const LetterFile& letter) const override {
-        return {letter.name, {}, MboxEntry(FormatMessage(letter)), std::nullopt};
-    }
-    void Take(MadeLetter& letter) override {
-        Guard([&] {
-            file_->Append(std::string_view(letter.content.constData(),
-                                           static_cast<std::size_t>(letter.content.size())));
-        });
-        ++appended_;
+    // The entries are made on the reader threads and appended in order.
+    void Write(CommandContext& context, const MailFolder& folder,
+               const LetterListing& listing) override {
+        MakeAndTake(
+            context, folder, listing,
+            [](const LetterRead& letter) {
+                return MadeLetter{{}, {}, MboxEntry(FormatMessage(FileOf(letter)))};
+            },
+            [&](MadeLetter& letter) {
+                Guard([&] {
+                    file_->Append(
+                        std::string_view(letter.content.constData(),
+                                         static_cast<std::size_t>(letter.content.size())));
+                });
+                ++appended_;
+            });
     }
     void Finish(bool whole) override {
         if (appended_ == 0 || (force_ && !whole)) {
@@ -111,17 +119,19 @@ class MaildirTarget final : public Target {
 public:
     MaildirTarget(const std::string& path, char separator)
         : path_(path), maildir_(path), separator_(separator) {}
-    MadeLetter Make(const LetterFile& letter) const override {
-        const MailMessage message = FormatMessage(letter);
-        return {letter.name, MaildirFileName(message, separator_), message.text, std::nullopt};
-    }
-    void Take(MadeLetter& letter) override {
-        try {
-            maildir_.Put(letter.name, letter.content, Maildir::Existing::Replace);
-        } catch (const IoError& error) {
-            WriteFailed(path_, error);
-        }
-        ++written_;
+    // Each message is made and written by the reader that read its letter.
+    void Write(CommandContext& context, const MailFolder& folder,
+               const LetterListing& listing) override {
+        WriteInParallel(context, folder, listing, [&](const LetterRead& letter) {
+            const MailMessage message = FormatMessage(FileOf(letter));
+            try {
+                maildir_.Put(MaildirFileName(message, separator_), message.text,
+                             Maildir::Existing::Replace);
+            } catch (const IoError& error) {
+                WriteFailed(path_, error);
+            }
+            written_.fetch_add(1, std::memory_order_relaxed);
+        });
     }
     void Finish(bool) override {}
     QString Where() const override { return PathFromBytes(path_); }
@@ -131,7 +141,7 @@ private:
     std::string path_;
     Maildir maildir_;
     char separator_;
-    qsizetype written_ = 0;
+    std::atomic<qsizetype> written_{0};
 };
 
 // A text file per letter in a folder, each made exclusively (never through
@@ -142,26 +152,33 @@ class TextTarget final : public Target {
 public:
     TextTarget(const std::string& path, bool force)
         : path_(path), folder_(MakeFolder(path)), force_(force) {}
-    MadeLetter Make(const LetterFile& letter) const override {
-        QByteArray text = MessagePaneText(letter.bytes).toUtf8();
-        if (!text.isEmpty() && !text.endsWith('\n')) text += '\n';
-        return {letter.name, {}, text, std::nullopt};
-    }
-    void Take(MadeLetter& letter) override {
-        const std::string name = FreeName(letter.source);
-        FileReplacement::Options options;
-        options.flush = false;
-        options.throughLinks = false;
-        options.existing = force_ ? ExistingFile::Replace : ExistingFile::Refuse;
-        try {
-            FileReplacement file(folder_, name, options);
-            file.Append(std::string_view(letter.content.constData(),
-                                         static_cast<std::size_t>(letter.content.size())));
-            file.Commit();
-        } catch (const IoError& error) {
-            WriteFailed(JoinPath(path_, name), error);
-        }
-        ++written_;
+    // The files' names are chosen first, in listing order; then each file
+    // is made and written by the reader that read its letter.
+    void Write(CommandContext& context, const MailFolder& folder,
+               const LetterListing& listing) override {
+        std::vector<std::string> names;
+        names.reserve(listing.Size());
+        for (std::size_t i = 0; i < listing.Size(); ++i)
+            names.push_back(FreeName(std::string(listing.Name(i))));
+        taken_.clear();
+        WriteInParallel(context, folder, listing, [&](const LetterRead& letter) {
+            const std::string& name = names[letter.index];
+            QByteArray text = MessagePaneText(std::string(letter.bytes)).toUtf8();
+            if (!text.isEmpty() && !text.endsWith('\n')) text += '\n';
+            FileReplacement::Options options;
+            options.flush = false;
+            options.throughLinks = false;
+            options.existing = force_ ? ExistingFile::Replace : ExistingFile::Refuse;
+            try {
+                FileReplacement file(folder_, name, options);
+                file.Append(
+                    std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
+                file.Commit();
+            } catch (const IoError& error) {
+                WriteFailed(JoinPath(path_, name), error);
+            }
+            written_.fetch_add(1, std::memory_order_relaxed);
+        });
     }
     void Finish(bool) override {}
     QString Where() const override { return PathFromBytes(path_); }
@@ -182,7 +199,7 @@ private:
     DirectoryHandle folder_;
     bool force_;
     QSet<QString> taken_;
-    qsizetype written_ = 0;
+    std::atomic<qsizetype> written_{0};
 };
 
 class ExportCommand final : public Command {
@@ -228,10 +245,15 @@ public:
         const bool force = parser.isSet(QStringLiteral("force"));
 
         const MailFolder folder = context.OpenMailDirectory();
-        const std::vector<std::string> names =
-            LettersToWrite(context, folder, parser.positionalArguments());
+        const LetterListing listing = LettersToWrite(context, folder, parser.positionalArguments());
         const std::string path = context.UserPath(value);
-        // A name that named no letter: --force replaces nothing.
+        // Text files are replaced one by one as their letters are read: with
+        // --force the letters' headers are read first, so that a letter that
+        // cannot be read is told before any file is replaced.
+        if (force && kind == u"text" && parser.positionalArguments().isEmpty())
+            ListLetters(context, folder);
+        // A name that named no letter, or a letter unreadable: --force
+        // replaces nothing.
         if (force && context.Status() != kExitOk)
             throw CommandFailure(ForceKeptOld(PathFromBytes(path)));
 
@@ -243,9 +265,7 @@ public:
         } else {
             target = std::make_unique<TextTarget>(path, force);
         }
-        MakeAndTake(
-            context, folder, names, [&](const LetterFile& letter) { return target->Make(letter); },
-            [&](MadeLetter& letter) { target->Take(letter); });
+        target->Write(context, folder, listing);
         target->Finish(context.Status() == kExitOk);
         context.Out().Write(ExportDone(target->Exported(), target->Where()));
         return kExitOk;

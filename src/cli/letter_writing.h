@@ -1,7 +1,8 @@
 #pragma once
 
-// What export and archive share: the letters to write, read and made into
-// what a target takes several at once and handed over in order, a folder
+// What export and archive share: the letters to write, read once by the
+// letter reader and written by its threads, or made into what a target
+// takes there and handed over in order to one writer, a folder
 // made when missing, and a Maildir whose messages are known by their unique
 // names.
 
@@ -9,6 +10,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -16,30 +18,45 @@
 
 #include "cli/command.h"
 #include "cli/mail_format.h"
+#include "mailstore/letter_reader.h"
 
 namespace korvel {
 
-// The file names of the letters `arguments` name (NamedLetters), or of every
-// letter listed when it names none (ListLetters).
-std::vector<std::string> LettersToWrite(CommandContext& context, const MailFolder& folder,
-                                        const QStringList& arguments);
+// The letters `arguments` name (NamedLetters), in the order named, or
+// every letter of the mail directory when it names none, in list order
+// (the order of their numbers), as a listing the letter reader reads.
+LetterListing LettersToWrite(CommandContext& context, const MailFolder& folder,
+                             const QStringList& arguments);
+
+// The letter as the formatting takes it: its name, its bytes and when it
+// was modified (asked of the system: the read's file must still be open).
+LetterFile FileOf(const LetterRead& letter);
 
 // One letter made ready for a target.
 struct MadeLetter {
     std::string source;  // the letter's file
     std::string name;    // what the target knows it by (a file name, a Message-ID)
     QByteArray content;
-    std::optional<std::string> unreadable;  // why it could not be read
 };
 
-// Reads each of the letters `names` of `folder` and makes it into what
-// `make` makes of it, several at once (`make` must be safe to call so),
-// and hands them to `take` in the order named; an unreadable letter is told
-// as a failure of the command instead. `take` may throw, which ends it.
-void MakeAndTake(CommandContext& context, const MailFolder& folder,
-                 const std::vector<std::string>& names,
-                 const std::function<MadeLetter(const LetterFile&)>& make,
+// Reads each letter of `listing` once and makes it into what `make` makes
+// of it on the reader threads, several at once (`make` must be safe to call
+// so), and hands them to `take` on the calling thread in listing order, a
+// few made ahead at most; an unreadable letter is told as a failure of the
+// command instead. An exception from `make` or `take` ends it.
+void MakeAndTake(CommandContext& context, const MailFolder& folder, const LetterListing& listing,
+                 const std::function<MadeLetter(const LetterRead&)>& make,
                  const std::function<void(MadeLetter&)>& take);
+
+// Reads each letter of `listing` once and hands it to `write` on the reader
+// thread that read it, several at once (`write` must be safe to call so),
+// while its file is open. Unreadable letters are told as failures of the
+// command, in listing order, once all are read. The first exception from
+// `write` ends it: no letter is handed over after it, and it is rethrown
+// alone, whatever the other readers meet meanwhile.
+void WriteInParallel(CommandContext& context, const MailFolder& folder,
+                     const LetterListing& listing,
+                     const std::function<void(const LetterRead&)>& write);
 
 // A folder the user named, made when missing (only for the user), and held
 // open. Throws CommandFailure.
@@ -55,23 +72,28 @@ public:
 
     // The unique name of a Maildir file name.
     static std::string UniqueName(const std::string& fileName);
-    bool Holds(const std::string& fileName) const;
+    // Whether a message of the unique name of `fileName` is there (safe to
+    // ask while others put).
+    bool Holds(const std::string& fileName);
     // Writes `content` as the message `fileName`: over the message of its
     // unique name, in place under its own name, when there is one and
     // `replace` says so; as a new file in cur/ otherwise, never over a file
     // that is there. Throws IoError.
     enum class Existing { Replace, Keep };
-    // Returns false when a message was there and kept.
+    // Returns false when a message was there and kept. Safe to call from
+    // several threads at once: a message put twice in a run is written once.
     bool Put(const std::string& fileName, const QByteArray& content, Existing existing);
 
 private:
     struct Place {
         bool inNew = false;
+        bool put = false;  // by this run
         std::string name;
     };
     DirectoryHandle cur_;
     DirectoryHandle new_;
     DirectoryHandle tmp_;
+    std::mutex mutex_;  // over messages_
     std::unordered_map<std::string, Place> messages_;
 };
 

@@ -1,9 +1,7 @@
 #include "cli/letters.h"
 
 #include <algorithm>
-#include <atomic>
 #include <optional>
-#include <thread>
 
 #include "cli/system.h"
 #include "cli/texts.h"
@@ -183,31 +181,6 @@ LetterFile ReadLetter(const DirectoryHandle& directory, const std::string& name)
     }
     if (file.tooLarge) throw LetterUnreadable(LetterTooLarge().toStdString());
     return {name, std::move(file.bytes), file.modified};
-}
-
-unsigned ParallelThreads(std::size_t count) {
-    return static_cast<unsigned>(
-        std::clamp<std::size_t>(PlanReaderThreads(count, UsableCores(), StartingReadersCap()).start,
-                                1, std::max<std::size_t>(count, 1)));
-}
-
-void ForEachInParallel(std::size_t count,
-                       const std::function<void(std::size_t index, unsigned thread)>& work) {
-    if (count == 0) return;
-    const unsigned threads = ParallelThreads(count);
-    std::atomic<std::size_t> next{0};
-    const auto run = [&](unsigned thread) {
-        for (std::size_t i = next.fetch_add(1); i < count; i = next.fetch_add(1)) work(i, thread);
-    };
-    std::vector<std::jthread> others;
-    for (unsigned thread = 1; thread < threads; ++thread) {
-        try {
-            others.emplace_back(run, thread);
-        } catch (const std::system_error&) {
-            break;  // the threads started do the work
-        }
-    }
-    run(0);
 }
 
 }  // namespace korvel

@@ -2,7 +2,7 @@
 
 // The letters of a mail directory as the commands find and read them: the
 // rows as the window lists them, letters named on the command line, a
-// letter's file read whole, and work on many letters at once.
+// letter's file read whole.
 
 #include <QStringList>
 
@@ -54,16 +54,5 @@ public:
 // Reads the letter file `name` of `directory` whole, at most as much as the
 // window's message pane takes (1 MiB). Throws LetterUnreadable.
 LetterFile ReadLetter(const DirectoryHandle& directory, const std::string& name);
-
-// How many threads ForEachInParallel uses for `count` calls: as many as the
-// letter reader starts with (PlanReaderThreads).
-unsigned ParallelThreads(std::size_t count);
-
-// Calls `work` for 0 to `count` - 1 on ParallelThreads(count) threads (the
-// calling one among them), each call with the number of the thread making it
-// (below ParallelThreads(count)), and returns once all calls have. `work`
-// must not throw.
-void ForEachInParallel(std::size_t count,
-                       const std::function<void(std::size_t index, unsigned thread)>& work);
 
 }  // namespace korvel

@@ -563,14 +563,35 @@ void AppendQuotedFromLines(QByteArray& out, std::string_view text) {
 
 }  // namespace
 
+QByteArray MessageIdDigits(std::string_view name, std::string_view bytes) {
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(QByteArrayView(name.data(), static_cast<qsizetype>(name.size())));
+    hash.addData(QByteArrayView("\0", 1));
+    hash.addData(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    return hash.result().toHex().left(32);
+}
+
+std::string MessageIdField(std::string_view name, std::string_view bytes) {
+    const QByteArray digits = MessageIdDigits(name, bytes);
+    return MessageIdField(
+        std::string_view(digits.constData(), static_cast<std::size_t>(digits.size())));
+}
+
+std::string MessageIdField(std::string_view digits) {
+    std::string field;
+    field.reserve(64);
+    field += '<';
+    field.append(digits);
+    field += ".korvel@";
+    field += kDomain;
+    field += '>';
+    return field;
+}
+
 MailMessage FormatMessage(const LetterFile& letter) {
     const LetterParts parts = ReadLetterParts(letter.bytes);
     MailMessage message;
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    hash.addData(QByteArrayView(letter.name.data(), static_cast<qsizetype>(letter.name.size())));
-    hash.addData(QByteArrayView("\0", 1));
-    hash.addData(QByteArrayView(letter.bytes.data(), static_cast<qsizetype>(letter.bytes.size())));
-    message.id = hash.result().toHex().left(32);
+    message.id = MessageIdDigits(letter.name, letter.bytes);
 
     const std::optional<std::int64_t> wall = LocalTimeOf(parts.date);
     const Moment moment =

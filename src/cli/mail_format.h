@@ -95,6 +95,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "cli/letter_file.h"
 
@@ -111,6 +112,14 @@ struct MailMessage {
 };
 
 MailMessage FormatMessage(const LetterFile& letter);
+
+// The Message-ID's unique part of the letter `name` holding `bytes`: the
+// same bytes FormatMessage gives as MailMessage::id, without formatting it.
+QByteArray MessageIdDigits(std::string_view name, std::string_view bytes);
+// Its whole Message-ID field as FormatMessage writes it ("<…@…>").
+std::string MessageIdField(std::string_view name, std::string_view bytes);
+// The same of the unique part `digits` (MessageIdDigits).
+std::string MessageIdField(std::string_view digits);
 
 // The message as an mbox entry (mboxrd): separator line, quoted text, blank
 // line.

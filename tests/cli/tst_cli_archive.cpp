@@ -209,4 +209,58 @@ void TestCliArchive::nothingToArchive() {
     QCOMPARE(ReadBytes(mbox), "From a@b Mon Dec 14 05:12:00 2026\nSubject: kept\n\nAs it was.\n");
 }
 
+void TestCliArchive::manyLettersAtOnce_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("mbox") << "mbox";
+    QTest::newRow("maildir") << "maildir";
+}
+
+// Enough letters that several readers look them up and write at once: the
+// second run adds only the new and the edited ones, an mbox in list order.
+void TestCliArchive::manyLettersAtOnce() {
+    QFETCH(QString, kind);
+    const auto write = [&](int i, const QByteArray& body) {
+        mail_->Write(std::to_string(1000 + i) + ".msg",
+                     S(Letter("Clerk " + QByteArray::number(i), "Ledger " + QByteArray::number(i),
+                              "Mon Dec 14, 2026 05:12", body)));
+    };
+    QStringList files = kFiveFiles;
+    for (int i = 0; i < 96; ++i) {
+        write(i, QByteArray(10 * i, 'x') + "\r\n");
+        files << QString::number(1000 + i) + ".msg";
+    }
+    const std::string archive = out_->PathOf(kind == u"mbox" ? "letters.mbox" : "Mail");
+    const QString where = PathAsText(archive);
+    const QStringList arguments{"--" + kind, where};
+    CliRun run = Archive(arguments);
+    QVERIFY2(run.err.isEmpty(), run.err.constData());
+    QCOMPARE(QString::fromUtf8(run.out), "101 letters added to " + where + " (0 already there)\n");
+
+    write(0, "edited\r\n");
+    QStringList added{"1000.msg"};
+    for (int i = 96; i < 128; ++i) {
+        write(i, "new\r\n");
+        added << QString::number(1000 + i) + ".msg";
+    }
+    run = Archive(arguments);
+    QVERIFY2(run.err.isEmpty(), run.err.constData());
+    QCOMPARE(QString::fromUtf8(run.out), "33 letters added to " + where + " (100 already there)\n");
+
+    const QJsonArray messages = ReadBack(kind, archive);
+    if (messages.isEmpty()) QSKIP("Python's mail parser is not here");
+    QStringList read;
+    for (const auto& value : messages) {
+        QCOMPARE(value.toObject()["defects"].toArray(), QJsonArray{});
+        read << value.toObject()["file"].toString();
+    }
+    if (kind == u"mbox") {
+        QCOMPARE(read, files + added);
+    } else {
+        read.sort();
+        files += added;
+        files.sort();
+        QCOMPARE(read, files);
+    }
+}
+
 QTEST_GUILESS_MAIN(TestCliArchive)

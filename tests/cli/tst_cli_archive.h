@@ -17,6 +17,8 @@ private slots:
     void grows();
     void nothingToArchive_data();
     void nothingToArchive();
+    void manyLettersAtOnce_data();
+    void manyLettersAtOnce();
     // On systems with the write(2) seam, fcntl locks and dot-locks
     // (tst_cli_archive_posix.cpp).
     void interrupted_data();

@@ -321,7 +321,8 @@ void TestCliExport::refusals() {
     check(out_->Path());
 }
 
-// An unreadable letter is told and left out; the others are exported.
+// An unreadable letter is told and left out; the others are exported, but
+// no text file is replaced with --force.
 void TestCliExport::goesOnPastAnUnreadableLetter() {
     QVERIFY(MakeDirectoryWithAMessage(mail_->PathOf("0005.msg")));
     const std::string mbox = out_->PathOf("letters.mbox");
@@ -330,6 +331,72 @@ void TestCliExport::goesOnPastAnUnreadableLetter() {
     QCOMPARE(Lines(run.err), QStringList{"korvel-cli: 0005.msg: a directory, not a letter"});
     QVERIFY(run.out.startsWith("5 letters exported"));
     QCOMPARE(QByteArray::fromStdString(ReadBytes(mbox)).count("\nX-Korvel-File: "), 5);
+
+    // With --force no text file is replaced then: the letter is told first.
+    const std::string text = out_->PathOf("text");
+    MakeDirectory(text);
+    WriteBytes(JoinPath(text, "0001.txt"), "old");
+    const CliRun forced = Export({"--text", PathAsText(text), "--force"});
+    QCOMPARE(forced.status, 1);
+    QCOMPARE(Lines(forced.err).first(), QString("korvel-cli: 0005.msg: a directory, not a letter"));
+    QCOMPARE(EntryNames(text), QStringList{"0001.txt"});
+    QCOMPARE(ReadBytes(JoinPath(text, "0001.txt")), "old");
+}
+
+void TestCliExport::manyLettersAtOnce_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("mbox") << "mbox";
+    QTest::newRow("Maildir") << "maildir";
+    QTest::newRow("text") << "text";
+}
+
+// Enough letters that several readers write at once: every letter is there
+// once and whole, an mbox in list order, and exported again a Maildir's
+// messages are replaced in place.
+void TestCliExport::manyLettersAtOnce() {
+    QFETCH(QString, kind);
+    QStringList files{"0001.msg", "0006.msg", "0007.msg", "0008.msg", "0009.msg"};
+    for (int i = 0; i < 96; ++i) {
+        const QString name = QString::number(1000 + i) + ".msg";
+        mail_->Write(name.toStdString(),
+                     S(Letter("Clerk " + QByteArray::number(i), "Ledger " + QByteArray::number(i),
+                              "Mon Dec 14, 2026 05:12", QByteArray(100 * i, 'x') + "\r\n")));
+        files << name;
+    }
+    const std::string target = out_->PathOf(kind == u"mbox" ? "letters.mbox" : "out");
+    const QStringList arguments{"--" + kind, PathAsText(target)};
+    for (int run = 0; run < (kind == u"maildir" ? 2 : 1); ++run) {
+        const CliRun exported = Export(arguments);
+        QVERIFY2(exported.err.isEmpty(), exported.err.constData());
+        QCOMPARE(exported.out,
+                 "101 letters exported to " + QByteArray::fromStdString(target) + "\n");
+    }
+    if (kind == u"text") {
+        const QStringList texts = EntryNames(target);
+        QCOMPARE(texts.size(), 101);
+        for (int i = 0; i < 96; i += 19) {
+            const std::string text = ReadBytes(JoinPath(target, std::to_string(1000 + i) + ".txt"));
+            QVERIFY(text.find("Ledger " + std::to_string(i) + "\n") != std::string::npos);
+            QVERIFY(text.ends_with(std::string(static_cast<std::size_t>(100 * i), 'x') + "\n"));
+        }
+        return;
+    }
+    if (kind == u"maildir") {
+        QCOMPARE(EntryNames(JoinPath(target, "cur")).size(), 101);
+        QCOMPARE(EntryNames(JoinPath(target, "tmp")), QStringList{});
+    }
+    const QJsonArray messages = ReadBack(kind, target);
+    if (messages.isEmpty()) QSKIP("Python's mail parser is not here");
+    QStringList read;
+    for (const auto& value : messages) {
+        const QJsonObject message = value.toObject();
+        QCOMPARE(message["defects"].toArray(), QJsonArray{});
+        read << message["file"].toString();
+        const int i = message["file"].toString().left(4).toInt() - 1000;
+        if (i >= 0) QCOMPARE(message["body"].toString(), QString(100 * i, u'x') + u'\n');
+    }
+    if (kind == u"maildir") read.sort();
+    QCOMPARE(read, files);
 }
 
 QTEST_GUILESS_MAIN(TestCliExport)

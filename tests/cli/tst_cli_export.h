@@ -34,6 +34,8 @@ private slots:
     void refusals_data();
     void refusals();
     void goesOnPastAnUnreadableLetter();
+    void manyLettersAtOnce_data();
+    void manyLettersAtOnce();
     // On systems with the write(2) seam (tst_cli_export_posix.cpp).
     void aFullDiskEndsTheExport_data();
     void aFullDiskEndsTheExport();
