@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <QFile>
 #include <QProcess>
 #include <QTest>
 
@@ -78,50 +79,75 @@ void TestCliSignals::stopped() {
     QFETCH(QString, writing);
     MailFixture out;
     QVERIFY(out.IsValid());
-    const QString mbox = PathAsText(out.PathOf("letters.mbox"));
+    const std::string target = out.PathOf("letters.mbox");
+    const QString mbox = PathAsText(target);
     const QStringList start{"--dir", PathAsText(mail_->Path()), command, "--mbox", mbox};
+    const auto run = [&](const QStringList& arguments) {
+        QProcess process;
+        process.setProcessEnvironment(Environment());
+        process.start(QStringLiteral(KORVEL_CLI), arguments);
+        return process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit
+                   ? process.readAllStandardOutput()
+                   : QByteArray("(did not end)");
+    };
     QStringList before;
     std::string bytes;
     if (command == u"archive") {
-        QProcess first;
-        first.setProcessEnvironment(Environment());
-        first.start(QStringLiteral(KORVEL_CLI), start + QStringList{"00001.msg"});
-        QVERIFY(first.waitForFinished(60000) && first.exitCode() == 0);
+        QVERIFY(run(start + QStringList{"00001.msg"}).startsWith("1 letter added"));
         before = EntryNames(out.Path());
-        bytes = ReadBytes(out.PathOf("letters.mbox"));
+        bytes = ReadBytes(target);
     }
+    // Whether the mbox holds every letter: the run was done writing when
+    // the signal came, so it stopped nothing.
+    const auto complete = [&] {
+        return QFile::exists(mbox) &&
+               QByteArray::fromStdString(ReadBytes(target)).count("\nX-Korvel-File: ") == kLetters;
+    };
 
-    QProcess process;
-    process.setProcessEnvironment(Environment());
-    process.start(QStringLiteral(KORVEL_CLI), start);
-    QVERIFY(process.waitForStarted());
-    // As soon as it writes: the test looks as fast as it can, with no
-    // deadline of its own but the program's end.
-    while (!HasEntryStartingWith(out.Path(), writing)) {
-        QVERIFY2(process.state() == QProcess::Running,
-                 "the program ended before the test saw it write");
+    // The signal lands while the program writes; a program that outran the
+    // test (done writing before the signal came) is started again.
+    bool stoppedWhileWriting = false;
+    for (int attempt = 0; attempt < 5 && !stoppedWhileWriting; ++attempt) {
+        QProcess process;
+        process.setProcessEnvironment(Environment());
+        process.start(QStringLiteral(KORVEL_CLI), start);
+        QVERIFY(process.waitForStarted());
+        // As soon as it writes: the test looks as fast as it can.
+        while (!HasEntryStartingWith(out.Path(), writing) && process.state() == QProcess::Running) {
+        }
+        if (process.state() == QProcess::Running)
+            QCOMPARE(::kill(static_cast<pid_t>(process.processId()), signal), 0);
+        QVERIFY(process.waitForFinished(60000));
+        if (complete()) {
+            // Whole, as if no signal had come: the next attempt starts from
+            // where the archive was.
+            if (command == u"export") {
+                QVERIFY(QFile::remove(mbox));
+            } else {
+                WriteBytes(target, bytes);
+            }
+            continue;
+        }
+        QCOMPARE(process.exitStatus(), QProcess::CrashExit);
+        stoppedWhileWriting = true;
     }
-    QCOMPARE(::kill(static_cast<pid_t>(process.processId()), signal), 0);
-    QVERIFY(process.waitForFinished(60000));
-    QCOMPARE(process.exitStatus(), QProcess::CrashExit);
+    QVERIFY2(stoppedWhileWriting, "the program was done writing before every signal");
+
     if (command == u"export") {
         QCOMPARE(EntryNames(out.Path()), QStringList{});
         return;
     }
-    // The mbox is cut back at once; its journal stays for the next run,
-    // which finds nothing to cut and removes it.
-    QVERIFY(ReadBytes(out.PathOf("letters.mbox")) == bytes);
-    QStringList left = before + QStringList{writing};
-    left.sort();
-    QCOMPARE(EntryNames(out.Path()), left);
-    QProcess next;
-    next.setProcessEnvironment(Environment());
-    next.start(QStringLiteral(KORVEL_CLI), start + QStringList{"00001.msg"});
-    QVERIFY(next.waitForFinished(60000));
-    QCOMPARE(next.readAllStandardOutput(),
+    // The mbox is cut back at once; its journal stays for the next run
+    // (unless the signal came once the journal was gone), which finds
+    // nothing to cut and removes it.
+    QVERIFY(ReadBytes(target) == bytes);
+    QStringList left = EntryNames(out.Path());
+    left.removeAll(writing);
+    QCOMPARE(left, before);
+    QCOMPARE(run(start + QStringList{"00001.msg"}),
              "0 letters added to " + mbox.toUtf8() + " (1 already there)\n");
     QCOMPARE(EntryNames(out.Path()), before);
-    QVERIFY(ReadBytes(out.PathOf("letters.mbox")) == bytes);
+    QVERIFY(ReadBytes(target) == bytes);
 }
 
 QTEST_GUILESS_MAIN(TestCliSignals)
