@@ -202,6 +202,35 @@ private:
     std::atomic<qsizetype> written_{0};
 };
 
+// The kinds of target export writes to: the option that names one, what
+// that option says, and how its target is made.
+struct TargetKind {
+    const char* option;
+    const char* value;  // what the option's value names
+    const char* description;
+    // Text files are replaced one by one as their letters are read.
+    bool filesReplacedOneByOne;
+    std::unique_ptr<Target> (*make)(const std::string& path, bool force, const CliSetUp& setUp);
+};
+
+constexpr TargetKind kTargetKinds[] = {
+    {"mbox", "FILE", "One mbox file (mboxrd), written whole or not at all.", false,
+     [](const std::string& path, bool force, const CliSetUp&) -> std::unique_ptr<Target> {
+         return std::make_unique<MboxTarget>(path, force);
+     }},
+    {"maildir", "DIR",
+     "A Maildir, made when missing; letters exported again replace their messages, keeping "
+     "their flags.",
+     false,
+     [](const std::string& path, bool, const CliSetUp& setUp) -> std::unique_ptr<Target> {
+         return std::make_unique<MaildirTarget>(path, setUp.maildirInfoSeparator);
+     }},
+    {"text", "DIR", "A folder of UTF-8 text files, one per letter (0010.txt).", true,
+     [](const std::string& path, bool force, const CliSetUp&) -> std::unique_ptr<Target> {
+         return std::make_unique<TextTarget>(path, force);
+     }},
+};
+
 class ExportCommand final : public Command {
 public:
     QString Name() const override { return QStringLiteral("export"); }
@@ -214,17 +243,10 @@ public:
             "Writes every letter, or those named, as mail (mbox, Maildir) or text.");
     }
     void Define(QCommandLineParser& parser) const override {
-        parser.addOption({QStringLiteral("mbox"),
-                          QStringLiteral("One mbox file (mboxrd), written whole or not at all."),
-                          QStringLiteral("FILE")});
-        parser.addOption({QStringLiteral("maildir"),
-                          QStringLiteral("A Maildir, made when missing; letters exported again "
-                                         "replace their messages, keeping their flags."),
-                          QStringLiteral("DIR")});
-        parser.addOption(
-            {QStringLiteral("text"),
-             QStringLiteral("A folder of UTF-8 text files, one per letter (0010.txt)."),
-             QStringLiteral("DIR")});
+        for (const TargetKind& kind : kTargetKinds)
+            parser.addOption({QString::fromLatin1(kind.option),
+                              QString::fromLatin1(kind.description),
+                              QString::fromLatin1(kind.value)});
         parser.addOption({QStringLiteral("force"),
                           QStringLiteral("Replace the mbox file or text files that are there, "
                                          "once every letter named was written.")});
@@ -234,14 +256,17 @@ public:
             QStringLiteral("[NUMBER|FILE ...]"));
     }
     int Run(CommandContext& context, const QCommandLineParser& parser) const override {
-        QStringList targets;
-        for (const char* option : {"mbox", "maildir", "text"})
-            for (const QString& value : parser.values(QString::fromLatin1(option)))
-                targets << QString::fromLatin1(option) + u'=' + value;
-        if (targets.size() != 1) throw UsageError(ExportTargets());
-        const QString kind = targets.first().section(u'=', 0, 0);
-        const QString value = targets.first().section(u'=', 1);
-        if (value.isEmpty()) throw UsageError(ExportTargets());
+        const TargetKind* kind = nullptr;
+        QString value;
+        int named = 0;
+        for (const TargetKind& each : kTargetKinds) {
+            for (const QString& given : parser.values(QString::fromLatin1(each.option))) {
+                kind = &each;
+                value = given;
+                ++named;
+            }
+        }
+        if (named != 1 || value.isEmpty()) throw UsageError(ExportTargets());
         const bool force = parser.isSet(QStringLiteral("force"));
 
         const MailFolder folder = context.OpenMailDirectory();
@@ -250,21 +275,14 @@ public:
         // Text files are replaced one by one as their letters are read: with
         // --force the letters' headers are read first, so that a letter that
         // cannot be read is told before any file is replaced.
-        if (force && kind == u"text" && parser.positionalArguments().isEmpty())
+        if (force && kind->filesReplacedOneByOne && parser.positionalArguments().isEmpty())
             ListLetters(context, folder);
         // A name that named no letter, or a letter unreadable: --force
         // replaces nothing.
         if (force && context.Status() != kExitOk)
             throw CommandFailure(ForceKeptOld(PathFromBytes(path)));
 
-        std::unique_ptr<Target> target;
-        if (kind == u"mbox") {
-            target = std::make_unique<MboxTarget>(path, force);
-        } else if (kind == u"maildir") {
-            target = std::make_unique<MaildirTarget>(path, context.SetUp().maildirInfoSeparator);
-        } else {
-            target = std::make_unique<TextTarget>(path, force);
-        }
+        const std::unique_ptr<Target> target = kind->make(path, force, context.SetUp());
         target->Write(context, folder, listing);
         target->Finish(context.Status() == kExitOk);
         context.Out().Write(ExportDone(target->Exported(), target->Where()));
