@@ -159,9 +159,13 @@ std::string MessageIdOf(std::string_view message) {
 
 MailboxAppend::MailboxAppend(const DirectoryHandle& directory, const std::string& name)
     : file_(std::make_unique<MailboxHandle>(directory, name)) {
-    if (const std::optional<std::uint64_t> kept = file_->ReadJournal()) {
-        // A run was killed while it added: what it added goes.
-        if (file_->Size() > *kept) {
+    if (const std::optional<std::string> journal = file_->ReadJournal()) {
+        // A run was killed while it added: what it added goes. A journal
+        // that names no size was killed while it was written, before the
+        // first byte was added (the journal is on the disk first): there
+        // is nothing to cut, and it goes all the same.
+        const std::optional<std::uint64_t> kept = JournalSize(*journal);
+        if (kept && file_->Size() > *kept) {
             if (!OnlyOwnMailFrom(*kept)) throw MailboxTornByOthers();
             file_->CutTo(*kept);
             file_->Sync();

@@ -200,7 +200,7 @@ InterruptUndo MailboxHandle::CutBackOnInterrupt(std::uint64_t size) {
     return InterruptUndo::CutBack(state_->file.Get(), size);
 }
 
-std::optional<std::uint64_t> MailboxHandle::ReadJournal() {
+std::optional<std::string> MailboxHandle::ReadJournal() {
     const Descriptor fd(::openat(state_->folder.Get(), state_->journal.c_str(),
                                  O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (fd.Get() < 0) {
@@ -210,8 +210,7 @@ std::optional<std::uint64_t> MailboxHandle::ReadJournal() {
     char text[64] = {};
     const ssize_t n = ::read(fd.Get(), text, sizeof text);
     if (n < 0) ThrowIoErrorFromErrno(errno);
-    // A journal that does not say a size keeps nothing to cut back to.
-    return JournalSize(std::string_view(text, static_cast<std::size_t>(n)));
+    return std::string(text, static_cast<std::size_t>(n));
 }
 
 void MailboxHandle::WriteJournal(std::uint64_t size) {

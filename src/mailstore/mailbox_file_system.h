@@ -37,8 +37,8 @@ public:
     // Cuts the file back to `size` if a signal stops the program.
     InterruptUndo CutBackOnInterrupt(std::uint64_t size);
 
-    // The size a run kept in the journal, if one is there.
-    std::optional<std::uint64_t> ReadJournal();
+    // The journal's text (the size a run kept, JournalText), if one is there.
+    std::optional<std::string> ReadJournal();
     // Writes the journal, flushed to disk.
     void WriteJournal(std::uint64_t size);
     void RemoveJournal();

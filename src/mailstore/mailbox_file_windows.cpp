@@ -128,7 +128,7 @@ InterruptUndo MailboxHandle::CutBackOnInterrupt(std::uint64_t size) {
     return InterruptUndo::CutBack(reinterpret_cast<std::intptr_t>(state_->file.Get()), size);
 }
 
-std::optional<std::uint64_t> MailboxHandle::ReadJournal() {
+std::optional<std::string> MailboxHandle::ReadJournal() {
     const Handle file(::CreateFileW(state_->journal.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.IsOpen()) {
@@ -140,7 +140,7 @@ std::optional<std::uint64_t> MailboxHandle::ReadJournal() {
     DWORD read = 0;
     if (!::ReadFile(file.Get(), text, sizeof text, &read, nullptr))
         ThrowIoErrorFromWindowsError(::GetLastError());
-    return JournalSize(std::string_view(text, read));
+    return std::string(text, read);
 }
 
 void MailboxHandle::WriteJournal(std::uint64_t size) {

@@ -263,4 +263,21 @@ void TestCliArchive::manyLettersAtOnce() {
     }
 }
 
+// A journal a run left as it was killed making it names no size: nothing
+// was added after it, and the next run removes it even when it adds
+// nothing itself.
+void TestCliArchive::emptyJournalGoes() {
+    const std::string mbox = out_->PathOf("letters.mbox");
+    QCOMPARE(Archive({"--mbox", PathAsText(mbox), "0001"}).status, 0);
+    const std::string was = ReadBytes(mbox);
+    // As a run killed while it made its journal leaves it: there, empty.
+    const PathParts parts = SplitPath(mbox);
+    WriteBytes(JoinPath(parts.folder, "." + parts.name + ".korvel-undo"), "");
+    const CliRun run = Archive({"--mbox", PathAsText(mbox), "0001"});
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.out, "0 letters added to " + Q(mbox) + " (1 already there)\n");
+    QCOMPARE(EntryNames(out_->Path()), QStringList{"letters.mbox"});
+    QVERIFY(ReadBytes(mbox) == was);
+}
+
 QTEST_GUILESS_MAIN(TestCliArchive)

@@ -23,6 +23,7 @@ private slots:
     // (tst_cli_archive_posix.cpp).
     void interrupted_data();
     void interrupted();
+    void emptyJournalGoes();
     void locked_data();
     void locked();
 
