@@ -58,13 +58,16 @@ ctest --preset asan -j "$jobs"
 
 # ThreadSanitizer: only the tests labelled `parallel` (they read letters on
 # several threads), and only their targets are built. Qt is not built with
-# it: tools/tsan-suppressions.txt lists reports inside Qt or the system's
-# libraries, none of our own code. die_after_fork=0: QProcess starts its
+# it, so its own locks and atomics are unseen: ignore_noninstrumented_modules
+# keeps the sanitizer to what instrumented code does (Korvel's own, with the
+# C and C++ libraries' calls it makes), and tools/tsan-suppressions.txt lists
+# any report inside Qt or the system's libraries that still comes through,
+# none of our own code. die_after_fork=0: QProcess starts its
 # children (Python reading an export back) with a vfork-style clone that
 # shares the test's memory, so the sanitizer's note that a child of a
 # threaded process must start no threads lands in the test itself, which
 # then starts readers for the next export; each child only execs.
-export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:die_after_fork=0:suppressions=$root/tools/tsan-suppressions.txt"
+export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:die_after_fork=0:ignore_noninstrumented_modules=1:suppressions=$root/tools/tsan-suppressions.txt"
 configure build/tsan tsan
 mapfile -t parallel_tests < <(ctest --preset tsan --show-only 2>/dev/null \
     | sed -n 's/^ *Test *#[0-9]*: //p')
