@@ -1,4 +1,6 @@
+#include <pthread.h>
 #include <sched.h>
+#include <signal.h>
 #include <time.h>
 
 #include <thread>
@@ -48,6 +50,14 @@ void SetUpReaderThread() {
     // the thread opens and closes stays in it, and it goes with the thread.
     // Without it the reader works all the same, on the shared table.
     if (kTableOfTheirOwn) (void)::unshare(CLONE_FILES);
+    // The signals that stop the program from a terminal or a session go to
+    // the thread that started the readers, whose table holds every file the
+    // program's undo of an interrupted write names (a reader's copy lacks
+    // those opened after it started).
+    sigset_t stopping;
+    sigemptyset(&stopping);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&stopping, signal);
+    (void)::pthread_sigmask(SIG_BLOCK, &stopping, nullptr);
 }
 
 double ProcessCpuSeconds() {
