@@ -135,26 +135,6 @@ std::optional<std::uint64_t> JournalSize(std::string_view text) {
     return size;
 }
 
-std::string MessageIdOf(std::string_view message) {
-    std::string found;
-    const std::function<void(std::string_view)> keep = [&](std::string_view id) {
-        if (found.empty()) found = id;
-    };
-    IdScan scan(keep);
-    scan.StartHeader();
-    bool done = false;
-    while (!message.empty() && !done) {
-        const std::size_t end = message.find('\n');
-        const std::string_view line = message.substr(0, end);
-        if (Trimmed(line).empty()) done = true;
-        scan.Line(line);
-        if (end == std::string_view::npos) break;
-        message.remove_prefix(end + 1);
-    }
-    scan.End();
-    return found;
-}
-
 // --- Adding to an mbox -------------------------------------------------------
 
 MailboxAppend::MailboxAppend(const DirectoryHandle& directory, const std::string& name)

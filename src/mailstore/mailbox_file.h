@@ -88,11 +88,6 @@ private:
     InterruptUndo undo_;
 };
 
-// The Message-ID field of the message `message` (header and body, as
-// FormatMessage writes it), as ForEachMessageId gives it; empty when it has
-// none.
-std::string MessageIdOf(std::string_view message);
-
 // Calls `visit` with the name of each entry of `directory` but "." and ".."
 // (the listing's order). Throws IoError when it cannot be listed.
 void ForEachEntryName(const DirectoryHandle& directory,
