@@ -176,10 +176,13 @@ std::size_t ReadWhole(FileReading& file, ReadBuffer& buffer, std::size_t maxByte
             if (size > maxBytes) break;
             buffer.Grow(std::min(2 * size, maxBytes + 1), size);
         }
-        const std::size_t n = file.Read(buffer.Data() + size, buffer.Room() - size);
-        if (n == 0) return size;
+        const std::size_t room = buffer.Room() - size;
+        const std::size_t n = file.Read(buffer.Data() + size, room);
         size += n;
         if (size > maxBytes) break;
+        // A regular file gives less than asked only at its end: nearly every
+        // letter is read in one call.
+        if (n < room) return size;
     }
     tooLarge = true;
     return 0;
@@ -262,9 +265,15 @@ public:
     // Ordered delivery: at most `window` letters made and not delivered.
     void Order(std::size_t window) {
         window_ = window;
-        ready_.assign(window, 0);
+        ready_ = std::vector<std::atomic<bool>>(window);
         codes_.assign(window, 0);
         claim_ = 1;
+        // While the readers keep ahead, the deliverer is woken once for every
+        // few letters rather than for each, and frees their room as often: a
+        // wake-up costs a few microseconds, much of what making a letter
+        // costs. A run that stops at a failure waits for each letter, so that
+        // the failure is delivered as soon as it is known.
+        batch_ = stop_ ? 1 : std::max<std::size_t>(1, window / 4);
     }
 
     // One reader's work, as thread `thread`: takes the next letters not yet
@@ -351,28 +360,30 @@ public:
     template <typename Deliver>
     void DeliverInOrder(const Deliver& deliver) noexcept {
         try {
-            for (std::size_t entry = 0; entry < listing_.Size(); ++entry) {
+            const std::size_t size = listing_.Size();
+            std::size_t sinceFreed = 0;
+            for (std::size_t entry = 0; entry < size;) {
                 const std::size_t slot = entry % window_;
-                int code = 0;
-                {
-                    std::unique_lock lock(mutex_);
-                    readyChanged_.wait(lock, [&] {
-                        return ready_[slot] != 0 || abandoned_.load(std::memory_order_relaxed);
-                    });
-                    if (ready_[slot] == 0) return;
-                    code = codes_[slot];
+                if (!ready_[slot].load(std::memory_order_seq_cst)) {
+                    FreeRoom();
+                    if (!WaitUntilMade(entry)) return;
+                    continue;
                 }
+                const int code = codes_[slot];
                 deliver(entry, slot);
-                {
-                    std::lock_guard lock(mutex_);
-                    ready_[slot] = 0;
-                    delivered_ = entry + 1;
-                    if (waitingForRoom_ > 0) roomChanged_.notify_all();
+                // The slot is free before the room is: a reader that may
+                // fill it again has seen the room first.
+                ready_[slot].store(false, std::memory_order_relaxed);
+                delivered_.store(entry + 1, std::memory_order_seq_cst);
+                if (++sinceFreed == batch_) {
+                    sinceFreed = 0;
+                    FreeRoom();
                 }
                 if (code != 0 && stop_) {
                     Finish();
                     return;
                 }
+                ++entry;
             }
         } catch (...) {
             Abandon(std::current_exception());
@@ -381,10 +392,14 @@ public:
 
     // Ordered runs: letter `entry`, in its slot, is made.
     void Made(std::size_t entry, int code) {
-        std::lock_guard lock(mutex_);
-        ready_[entry % window_] = 1;
-        codes_[entry % window_] = code;
-        if (entry == delivered_) readyChanged_.notify_one();
+        const std::size_t slot = entry % window_;
+        codes_[slot] = code;
+        ready_[slot].store(true, std::memory_order_seq_cst);
+        if (delivererWaiting_.load(std::memory_order_seq_cst) &&
+            wakeAt_.load(std::memory_order_seq_cst) == entry) {
+            std::lock_guard lock(mutex_);
+            readyChanged_.notify_one();
+        }
     }
 
     LetterReadResult Result() const {
@@ -403,15 +418,48 @@ public:
     unsigned running_ = 0;
 
 private:
+    // Ordered runs, on a reader: waits until letter `entry` fits in the
+    // window; false when the run was abandoned meanwhile.
     bool WaitForRoom(std::size_t entry) {
+        if (entry < delivered_.load(std::memory_order_seq_cst) + window_) return true;
         std::unique_lock lock(mutex_);
-        if (entry >= delivered_ + window_) {
-            ++waitingForRoom_;
-            roomChanged_.wait(lock, [&] {
-                return entry < delivered_ + window_ || abandoned_.load(std::memory_order_relaxed);
-            });
-            --waitingForRoom_;
-        }
+        waitingForRoom_.fetch_add(1, std::memory_order_seq_cst);
+        roomChanged_.wait(lock, [&] {
+            return entry < delivered_.load(std::memory_order_seq_cst) + window_ ||
+                   abandoned_.load(std::memory_order_relaxed);
+        });
+        waitingForRoom_.fetch_sub(1, std::memory_order_relaxed);
+        return !abandoned_.load(std::memory_order_relaxed);
+    }
+
+    // Ordered runs, on the deliverer: wakes the readers waiting for room.
+    // Each counts itself as waiting before it looks at the room, and the
+    // room grows before this looks at the count, so one of the two sees the
+    // other (both sequentially consistent) and no reader sleeps on room
+    // already there. Called at least before the deliverer sleeps.
+    void FreeRoom() {
+        if (waitingForRoom_.load(std::memory_order_seq_cst) == 0) return;
+        std::lock_guard lock(mutex_);
+        roomChanged_.notify_all();
+    }
+
+    // Ordered runs, on the deliverer, letter `entry` not yet made: sleeps
+    // until a letter a batch later is made (the readers are then well
+    // ahead), or `entry` itself when that one already is; false when the
+    // run was abandoned. The same handshake as the room's: the deliverer
+    // says what it waits for before it looks, the reader makes its letter
+    // before it looks whether the deliverer waits for it.
+    bool WaitUntilMade(std::size_t entry) {
+        std::size_t wake = std::min(entry + batch_ - 1, listing_.Size() - 1);
+        if (ready_[wake % window_].load(std::memory_order_seq_cst)) wake = entry;
+        std::unique_lock lock(mutex_);
+        wakeAt_.store(wake, std::memory_order_seq_cst);
+        delivererWaiting_.store(true, std::memory_order_seq_cst);
+        readyChanged_.wait(lock, [&] {
+            return ready_[wake % window_].load(std::memory_order_seq_cst) ||
+                   abandoned_.load(std::memory_order_relaxed);
+        });
+        delivererWaiting_.store(false, std::memory_order_relaxed);
         return !abandoned_.load(std::memory_order_relaxed);
     }
 
@@ -496,12 +544,19 @@ private:
     std::atomic<unsigned> limit_{~0u};
     // Ordered runs.
     std::size_t window_ = 0;
-    std::size_t delivered_ = 0;
-    std::vector<char> ready_;
+    std::size_t batch_ = 1;
+    // Per slot: whether its letter is made, and the IoError code of it
+    // (written before the letter is marked made).
+    std::vector<std::atomic<bool>> ready_;
     std::vector<int> codes_;
-    unsigned waitingForRoom_ = 0;
     std::condition_variable roomChanged_;
     std::condition_variable readyChanged_;
+    // The letters delivered, what the sleeping deliverer waits for, and the
+    // readers waiting for room: each on a cache line of its own.
+    alignas(64) std::atomic<std::size_t> delivered_{0};
+    alignas(64) std::atomic<std::size_t> wakeAt_{0};
+    std::atomic<bool> delivererWaiting_{false};
+    alignas(64) std::atomic<unsigned> waitingForRoom_{0};
     // The counter and the failure, which every reader reads after each
     // letter, on cache lines of their own.
     alignas(64) std::atomic<std::size_t> next_{0};
