@@ -302,28 +302,8 @@ public:
                     (stop_ && entry > firstFailed_.load(std::memory_order_relaxed)))
                     return;
                 if (window_ != 0 && !WaitForRoom(entry)) return;
-                name.assign(listing_.Name(entry));
-                LetterRead letter;
-                letter.index = entry;
-                letter.name = listing_.Name(entry);
-                std::optional<FileReading> file;
-                try {
-                    file.emplace(directory_, name, listing_.Regular(entry));
-                    const std::size_t size =
-                        options_.extent == LetterExtent::Header
-                            ? ReadHeader(*file, buffer)
-                            : ReadWhole(*file, buffer, options_.maxBytes, letter.tooLarge);
-                    letter.bytes = std::string_view(buffer.Data(), size);
-                    letter.file_ = &*file;
-                } catch (const IoError& e) {
-                    letter.errorCode = e.Code();
-                    letter.bytes = {};
-                }
-                if (!letter.Read() && stop_) Fail(entry, letter.errorCode);
-                work(letter, thread);
-                file.reset();
-                buffer.Trim();
-                if (!letter.Read() && stop_) return;  // every entry it could take next is later
+                if (!ReadEntry(thread, entry, buffer, name, work) && stop_)
+                    return;  // every entry it could take next is later
                 if (thread == 0 && window_ == 0) LookAfterReaders(work);
             }
         } catch (...) {
@@ -331,8 +311,36 @@ public:
         }
     }
 
-    // Starts readers 1 to `count` - 1 (reader 0 being the calling thread,
-    // or in an ordered run a started one too, from `first`).
+    // Reads letter `entry` and hands it to `work`, as thread `thread`;
+    // whether it could be read.
+    template <typename Work>
+    bool ReadEntry(unsigned thread, std::size_t entry, ReadBuffer& buffer, std::string& name,
+                   const Work& work) {
+        name.assign(listing_.Name(entry));
+        LetterRead letter;
+        letter.index = entry;
+        letter.name = listing_.Name(entry);
+        std::optional<FileReading> file;
+        try {
+            file.emplace(directory_, name, listing_.Regular(entry));
+            const std::size_t size =
+                options_.extent == LetterExtent::Header
+                    ? ReadHeader(*file, buffer)
+                    : ReadWhole(*file, buffer, options_.maxBytes, letter.tooLarge);
+            letter.bytes = std::string_view(buffer.Data(), size);
+            letter.file_ = &*file;
+        } catch (const IoError& e) {
+            letter.errorCode = e.Code();
+            letter.bytes = {};
+        }
+        if (!letter.Read() && stop_) Fail(entry, letter.errorCode);
+        work(letter, thread);
+        file.reset();
+        buffer.Trim();
+        return letter.Read();
+    }
+
+    // Starts readers `from` to `to` - 1 (reader 0 is the calling thread).
     template <typename Work>
     void Start(unsigned from, unsigned to, const Work& work) {
         for (unsigned thread = from; thread < to; ++thread) {
@@ -355,16 +363,25 @@ public:
             if (t.joinable()) t.join();
     }
 
-    // Ordered runs: delivers every letter in listing order, on the calling
-    // thread, as soon as it is made.
-    template <typename Deliver>
-    void DeliverInOrder(const Deliver& deliver) noexcept {
+    // Ordered runs, on the calling thread: delivers every letter in listing
+    // order as soon as it is made, and while the next one is not, reads and
+    // makes one itself (`work`, as reader 0), so that on a few cores no
+    // thread of its own waits to deliver. It sleeps only when every letter
+    // that fits in the window is taken.
+    template <typename Work, typename Deliver>
+    void ReadAndDeliverInOrder(const Work& work, const Deliver& deliver) noexcept {
         try {
             const std::size_t size = listing_.Size();
+            ReadBuffer buffer;
+            std::string name;
             std::size_t sinceFreed = 0;
             for (std::size_t entry = 0; entry < size;) {
                 const std::size_t slot = entry % window_;
                 if (!ready_[slot].load(std::memory_order_seq_cst)) {
+                    if (const std::optional<std::size_t> mine = TakeWithinWindow(entry)) {
+                        ReadEntry(0, *mine, buffer, name, work);
+                        continue;
+                    }
                     FreeRoom();
                     if (!WaitUntilMade(entry)) return;
                     continue;
@@ -388,6 +405,20 @@ public:
         } catch (...) {
             Abandon(std::current_exception());
         }
+    }
+
+    // Ordered runs, on the deliverer, `entry` the next letter to deliver:
+    // takes the next letter not yet taken when it fits in the window (so
+    // the deliverer never waits for room it alone makes) and the run goes
+    // on to it.
+    std::optional<std::size_t> TakeWithinWindow(std::size_t entry) {
+        std::size_t next = next_.load(std::memory_order_relaxed);
+        while (next < listing_.Size() && next < entry + window_ &&
+               !(stop_ && next > firstFailed_.load(std::memory_order_relaxed)) &&
+               !abandoned_.load(std::memory_order_relaxed)) {
+            if (next_.compare_exchange_weak(next, next + 1, std::memory_order_relaxed)) return next;
+        }
+        return std::nullopt;
     }
 
     // Ordered runs: letter `entry`, in its slot, is made.
@@ -598,12 +629,10 @@ LetterReadResult ReadLettersInOrderInto(
         make(letter, thread, letter.index % window);
         run.Made(letter.index, letter.errorCode);
     };
+    run.running_ = 1;  // the calling thread
     try {
-        run.Start(0, run.Plan().start, each);
-        if (run.running_ == 0)
-            throw std::system_error(
-                std::make_error_code(std::errc::resource_unavailable_try_again));
-        run.DeliverInOrder(deliver);
+        run.Start(1, run.Plan().start, each);
+        run.ReadAndDeliverInOrder(each, deliver);
     } catch (...) {
         run.JoinAll();
         throw;

@@ -199,14 +199,15 @@ using LetterMaker = std::function<Made(const LetterRead& letter, unsigned thread
 
 // Reads as ReadLetters does, makes every letter into a `Made` on the
 // reader threads (`make`), and hands those to `deliver` on the calling
-// thread, which only delivers, in listing order. At most `window` letters
-// are made and not yet delivered at any time, so memory stays bounded
-// whatever the letters' number. Stop: delivery ends after the first letter
-// that could not be read. An exception from `make` or `deliver` ends the
-// run and is rethrown once every reader has ended. The readers are the
-// started threads alone (the plan's `start`, or `options.threads`; they do
-// not grow), each taking one letter at a time; `thread` is below that
-// count. `index` is the letter's place in the listing, as in `letter.index`.
+// thread, in listing order; between deliveries the calling thread reads
+// and makes letters too. At most `window` letters are made and not yet
+// delivered at any time, so memory stays bounded whatever the letters'
+// number. Stop: delivery ends after the first letter that could not be
+// read. An exception from `make` or `deliver` ends the run and is rethrown
+// once every reader has ended. The readers, the calling thread among them,
+// are as many as the plan starts with (or `options.threads`; they do not
+// grow), each taking one letter at a time; `thread` is below that count.
+// `index` is the letter's place in the listing, as in `letter.index`.
 template <typename Made>
 LetterReadResult ReadLettersInOrder(
     const DirectoryHandle& directory, const LetterListing& listing,

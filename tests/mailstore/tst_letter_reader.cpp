@@ -16,6 +16,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "mailstore/errors.h"
@@ -342,6 +343,7 @@ private slots:
         const DirectoryHandle directory = DirectoryHandle::Open(letters.dir);
         const LetterListing listing = ListMessageEntries(directory);
 
+        const std::thread::id caller = std::this_thread::get_id();
         std::atomic<std::size_t> pending{0};
         std::atomic<std::size_t> mostPending{0};
         std::vector<std::size_t> delivered;
@@ -356,6 +358,7 @@ private slots:
                 return letter.Read() ? std::string(letter.bytes) : std::string("unreadable");
             },
             [&](std::size_t index, std::string&& made) {
+                if (std::this_thread::get_id() != caller) allRight = false;
                 --pending;
                 const std::string want = index == spoiled ? std::string("unreadable")
                                                           : letters.ContentOf(listing.Name(index));
