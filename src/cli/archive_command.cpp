@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <exception>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -183,7 +182,8 @@ private:
     LetterListing NotHeld(const MailFolder& folder, const LetterListing& listing) {
         using Digits = std::array<char, 32>;
         std::vector<Digits> digits(listing.Size());
-        std::vector<bool> found(listing.Size(), false);
+        // A byte a letter, each written by the reader of its letter alone.
+        std::vector<char> found(listing.Size(), 0);
         std::atomic<bool> scanned{false};
         std::exception_ptr scanFailure;
         struct NothingHeld {};
@@ -196,7 +196,6 @@ private:
             }
             scanned.store(true, std::memory_order_release);
         });
-        std::mutex foundMutex;  // over found, a vector of bits
         bool nothingHeld = false;
         try {
             LetterReadOptions options;
@@ -210,8 +209,7 @@ private:
                     if (!letter.Read() || letter.tooLarge) return;
                     const QByteArray id = MessageIdDigits(letter.name, letter.bytes);
                     std::copy(id.begin(), id.end(), digits[letter.index].begin());
-                    const std::lock_guard lock(foundMutex);
-                    found[letter.index] = true;
+                    found[letter.index] = 1;
                 });
         } catch (const NothingHeld&) {
             nothingHeld = true;

@@ -228,7 +228,8 @@ unsigned MostReaderThreads(std::size_t letters, const LetterReadOptions& options
     return PlanReaderThreads(letters, UsableCores(), StartingReadersCap()).most;
 }
 
-unsigned ReadersAfter(const ReaderStretch& stretch, const ReaderStretch* previous, unsigned most) {
+unsigned ReadersAfter(const ReaderStretch& stretch, const ReaderStretch* previous, unsigned most,
+                      unsigned cores) {
     const unsigned readers = std::max(stretch.readers, 1u);
     most = std::max(most, 1u);
     if (stretch.wallSeconds <= 0) return std::min(readers, most);
@@ -237,9 +238,12 @@ unsigned ReadersAfter(const ReaderStretch& stretch, const ReaderStretch* previou
         const double before = static_cast<double>(previous->letters) / previous->wallSeconds;
         if (rate < 1.1 * before) return std::max(previous->readers, 1u);
     }
-    // The processors' worth the process kept busy, against the readers.
+    // The processors' worth the process kept busy, against the readers or
+    // the cores, whichever are fewer: readers beyond the cores that keep
+    // them all busy only queue for them.
     const double busy = stretch.cpuSeconds / stretch.wallSeconds;
-    if (busy < 0.5 * readers) return std::max(std::min(2 * readers, most), readers);
+    if (busy < 0.5 * std::min(readers, std::max(cores, 1u)))
+        return std::max(std::min(2 * readers, most), readers);
     return std::min(readers, most);
 }
 
@@ -252,11 +256,12 @@ public:
           listing_(listing),
           options_(options),
           stop_(options.onUnreadable == OnUnreadableEntry::Stop),
+          cores_(UsableCores()),
           firstFailed_(listing.Size()) {
         if (options.threads != 0) {
             plan_.start = plan_.most = options.threads;
         } else {
-            plan_ = PlanReaderThreads(listing.Size(), UsableCores(), StartingReadersCap());
+            plan_ = PlanReaderThreads(listing.Size(), cores_, StartingReadersCap());
         }
     }
 
@@ -516,7 +521,7 @@ private:
                                     std::chrono::duration<double>(now - stretchStart_).count(),
                                     cpu - stretchCpu_, taken - stretchTaken_};
         const unsigned wanted =
-            ReadersAfter(stretch, havePrevious_ ? &previous_ : nullptr, plan_.most);
+            ReadersAfter(stretch, havePrevious_ ? &previous_ : nullptr, plan_.most, cores_);
         if (wanted > running_) {
             Start(running_, wanted, work);
         } else if (wanted < running_) {
@@ -561,6 +566,7 @@ private:
     const bool stop_;
     ReaderThreadPlan plan_;
     std::size_t claim_ = kClaim;
+    const unsigned cores_;
     std::vector<std::jthread> others_;
     unsigned most_ = 0;
     bool growing_ = true;

@@ -155,11 +155,13 @@ struct ReaderStretch {
 //   pay (under Wine, whose one server serves every request in turn, it
 //   costs), and they grow no more;
 // - twice as many while the readers spent less than half their time on a
-//   processor: they were waiting for the disk, and more reads in flight keep
-//   it busier;
+//   processor, or kept busy less than half of the `cores` when they are
+//   more than those: they were waiting for the disk, and more reads in
+//   flight keep it busier;
 // - as many as before otherwise: the cores, or the kernel's locks, set the
 //   pace, and more readers would only add processor time.
-unsigned ReadersAfter(const ReaderStretch& stretch, const ReaderStretch* previous, unsigned most);
+unsigned ReadersAfter(const ReaderStretch& stretch, const ReaderStretch* previous, unsigned most,
+                      unsigned cores);
 
 // The cores this process may run on (its affinity: `taskset` counts).
 unsigned UsableCores();
