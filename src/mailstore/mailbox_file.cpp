@@ -1,7 +1,6 @@
 #include "mailbox_file.h"
 
 #include <algorithm>
-#include <cctype>
 #include <vector>
 
 #include "mailbox_file_system.h"
@@ -18,12 +17,13 @@ constexpr std::size_t kKeptLine = 4096;
 
 constexpr std::string_view kJournalStart = "korvel-cli adds from ";
 
+// ASCII letters alone, whatever the locale says.
+char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
 bool StartsWithIgnoringCase(std::string_view text, std::string_view start) {
     if (text.size() < start.size()) return false;
     for (std::size_t i = 0; i < start.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(text[i])) !=
-            std::tolower(static_cast<unsigned char>(start[i])))
-            return false;
+        if (LowerAscii(text[i]) != LowerAscii(start[i])) return false;
     }
     return true;
 }
