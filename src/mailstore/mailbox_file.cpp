@@ -216,10 +216,9 @@ void MailboxAppend::ForEachMessageId(const std::function<void(std::string_view)>
         std::string_view rest(piece.data(), n);
         while (!rest.empty()) {
             // In a body only a separator line counts: the lines up to the
-            // next one are passed over at once. A line that may be one but
-            // runs on into the next block is read as any other.
-            if (!carried && !scan.InHeader() && !rest.starts_with(kFrom) &&
-                !(rest.size() < kFrom.size() && kFrom.starts_with(rest))) {
+            // next one are passed over at once. A line that runs on into the
+            // next block is read as any other.
+            if (!carried && !scan.InHeader() && !rest.starts_with(kFrom)) {
                 const std::size_t next = rest.find("\nFrom ");
                 if (next != std::string_view::npos) {
                     rest.remove_prefix(next + 1);
