@@ -251,9 +251,9 @@ void MailboxAppend::Append(std::string_view entry) {
             const std::uint64_t from = start_ >= 2 ? start_ - 2 : 0;
             tail.resize(file_->ReadAt(from, tail.data(), start_ - from));
             if (!tail.ends_with('\n'))
-                pending_ = "\n\n";
+                pending_.assign(2, '\n');
             else if (tail.size() == 2 && tail != "\n\n")
-                pending_ = "\n";
+                pending_.assign(1, '\n');
         }
     }
     pending_.append(entry);
