@@ -55,6 +55,40 @@ public:
             return std::binary_search(held_.begin(), held_.end(), *key) || added_.contains(*key);
         return others_.contains(std::string(id));
     }
+    // Asks whether IDs of the form "<", 32 hexadecimal digits and one rest
+    // they share are there, the digits alone given: the rest is looked up
+    // once. Made once the IDs are sealed; safe to use from several threads
+    // at once while nothing is added.
+    class SharedRest {
+    public:
+        SharedRest(const MessageIds& ids, std::string_view rest) : ids_(ids), rest_(rest) {
+            const auto found = std::find(ids.rests_.begin(), ids.rests_.end(), rest);
+            if (found != ids.rests_.end())
+                index_ = static_cast<std::uint32_t>(found - ids.rests_.begin());
+        }
+        bool Contains(std::string_view digits) const {
+            if (index_) {
+                if (std::optional<Key> key = KeyOfDigits(digits)) {
+                    key->rest = *index_;
+                    return std::binary_search(ids_.held_.begin(), ids_.held_.end(), *key) ||
+                           ids_.added_.contains(*key);
+                }
+            }
+            // No ID kept compact has the rest: only one kept whole can match.
+            std::string id;
+            id.reserve(1 + digits.size() + rest_.size());
+            id += '<';
+            id.append(digits);
+            id.append(rest_);
+            return ids_.Contains(id);
+        }
+
+    private:
+        const MessageIds& ids_;
+        std::string rest_;
+        std::optional<std::uint32_t> index_;
+    };
+
     // Adds `id` unless it is there; returns whether it was not.
     bool Insert(std::string_view id) {
         if (const std::optional<Key> key = Compact(id)) {
@@ -75,9 +109,14 @@ private:
     // The digits' bytes of an ID of the compact form, its rest not looked at.
     static std::optional<Key> Digits(std::string_view id) {
         if (id.size() <= kDigits + 1 || id.front() != '<') return std::nullopt;
+        return KeyOfDigits(id.substr(1, kDigits));
+    }
+    // The key of 32 digits in lower case, its rest not set.
+    static std::optional<Key> KeyOfDigits(std::string_view digits) {
+        if (digits.size() != kDigits) return std::nullopt;
         Key key;
         for (std::size_t i = 0; i < kDigits; ++i) {
-            const char c = id[1 + i];
+            const char c = digits[i];
             int value = 0;
             if (c >= '0' && c <= '9')
                 value = c - '0';
@@ -182,8 +221,14 @@ private:
     LetterListing NotHeld(const MailFolder& folder, const LetterListing& listing) {
         using Digits = std::array<char, 32>;
         std::vector<Digits> digits(listing.Size());
-        // A byte a letter, each written by the reader of its letter alone.
-        std::vector<char> found(listing.Size(), 0);
+        // What is known of each letter, a byte a letter, each written by the
+        // reader of its letter alone (then by this thread, once they end).
+        enum Known : char { kNotRead, kRead, kHeld, kNotHeld };
+        std::vector<char> known(listing.Size(), kNotRead);
+        // This program's own IDs, which nearly every letter has, share the
+        // rest after the digits.
+        const std::string ownRest = MessageIdField(std::string(32, '0')).substr(33);
+        std::optional<MessageIds::SharedRest> own;
         std::atomic<bool> scanned{false};
         std::exception_ptr scanFailure;
         struct NothingHeld {};
@@ -191,6 +236,7 @@ private:
             try {
                 file_.ForEachMessageId([&](std::string_view id) { ids_.AddHeld(id); });
                 ids_.Seal();
+                own.emplace(ids_, ownRest);
             } catch (...) {
                 scanFailure = std::current_exception();
             }
@@ -202,14 +248,21 @@ private:
             options.extent = LetterExtent::Whole;
             options.maxBytes = kMemoCapacityBytes;
             options.onUnreadable = OnUnreadableEntry::ReadOn;
+            // Once the IDs held are known, each letter is looked up by the
+            // reader that read it; those read before are looked up after.
             ReadLetters(
                 folder.directory, listing, options, [&](const LetterRead& letter, unsigned) {
-                    if (scanned.load(std::memory_order_acquire) && !scanFailure && ids_.Empty())
-                        throw NothingHeld{};
+                    const bool ready = scanned.load(std::memory_order_acquire) && !scanFailure;
+                    if (ready && ids_.Empty()) throw NothingHeld{};
                     if (!letter.Read() || letter.tooLarge) return;
                     const QByteArray id = MessageIdDigits(letter.name, letter.bytes);
+                    if (ready) {
+                        known[letter.index] =
+                            own->Contains(std::string_view(id.constData(), 32)) ? kHeld : kNotHeld;
+                        return;
+                    }
                     std::copy(id.begin(), id.end(), digits[letter.index].begin());
-                    found[letter.index] = 1;
+                    known[letter.index] = kRead;
                 });
         } catch (const NothingHeld&) {
             nothingHeld = true;
@@ -219,8 +272,9 @@ private:
         if (nothingHeld || ids_.Empty()) return listing;
         LetterListing missing;
         for (std::size_t i = 0; i < listing.Size(); ++i) {
-            const bool held =
-                found[i] && ids_.Contains(MessageIdField(std::string_view(digits[i].data(), 32)));
+            const bool held = known[i] == kHeld ||
+                              (known[i] == kRead &&
+                               own->Contains(std::string_view(digits[i].data(), digits[i].size())));
             if (!held) missing.Add(listing.Name(i), listing.Regular(i));
         }
         return missing;
