@@ -177,6 +177,7 @@ void TestSha256::matchesQtOnLargeInputsInPieces() {
     QRandomGenerator random(static_cast<quint32>(size));
     const QByteArray bytes = RandomBytes(random, size);
     std::vector<qsizetype> sizes;
+    sizes.reserve(200);
     for (int i = 0; i < 200; ++i)
         sizes.push_back(i % 4 == 0 ? random.bounded(70'000) : random.bounded(200));
     QCOMPARE(HexInPieces(blocks, bytes, sizes), QtHex(bytes));
@@ -187,15 +188,15 @@ void TestSha256::blockFunctionsAgree() {
     const Sha256Blocks extensions = Sha256BlocksOnShaExtensions();
     if (extensions == nullptr) QSKIP(kNoExtensions);
     QRandomGenerator random(7);
-    for (std::size_t count = 1; count <= 20; ++count) {
+    for (qsizetype count = 1; count <= 20; ++count) {
         Sha256State state;
         for (std::uint32_t& word : state) word = random.generate();
-        const QByteArray blocks = RandomBytes(random, static_cast<qsizetype>(64 * count));
+        const QByteArray blocks = RandomBytes(random, 64 * count);
         const auto* bytes = reinterpret_cast<const std::uint8_t*>(blocks.constData());
         Sha256State portable = state;
-        Sha256BlocksPortable(portable, bytes, count);
+        Sha256BlocksPortable(portable, bytes, static_cast<std::size_t>(count));
         Sha256State onExtensions = state;
-        extensions(onExtensions, bytes, count);
+        extensions(onExtensions, bytes, static_cast<std::size_t>(count));
         QCOMPARE(onExtensions, portable);
     }
 }
