@@ -91,13 +91,14 @@ std::uint32_t SmallSigma1(std::uint32_t x) {
     const __m128i byteSwap = _mm_set_epi64x(0x0c0d0e0f08090a0bLL, 0x0405060700010203LL);
 
     // H0..H3 and H4..H7 as A B C D and E F G H (lowest lane first), turned
-    // into A B E F and C D G H (highest lane first).
+    // into A B E F and C D G H (highest lane first); the registers in between
+    // are named from their lowest lane up.
     const __m128i abcd = _mm_loadu_si128(reinterpret_cast<const __m128i*>(state.data()));
     const __m128i efgh = _mm_loadu_si128(reinterpret_cast<const __m128i*>(state.data() + 4));
-    const __m128i badc = _mm_shuffle_epi32(abcd, 0xB1);
-    const __m128i hgfe = _mm_shuffle_epi32(efgh, 0x1B);
-    __m128i abef = _mm_alignr_epi8(badc, hgfe, 8);
-    __m128i cdgh = _mm_blend_epi16(hgfe, badc, 0xF0);
+    const __m128i badcFromLow = _mm_shuffle_epi32(abcd, 0xB1);
+    const __m128i hgfeFromLow = _mm_shuffle_epi32(efgh, 0x1B);
+    __m128i abef = _mm_alignr_epi8(badcFromLow, hgfeFromLow, 8);
+    __m128i cdgh = _mm_blend_epi16(hgfeFromLow, badcFromLow, 0xF0);
 
     for (; count > 0; --count, blocks += 64) {
         const __m128i abefBefore = abef;
@@ -126,11 +127,13 @@ std::uint32_t SmallSigma1(std::uint32_t x) {
         cdgh = _mm_add_epi32(cdgh, cdghBefore);
     }
 
-    // Back to A B C D and E F G H.
-    const __m128i feba = _mm_shuffle_epi32(abef, 0x1B);
-    const __m128i dchg = _mm_shuffle_epi32(cdgh, 0xB1);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(state.data()), _mm_blend_epi16(feba, dchg, 0xF0));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(state.data() + 4), _mm_alignr_epi8(dchg, feba, 8));
+    // Back to A B C D and E F G H, by way of A B E F and G H C D.
+    const __m128i abefFromLow = _mm_shuffle_epi32(abef, 0x1B);
+    const __m128i ghcdFromLow = _mm_shuffle_epi32(cdgh, 0xB1);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(state.data()),
+                     _mm_blend_epi16(abefFromLow, ghcdFromLow, 0xF0));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(state.data() + 4),
+                     _mm_alignr_epi8(ghcdFromLow, abefFromLow, 8));
 }
 
 // SHA256RNDS2 and its kin (CPUID leaf 7, EBX bit 29), with SSSE3's PSHUFB and
