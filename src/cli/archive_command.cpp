@@ -99,8 +99,10 @@ public:
     }
 
 private:
+    // The digits as two numbers, so that keys compare as integers do.
     struct Key {
-        std::array<std::uint8_t, 16> digits{};
+        std::uint64_t high = 0;  // the first 16 digits
+        std::uint64_t low = 0;   // the last 16
         std::uint32_t rest = 0;
         // clang-tidy 14 takes the defaulted comparison for a literal 0.
         auto operator<=>(const Key&) const = default;  // NOLINT(modernize-use-nullptr)
@@ -124,8 +126,8 @@ private:
                 value = c - 'a' + 10;
             else
                 return std::nullopt;
-            key.digits[i / 2] =
-                static_cast<std::uint8_t>(key.digits[i / 2] | (i % 2 == 0 ? value << 4 : value));
+            std::uint64_t& half = i < kDigits / 2 ? key.high : key.low;
+            half = (half << 4) | static_cast<std::uint64_t>(value);
         }
         return key;
     }
