@@ -50,8 +50,8 @@ QByteArray QtHex(const QByteArray& bytes) {
     return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
 }
 
-// `bytes` added to a hash on `blocks` in pieces of the sizes `sizes` names
-// in turn (zeros among them), then the rest.
+// `bytes` added to a hash on `blocks` in pieces of the sizes `sizes` names,
+// over and over (a zero adds an empty piece), the last piece cut short.
 QByteArray HexInPieces(Sha256Blocks blocks, const QByteArray& bytes,
                        const std::vector<qsizetype>& sizes) {
     Sha256 hash(blocks);
