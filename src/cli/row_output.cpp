@@ -103,6 +103,18 @@ std::array<QString, kColumns> Cells(const MessageRow& row) {
             RowFieldText(row.Date)};
 }
 
+// Rows lie where their letters were read, not in list order: a row's text
+// is asked of memory this many rows ahead of its turn, so that the waits
+// for it overlap.
+constexpr std::size_t kRowsAhead = 16;
+
+void PrefetchRow(const MessageRows& rows, const std::vector<std::uint32_t>& which, std::size_t at) {
+    if (at + kRowsAhead >= which.size()) return;
+    const MessageRow row = rows.Row(which[at + kRowsAhead]);
+    __builtin_prefetch(row.FileName.data());
+    __builtin_prefetch(row.Date.data());
+}
+
 // The widths of the plain columns, each its widest cell's, then made to fit
 // `columns` (none when 0): the subject shrinks first, then the sender.
 void FitColumns(std::array<qsizetype, kColumns>& widths, int columns) {
@@ -154,8 +166,9 @@ void PrintRows(Output& out, const MessageRows& rows, const std::vector<std::uint
     switch (format) {
         case RowFormat::Plain: {
             std::array<qsizetype, kColumns> widths{};
-            for (const std::uint32_t i : which) {
-                const MessageRow row = rows.Row(i);
+            for (std::size_t place = 0; place < which.size(); ++place) {
+                PrefetchRow(rows, which, place);
+                const MessageRow row = rows.Row(which[place]);
                 widths[0] = std::max(widths[0], IsPlainNumber(row.Number)
                                                     ? static_cast<qsizetype>(row.Number.size())
                                                     : Visible(RowNumberText(row.Number)).size());
@@ -169,8 +182,9 @@ void PrintRows(Output& out, const MessageRows& rows, const std::vector<std::uint
             // cells' texts count them. The sender and the subject are cut
             // where the terminal is too narrow for them.
             std::string line;
-            for (const std::uint32_t i : which) {
-                const MessageRow row = rows.Row(i);
+            for (std::size_t place = 0; place < which.size(); ++place) {
+                PrefetchRow(rows, which, place);
+                const MessageRow row = rows.Row(which[place]);
                 line.clear();
                 qsizetype at = AppendNumber(line, row.Number);
                 qsizetype column = widths[0] + kGap;  // where the next cell starts
