@@ -77,9 +77,20 @@ private:
 // neither is among them. `from` and `ends` carry a scan on where an
 // earlier call left it, so that bytes read later are looked at once.
 std::optional<std::size_t> HeaderEnd(std::string_view bytes, std::size_t& from, int& ends) {
-    for (; from < bytes.size(); ++from) {
-        const char c = bytes[from];
-        if (c == kEndOfText || (c == '\r' && ++ends == 4)) return from + 1;
+    while (from < bytes.size()) {
+        // The next line end, then the end of the text before it, each found
+        // by the C library's search, which takes many bytes at a step.
+        const char* const start = bytes.data() + from;
+        const auto* lineEnd =
+            static_cast<const char*>(std::memchr(start, '\r', bytes.size() - from));
+        const std::size_t before =
+            lineEnd ? static_cast<std::size_t>(lineEnd - start) : bytes.size() - from;
+        if (const auto* end = static_cast<const char*>(std::memchr(start, kEndOfText, before)))
+            return static_cast<std::size_t>(end - bytes.data()) + 1;
+        from += before;
+        if (lineEnd == nullptr) return std::nullopt;
+        ++from;
+        if (++ends == 4) return from;
     }
     return std::nullopt;
 }
