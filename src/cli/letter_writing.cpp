@@ -228,10 +228,8 @@ Maildir::Maildir(const std::string& path)
         }
     }
     // A unique name listed twice is known by the first listed, as others are.
-    const auto byDigits = [](const OwnMessage& a, const OwnMessage& b) {
-        return a.digits < b.digits;
-    };
-    std::stable_sort(own_.begin(), own_.end(), byDigits);
+    std::stable_sort(own_.begin(), own_.end(),
+                     [](const OwnMessage& a, const OwnMessage& b) { return a.digits < b.digits; });
     own_.erase(
         std::unique(own_.begin(), own_.end(),
                     [](const OwnMessage& a, const OwnMessage& b) { return a.digits == b.digits; }),
@@ -239,19 +237,18 @@ Maildir::Maildir(const std::string& path)
     own_.shrink_to_fit();
 }
 
-std::string Maildir::UniqueName(const std::string& fileName) {
-    return std::string(UniquePart(fileName));
+Maildir::OwnMessage* Maildir::FindOwn(const Digits& digits) {
+    const auto there = std::lower_bound(
+        own_.begin(), own_.end(), digits,
+        [](const OwnMessage& message, const Digits& d) { return message.digits < d; });
+    return there != own_.end() && there->digits == digits ? &*there : nullptr;
 }
 
 bool Maildir::Holds(const std::string& fileName) {
     const std::string_view unique = UniquePart(fileName);
     const std::lock_guard lock(mutex_);
-    if (const std::optional<Digits> digits = DigitsOf(unique)) {
-        return std::binary_search(
-                   own_.begin(), own_.end(), OwnMessage{*digits},
-                   [](const OwnMessage& a, const OwnMessage& b) { return a.digits < b.digits; }) ||
-               ownAdded_.contains(*digits);
-    }
+    if (const std::optional<Digits> digits = DigitsOf(unique))
+        return FindOwn(*digits) != nullptr || ownAdded_.contains(*digits);
     const std::string key(unique);
     return others_.contains(key) || othersAdded_.contains(key);
 }
@@ -267,10 +264,7 @@ bool Maildir::Put(const std::string& fileName, const QByteArray& content, Existi
         const std::lock_guard lock(mutex_);
         bool* put = nullptr;  // whether the message there was replaced by this run
         if (digits) {
-            const auto there = std::lower_bound(
-                own_.begin(), own_.end(), *digits,
-                [](const OwnMessage& message, const Digits& d) { return message.digits < d; });
-            if (there != own_.end() && there->digits == *digits) {
+            if (OwnMessage* there = FindOwn(*digits)) {
                 put = &there->put;
                 inNew = there->inNew;
                 if (!*put && existing == Existing::Replace)

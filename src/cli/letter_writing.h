@@ -78,8 +78,6 @@ public:
     // Throws CommandFailure.
     explicit Maildir(const std::string& path);
 
-    // The unique name of a Maildir file name.
-    static std::string UniqueName(const std::string& fileName);
     // Whether a message of the unique name of `fileName` is there (safe to
     // ask while others put).
     bool Holds(const std::string& fileName);
@@ -108,6 +106,8 @@ private:
         bool inNew = false;
         bool put = false;  // replaced by this run
     };
+    // The message of `digits` there at the start, if any.
+    OwnMessage* FindOwn(const Digits& digits);
     // Any other message there at the start, under its whole file name.
     struct OtherMessage {
         std::string name;
