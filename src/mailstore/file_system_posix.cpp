@@ -211,7 +211,9 @@ FileDescriptor CreateTemporaryBeside(int dirFd, const std::string& base, std::st
     const std::string pid =
         std::to_string(processId != 0 ? processId : static_cast<std::uint64_t>(::getpid()));
     for (int attempt = 0; attempt < 100; ++attempt) {
-        temp = "." + base + ".tmp" + pid + "-" + std::to_string(attempt);
+        temp = "." + base + ".tmp";
+        temp += pid;
+        temp += "-" + std::to_string(attempt);
         if (undo != nullptr) *undo = InterruptUndo::RemoveEntry(dirFd, temp);
         FileDescriptor fd(::openat(dirFd, temp.c_str(),
                                    O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));

@@ -360,8 +360,9 @@ Handle CreateTemporaryIn(const std::wstring& directory, const std::wstring& base
     const std::wstring pid = std::to_wstring(
         processId != 0 ? processId : static_cast<std::uint64_t>(::GetCurrentProcessId()));
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::wstring temp =
-            directory + L"." + base + L".tmp" + pid + L"-" + std::to_wstring(attempt);
+        std::wstring temp = directory + L"." + base + L".tmp";
+        temp += pid;
+        temp += L"-" + std::to_wstring(attempt);
         Handle file(::CreateFileW(temp.c_str(), GENERIC_WRITE | DELETE | READ_CONTROL | WRITE_DAC,
                                   0, nullptr, CREATE_NEW, attributes, nullptr));
         if (file.IsOpen()) return file;
