@@ -9,7 +9,9 @@
 
 #include <QCryptographicHash>
 
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cli/mail_format.h"
@@ -18,16 +20,26 @@
 
 namespace {
 
+// The letters' names and bytes, and the files the mail writer takes, which
+// view them.
+struct GeneratedFiles {
+    std::vector<std::pair<std::string, std::string>> held;
+    std::vector<korvel::LetterFile> files;
+};
+
 const std::vector<korvel::LetterFile>& Letters() {
-    static const std::vector<korvel::LetterFile> letters = [] {
+    static const GeneratedFiles letters = [] {
         constexpr int kCount = 210;  // every sender with every subject and body length
-        std::vector<korvel::LetterFile> made;
+        GeneratedFiles made;
+        made.held.reserve(kCount);
         for (int i = 0; i < kCount; ++i)
-            made.push_back({korvel::bench::GeneratedLetterName(i, kCount),
-                            korvel::bench::GeneratedLetter(i), 1'800'000'000});
+            made.held.emplace_back(korvel::bench::GeneratedLetterName(i, kCount),
+                                   korvel::bench::GeneratedLetter(i));
+        for (const auto& [name, bytes] : made.held)
+            made.files.push_back({name, bytes, [] { return std::int64_t{1'800'000'000}; }});
         return made;
     }();
-    return letters;
+    return letters.files;
 }
 
 void FormatMessage(benchmark::State& state) {

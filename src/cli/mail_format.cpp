@@ -604,8 +604,13 @@ MailMessage FormatMessage(const LetterFile& letter) {
     message.id = MessageIdDigits(letter.name, letter.bytes);
 
     const std::optional<std::int64_t> wall = LocalTimeOf(parts.date);
-    const Moment moment =
-        wall ? MomentOf(*wall) : Moment{letter.modified, OffsetAt(letter.modified)};
+    Moment moment;
+    if (wall) {
+        moment = MomentOf(*wall);
+    } else {
+        const std::int64_t modified = letter.modified();
+        moment = Moment{modified, OffsetAt(modified)};
+    }
     message.seconds = moment.utc;
     message.offset = moment.offset;
     message.date =
