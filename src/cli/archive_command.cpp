@@ -179,7 +179,10 @@ protected:
 // known by their Message-ID.
 class MboxArchive final : public Archive {
 public:
-    MboxArchive(const DirectoryHandle& folder, const std::string& name) : file_(folder, name) {}
+    // `ordering`: the letters come as the directory lists them, and those
+    // added are put in list order first.
+    MboxArchive(const DirectoryHandle& folder, const std::string& name, bool ordering)
+        : file_(folder, name), ordering_(ordering) {}
     // First the letters the archive holds are found: the readers find each
     // letter's Message-ID alone while a thread of its own reads those the
     // archive holds (a run with nothing to add costs about a read of the
@@ -189,9 +192,10 @@ public:
     // that holds no IDs skips the first step.
     void Add(CommandContext& context, const MailFolder& folder,
              const LetterListing& listing) override {
-        const LetterListing missing = NotHeld(folder, listing);
+        LetterListing missing = NotHeld(folder, listing);
         there_ += static_cast<qsizetype>(listing.Size() - missing.Size());
         if (missing.Size() == 0) return;
+        if (ordering_) missing = InListOrder(missing);
         MakeAndTake(
             context, folder, missing,
             [&](const LetterRead& letter) {
@@ -283,6 +287,7 @@ private:
     }
 
     MailboxAppend file_;
+    const bool ordering_;
     MessageIds ids_;
 };
 
@@ -385,7 +390,13 @@ public:
         if (value.isEmpty()) throw UsageError(ArchiveTargets());
 
         const MailFolder folder = OpenMailDirectory(context);
-        const LetterListing listing = LettersToWrite(context, folder, parser.positionalArguments());
+        // Every letter, into an mbox: read in the directory's order, and only
+        // those added put in list order (sorting a hundred thousand names
+        // would cost a run with nothing to add more than its look-ups).
+        const QStringList named = parser.positionalArguments();
+        const bool ordering = named.isEmpty() && !mbox.isEmpty();
+        const LetterListing listing = LettersToWrite(
+            context, folder, named, ordering ? AllLetters::AsListed : AllLetters::InListOrder);
         if (listing.Size() == 0)
             throw CommandFailure(NothingToArchive(PathFromBytes(folder.typed)));
 
@@ -397,7 +408,7 @@ public:
                 const PathParts parts = SplitPath(path);
                 const DirectoryHandle place = DirectoryHandle::Open(parts.folder);
                 if (!place.IsOpen()) throw IoError(io_code::FileNotFound);
-                archive = std::make_unique<MboxArchive>(place, parts.name);
+                archive = std::make_unique<MboxArchive>(place, parts.name, ordering);
             } else {
                 archive =
                     std::make_unique<MaildirArchive>(path, context.SetUp().maildirInfoSeparator);

@@ -62,15 +62,20 @@ void TellUnreadable(CommandContext& context, const MailFolder& folder, const std
 }  // namespace
 
 LetterListing LettersToWrite(CommandContext& context, const MailFolder& folder,
-                             const QStringList& arguments) {
-    LetterListing listing;
+                             const QStringList& arguments, AllLetters all) {
     if (!arguments.isEmpty()) {
+        LetterListing listing;
         for (const std::string& name : NamedLetters(context, folder, arguments))
             listing.Add(name, false);
         return listing;
     }
-    // The list's order comes from the names alone: nothing is read for it.
     LetterListing listed = ListMessageEntries(folder.directory);
+    return all == AllLetters::AsListed ? listed : InListOrder(listed);
+}
+
+LetterListing InListOrder(const LetterListing& listed) {
+    // The list's order comes from the names alone: nothing is read for it.
+    LetterListing listing;
     const NumberOrder order;
     RowCollector keys(order, listed.Size(), 1);
     for (std::size_t i = 0; i < listed.Size(); ++i) {

@@ -26,11 +26,21 @@
 
 namespace korvel {
 
+// Which order every letter of a mail directory comes in.
+enum class AllLetters {
+    InListOrder,  // the order of their numbers, as the list shows them
+    AsListed,     // the directory's own, for a reader that orders what it keeps
+};
+
 // The letters `arguments` name (NamedLetters), in the order named, or
-// every letter of the mail directory when it names none, in list order
-// (the order of their numbers), as a listing the letter reader reads.
+// every letter of the mail directory when it names none, in the order
+// `all` says, as a listing the letter reader reads.
 LetterListing LettersToWrite(CommandContext& context, const MailFolder& folder,
-                             const QStringList& arguments);
+                             const QStringList& arguments,
+                             AllLetters all = AllLetters::InListOrder);
+
+// The letters of `listed` in list order, from their names alone.
+LetterListing InListOrder(const LetterListing& listed);
 
 // The letter as the formatting takes it: views of its name and bytes, and
 // when it was modified, asked of the system only if wanted (the read's file
