@@ -57,9 +57,13 @@ void OtherMailFirst(const MailFixture&, const std::string& archive) {
         other +=
             "From someone@example.org Thu Jan  1 00:00:00 2026\n"
             "From: someone@example.org\nTo: player@example.org\n"
-            "Date: Thu, 01 Jan 2026 00:00:00 +0000\nMessage-ID: <" +
-            std::string(32, "0123456789abcdef"[i % 16]) + ".other" + n +
-            "@example.org>\nSubject: other mail " + n + "\n\nA body.\n\n";
+            "Date: Thu, 01 Jan 2026 00:00:00 +0000\nMessage-ID: <";
+        other.append(32, "0123456789abcdef"[i % 16]);
+        other += ".other";
+        other += n;
+        other += "@example.org>\nSubject: other mail ";
+        other += n;
+        other += "\n\nA body.\n\n";
     }
     WriteBytes(archive, other + ReadBytes(archive));
 }
