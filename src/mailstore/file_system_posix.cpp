@@ -213,7 +213,8 @@ FileDescriptor CreateTemporaryBeside(int dirFd, const std::string& base, std::st
     for (int attempt = 0; attempt < 100; ++attempt) {
         temp = "." + base + ".tmp";
         temp += pid;
-        temp += "-" + std::to_string(attempt);
+        temp += '-';
+        temp += std::to_string(attempt);
         if (undo != nullptr) *undo = InterruptUndo::RemoveEntry(dirFd, temp);
         FileDescriptor fd(::openat(dirFd, temp.c_str(),
                                    O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
