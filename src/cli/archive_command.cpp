@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <exception>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -56,6 +55,40 @@ public:
             return std::binary_search(held_.begin(), held_.end(), *key) || added_.contains(*key);
         return others_.contains(std::string(id));
     }
+    // Asks whether IDs of the form "<", 32 hexadecimal digits and one rest
+    // they share are there, the digits alone given: the rest is looked up
+    // once. Made once the IDs are sealed; safe to use from several threads
+    // at once while nothing is added.
+    class SharedRest {
+    public:
+        SharedRest(const MessageIds& ids, std::string_view rest) : ids_(ids), rest_(rest) {
+            const auto found = std::find(ids.rests_.begin(), ids.rests_.end(), rest);
+            if (found != ids.rests_.end())
+                index_ = static_cast<std::uint32_t>(found - ids.rests_.begin());
+        }
+        bool Contains(std::string_view digits) const {
+            if (index_) {
+                if (std::optional<Key> key = KeyOfDigits(digits)) {
+                    key->rest = *index_;
+                    return std::binary_search(ids_.held_.begin(), ids_.held_.end(), *key) ||
+                           ids_.added_.contains(*key);
+                }
+            }
+            // No ID kept compact has the rest: only one kept whole can match.
+            std::string id;
+            id.reserve(1 + digits.size() + rest_.size());
+            id += '<';
+            id.append(digits);
+            id.append(rest_);
+            return ids_.Contains(id);
+        }
+
+    private:
+        const MessageIds& ids_;
+        std::string rest_;
+        std::optional<std::uint32_t> index_;
+    };
+
     // Adds `id` unless it is there; returns whether it was not.
     bool Insert(std::string_view id) {
         if (const std::optional<Key> key = Compact(id)) {
@@ -66,8 +99,10 @@ public:
     }
 
 private:
+    // The digits as two numbers, so that keys compare as integers do.
     struct Key {
-        std::array<std::uint8_t, 16> digits{};
+        std::uint64_t high = 0;  // the first 16 digits
+        std::uint64_t low = 0;   // the last 16
         std::uint32_t rest = 0;
         // clang-tidy 14 takes the defaulted comparison for a literal 0.
         auto operator<=>(const Key&) const = default;  // NOLINT(modernize-use-nullptr)
@@ -76,9 +111,14 @@ private:
     // The digits' bytes of an ID of the compact form, its rest not looked at.
     static std::optional<Key> Digits(std::string_view id) {
         if (id.size() <= kDigits + 1 || id.front() != '<') return std::nullopt;
+        return KeyOfDigits(id.substr(1, kDigits));
+    }
+    // The key of 32 digits in lower case, its rest not set.
+    static std::optional<Key> KeyOfDigits(std::string_view digits) {
+        if (digits.size() != kDigits) return std::nullopt;
         Key key;
         for (std::size_t i = 0; i < kDigits; ++i) {
-            const char c = id[1 + i];
+            const char c = digits[i];
             int value = 0;
             if (c >= '0' && c <= '9')
                 value = c - '0';
@@ -86,8 +126,8 @@ private:
                 value = c - 'a' + 10;
             else
                 return std::nullopt;
-            key.digits[i / 2] =
-                static_cast<std::uint8_t>(key.digits[i / 2] | (i % 2 == 0 ? value << 4 : value));
+            std::uint64_t& half = i < kDigits / 2 ? key.high : key.low;
+            half = (half << 4) | static_cast<std::uint64_t>(value);
         }
         return key;
     }
@@ -139,7 +179,10 @@ protected:
 // known by their Message-ID.
 class MboxArchive final : public Archive {
 public:
-    MboxArchive(const DirectoryHandle& folder, const std::string& name) : file_(folder, name) {}
+    // `ordering`: the letters come as the directory lists them, and those
+    // added are put in list order first.
+    MboxArchive(const DirectoryHandle& folder, const std::string& name, bool ordering)
+        : file_(folder, name), ordering_(ordering) {}
     // First the letters the archive holds are found: the readers find each
     // letter's Message-ID alone while a thread of its own reads those the
     // archive holds (a run with nothing to add costs about a read of the
@@ -149,9 +192,10 @@ public:
     // that holds no IDs skips the first step.
     void Add(CommandContext& context, const MailFolder& folder,
              const LetterListing& listing) override {
-        const LetterListing missing = NotHeld(folder, listing);
+        LetterListing missing = NotHeld(folder, listing);
         there_ += static_cast<qsizetype>(listing.Size() - missing.Size());
         if (missing.Size() == 0) return;
+        if (ordering_) missing = InListOrder(missing);
         MakeAndTake(
             context, folder, missing,
             [&](const LetterRead& letter) {
@@ -183,7 +227,14 @@ private:
     LetterListing NotHeld(const MailFolder& folder, const LetterListing& listing) {
         using Digits = std::array<char, 32>;
         std::vector<Digits> digits(listing.Size());
-        std::vector<bool> found(listing.Size(), false);
+        // What is known of each letter, a byte a letter, each written by the
+        // reader of its letter alone (then by this thread, once they end).
+        enum Known : char { kNotRead, kRead, kHeld, kNotHeld };
+        std::vector<char> known(listing.Size(), kNotRead);
+        // This program's own IDs, which nearly every letter has, share the
+        // rest after the digits.
+        const std::string ownRest = MessageIdField(std::string(32, '0')).substr(33);
+        std::optional<MessageIds::SharedRest> own;
         std::atomic<bool> scanned{false};
         std::exception_ptr scanFailure;
         struct NothingHeld {};
@@ -191,27 +242,33 @@ private:
             try {
                 file_.ForEachMessageId([&](std::string_view id) { ids_.AddHeld(id); });
                 ids_.Seal();
+                own.emplace(ids_, ownRest);
             } catch (...) {
                 scanFailure = std::current_exception();
             }
             scanned.store(true, std::memory_order_release);
         });
-        std::mutex foundMutex;  // over found, a vector of bits
         bool nothingHeld = false;
         try {
             LetterReadOptions options;
             options.extent = LetterExtent::Whole;
             options.maxBytes = kMemoCapacityBytes;
             options.onUnreadable = OnUnreadableEntry::ReadOn;
+            // Once the IDs held are known, each letter is looked up by the
+            // reader that read it; those read before are looked up after.
             ReadLetters(
                 folder.directory, listing, options, [&](const LetterRead& letter, unsigned) {
-                    if (scanned.load(std::memory_order_acquire) && !scanFailure && ids_.Empty())
-                        throw NothingHeld{};
+                    const bool ready = scanned.load(std::memory_order_acquire) && !scanFailure;
+                    if (ready && ids_.Empty()) throw NothingHeld{};
                     if (!letter.Read() || letter.tooLarge) return;
                     const QByteArray id = MessageIdDigits(letter.name, letter.bytes);
+                    if (ready) {
+                        known[letter.index] =
+                            own->Contains(std::string_view(id.constData(), 32)) ? kHeld : kNotHeld;
+                        return;
+                    }
                     std::copy(id.begin(), id.end(), digits[letter.index].begin());
-                    const std::lock_guard lock(foundMutex);
-                    found[letter.index] = true;
+                    known[letter.index] = kRead;
                 });
         } catch (const NothingHeld&) {
             nothingHeld = true;
@@ -221,14 +278,16 @@ private:
         if (nothingHeld || ids_.Empty()) return listing;
         LetterListing missing;
         for (std::size_t i = 0; i < listing.Size(); ++i) {
-            const bool held =
-                found[i] && ids_.Contains(MessageIdField(std::string_view(digits[i].data(), 32)));
+            const bool held = known[i] == kHeld ||
+                              (known[i] == kRead &&
+                               own->Contains(std::string_view(digits[i].data(), digits[i].size())));
             if (!held) missing.Add(listing.Name(i), listing.Regular(i));
         }
         return missing;
     }
 
     MailboxAppend file_;
+    const bool ordering_;
     MessageIds ids_;
 };
 
@@ -331,7 +390,13 @@ public:
         if (value.isEmpty()) throw UsageError(ArchiveTargets());
 
         const MailFolder folder = OpenMailDirectory(context);
-        const LetterListing listing = LettersToWrite(context, folder, parser.positionalArguments());
+        // Every letter, into an mbox: read in the directory's order, and only
+        // those added put in list order (sorting a hundred thousand names
+        // would cost a run with nothing to add more than its look-ups).
+        const QStringList named = parser.positionalArguments();
+        const bool ordering = named.isEmpty() && !mbox.isEmpty();
+        const LetterListing listing = LettersToWrite(
+            context, folder, named, ordering ? AllLetters::AsListed : AllLetters::InListOrder);
         if (listing.Size() == 0)
             throw CommandFailure(NothingToArchive(PathFromBytes(folder.typed)));
 
@@ -343,7 +408,7 @@ public:
                 const PathParts parts = SplitPath(path);
                 const DirectoryHandle place = DirectoryHandle::Open(parts.folder);
                 if (!place.IsOpen()) throw IoError(io_code::FileNotFound);
-                archive = std::make_unique<MboxArchive>(place, parts.name);
+                archive = std::make_unique<MboxArchive>(place, parts.name, ordering);
             } else {
                 archive =
                     std::make_unique<MaildirArchive>(path, context.SetUp().maildirInfoSeparator);

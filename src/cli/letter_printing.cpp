@@ -46,7 +46,7 @@ int DrawingLetterPrinter::Print(CommandContext& context, const LetterPrintJob& j
     for (const std::string& name : NamedLetters(context, folder, job.letters)) {
         TPrintBuffer& buffer = buffers.emplace_back();
         try {
-            FillWithLetter(buffer, ReadLetter(folder.directory, name).bytes, name, viewportWidth);
+            FillWithLetter(buffer, ReadLetter(folder.directory, name), name, viewportWidth);
         } catch (const LetterUnreadable& error) {
             context.FailLetter(name, QString::fromStdString(error.what()));
             buffers.pop_back();

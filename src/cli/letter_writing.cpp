@@ -1,10 +1,12 @@
 #include "cli/letter_writing.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <exception>
 
 #include "cli/letters.h"
@@ -60,15 +62,20 @@ void TellUnreadable(CommandContext& context, const MailFolder& folder, const std
 }  // namespace
 
 LetterListing LettersToWrite(CommandContext& context, const MailFolder& folder,
-                             const QStringList& arguments) {
-    LetterListing listing;
+                             const QStringList& arguments, AllLetters all) {
     if (!arguments.isEmpty()) {
+        LetterListing listing;
         for (const std::string& name : NamedLetters(context, folder, arguments))
             listing.Add(name, false);
         return listing;
     }
-    // The list's order comes from the names alone: nothing is read for it.
     LetterListing listed = ListMessageEntries(folder.directory);
+    return all == AllLetters::AsListed ? listed : InListOrder(listed);
+}
+
+LetterListing InListOrder(const LetterListing& listed) {
+    // The list's order comes from the names alone: nothing is read for it.
+    LetterListing listing;
     const NumberOrder order;
     RowCollector keys(order, listed.Size(), 1);
     for (std::size_t i = 0; i < listed.Size(); ++i) {
@@ -81,7 +88,7 @@ LetterListing LettersToWrite(CommandContext& context, const MailFolder& folder,
 }
 
 LetterFile FileOf(const LetterRead& letter) {
-    return {std::string(letter.name), std::string(letter.bytes), letter.Modified()};
+    return {letter.name, letter.bytes, [&letter] { return letter.Modified(); }};
 }
 
 void MakeAndTake(CommandContext& context, const MailFolder& folder, const LetterListing& listing,
@@ -160,55 +167,140 @@ DirectoryHandle MakeFolder(const std::string& path) {
 
 // --- Maildir -----------------------------------------------------------------
 
-Maildir::Maildir(const std::string& path) {
+namespace {
+
+constexpr std::string_view kOwnSuffix = ".korvel";
+
+// The unique part of a Maildir file name.
+std::string_view UniquePart(std::string_view fileName) {
+    return fileName.substr(0, fileName.find_first_of(":;"));
+}
+
+// The value of a hexadecimal digit as Korvel writes them (lower case: a name
+// in another case is another name), or -1.
+int HexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+}  // namespace
+
+std::size_t Maildir::DigitsHash::operator()(const Digits& digits) const noexcept {
+    // The digits of a SHA-256: any eight of them are spread evenly.
+    std::size_t hash = 0;
+    std::memcpy(&hash, digits.data(), sizeof hash);
+    return hash;
+}
+
+std::optional<Maildir::Digits> Maildir::DigitsOf(std::string_view unique) {
+    if (unique.size() != 2 * Digits().size() + kOwnSuffix.size() || !unique.ends_with(kOwnSuffix))
+        return std::nullopt;
+    Digits digits{};
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        const int high = HexValue(unique[2 * i]);
+        const int low = HexValue(unique[2 * i + 1]);
+        if (high < 0 || low < 0) return std::nullopt;
+        digits[i] = static_cast<unsigned char>(high << 4 | low);
+    }
+    return digits;
+}
+
+Maildir::Maildir(const std::string& path)
+    : processId_(static_cast<std::uint64_t>(QCoreApplication::applicationPid())) {
     MakeFolder(path);
     cur_ = MakeFolder(JoinPath(path, "cur"));
     new_ = MakeFolder(JoinPath(path, "new"));
     tmp_ = MakeFolder(JoinPath(path, "tmp"));
+    std::unordered_map<std::string, std::uint32_t> infoIndex;
     for (const bool inNew : {false, true}) {
         try {
             ForEachEntryName(inNew ? new_ : cur_, [&](const std::string& name) {
                 if (name.starts_with('.')) return;  // no message: a file being written
-                messages_.try_emplace(UniqueName(name), Place{inNew, false, name});
+                const std::string_view unique = UniquePart(name);
+                if (const std::optional<Digits> digits = DigitsOf(unique)) {
+                    const auto [info, added] = infoIndex.try_emplace(
+                        name.substr(unique.size()), static_cast<std::uint32_t>(infos_.size()));
+                    if (added) infos_.push_back(info->first);
+                    own_.push_back({*digits, info->second, inNew, false});
+                } else {
+                    others_.try_emplace(std::string(unique), OtherMessage{name, inNew, false});
+                }
             });
         } catch (const IoError& error) {
             throw CommandFailure(CannotWrite(PathFromBytes(JoinPath(path, inNew ? "new" : "cur")),
                                              QString::fromStdString(error.what())));
         }
     }
+    // A unique name listed twice is known by the first listed, as others are.
+    std::stable_sort(own_.begin(), own_.end(),
+                     [](const OwnMessage& a, const OwnMessage& b) { return a.digits < b.digits; });
+    own_.erase(
+        std::unique(own_.begin(), own_.end(),
+                    [](const OwnMessage& a, const OwnMessage& b) { return a.digits == b.digits; }),
+        own_.end());
+    own_.shrink_to_fit();
 }
 
-std::string Maildir::UniqueName(const std::string& fileName) {
-    return fileName.substr(0, fileName.find_first_of(":;"));
+Maildir::OwnMessage* Maildir::FindOwn(const Digits& digits) {
+    const auto there = std::lower_bound(
+        own_.begin(), own_.end(), digits,
+        [](const OwnMessage& message, const Digits& d) { return message.digits < d; });
+    return there != own_.end() && there->digits == digits ? &*there : nullptr;
 }
 
 bool Maildir::Holds(const std::string& fileName) {
+    const std::string_view unique = UniquePart(fileName);
     const std::lock_guard lock(mutex_);
-    return messages_.contains(UniqueName(fileName));
+    if (const std::optional<Digits> digits = DigitsOf(unique))
+        return FindOwn(*digits) != nullptr || ownAdded_.contains(*digits);
+    const std::string key(unique);
+    return others_.contains(key) || othersAdded_.contains(key);
 }
 
 bool Maildir::Put(const std::string& fileName, const QByteArray& content, Existing existing) {
-    const std::string unique = UniqueName(fileName);
-    std::optional<Place> replaced;
+    const std::string_view unique = UniquePart(fileName);
+    const std::optional<Digits> digits = DigitsOf(unique);
+    // The message there at the start that this replaces: where, and its name.
+    bool replaced = false;
+    bool inNew = false;
+    std::string replacedName;
     {
         const std::lock_guard lock(mutex_);
-        // A message put in this run needs no name kept: it is never replaced.
-        const auto [there, added] = messages_.try_emplace(unique, Place{false, true, {}});
-        if (!added) {
+        bool* put = nullptr;  // whether the message there was replaced by this run
+        if (digits) {
+            if (OwnMessage* there = FindOwn(*digits)) {
+                put = &there->put;
+                inNew = there->inNew;
+                if (!*put && existing == Existing::Replace)
+                    replacedName = std::string(unique) + infos_[there->info];
+            }
+        } else if (const auto there = others_.find(std::string(unique)); there != others_.end()) {
+            put = &there->second.put;
+            inNew = there->second.inNew;
+            if (!*put && existing == Existing::Replace) replacedName = there->second.name;
+        }
+        if (put == nullptr) {
+            const bool added = digits ? ownAdded_.insert(*digits).second
+                                      : othersAdded_.insert(std::string(unique)).second;
             // Put before in this run: the same letter, written already.
-            if (there->second.put || existing == Existing::Keep)
-                return there->second.put && existing == Existing::Replace;
-            there->second.put = true;
-            replaced = there->second;
+            if (!added) return existing == Existing::Replace;
+        } else {
+            if (*put || existing == Existing::Keep) return *put && existing == Existing::Replace;
+            *put = true;
+            replaced = true;
         }
     }
     FileReplacement::Options options;
     options.staging = &tmp_;
     options.flush = false;
     options.throughLinks = false;
-    options.existing = replaced ? ExistingFile::Replace : ExistingFile::Refuse;
-    const DirectoryHandle& folder = replaced && replaced->inNew ? new_ : cur_;
-    FileReplacement file(folder, replaced ? replaced->name : fileName, options);
+    // A name not there at the start is not looked up: the rename into place
+    // refuses one that came meanwhile.
+    options.existing = replaced ? ExistingFile::Replace : ExistingFile::RefuseAtCommit;
+    options.processId = processId_;
+    const DirectoryHandle& folder = replaced && inNew ? new_ : cur_;
+    FileReplacement file(folder, replaced ? replacedName : fileName, options);
     file.Append(std::string_view(content.constData(), static_cast<std::size_t>(content.size())));
     file.Commit();
     return true;

@@ -9,11 +9,15 @@
 #include <QByteArray>
 #include <QStringList>
 
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "cli/command.h"
@@ -22,14 +26,25 @@
 
 namespace korvel {
 
-// The letters `arguments` name (NamedLetters), in the order named, or
-// every letter of the mail directory when it names none, in list order
-// (the order of their numbers), as a listing the letter reader reads.
-LetterListing LettersToWrite(CommandContext& context, const MailFolder& folder,
-                             const QStringList& arguments);
+// Which order every letter of a mail directory comes in.
+enum class AllLetters {
+    InListOrder,  // the order of their numbers, as the list shows them
+    AsListed,     // the directory's own, for a reader that orders what it keeps
+};
 
-// The letter as the formatting takes it: its name, its bytes and when it
-// was modified (asked of the system: the read's file must still be open).
+// The letters `arguments` name (NamedLetters), in the order named, or
+// every letter of the mail directory when it names none, in the order
+// `all` says, as a listing the letter reader reads.
+LetterListing LettersToWrite(CommandContext& context, const MailFolder& folder,
+                             const QStringList& arguments,
+                             AllLetters all = AllLetters::InListOrder);
+
+// The letters of `listed` in list order, from their names alone.
+LetterListing InListOrder(const LetterListing& listed);
+
+// The letter as the formatting takes it: views of its name and bytes, and
+// when it was modified, asked of the system only if wanted (the read's file
+// must still be open then, and `letter` there).
 LetterFile FileOf(const LetterRead& letter);
 
 // One letter made ready for a target.
@@ -64,14 +79,15 @@ DirectoryHandle MakeFolder(const std::string& path);
 
 // A Maildir, made when missing (with cur/, new/ and tmp/), whose messages in
 // cur/ and new/ are known by their unique names: a file name up to its first
-// ':' or ';', whatever flags a mail program gave the message after it.
+// ':' or ';', whatever flags a mail program gave the message after it. They
+// are listed once, at the start; a name written that was not there then is
+// created without replacing anything, so a message of the same file name
+// that a mail program puts there meanwhile fails the write ("File exists").
 class Maildir {
 public:
     // Throws CommandFailure.
     explicit Maildir(const std::string& path);
 
-    // The unique name of a Maildir file name.
-    static std::string UniqueName(const std::string& fileName);
     // Whether a message of the unique name of `fileName` is there (safe to
     // ask while others put).
     bool Holds(const std::string& fileName);
@@ -85,16 +101,40 @@ public:
     bool Put(const std::string& fileName, const QByteArray& content, Existing existing);
 
 private:
-    struct Place {
+    // The 32 hexadecimal digits of a unique name of Korvel's own,
+    // "<digits>.korvel", as 16 bytes: the names of nearly every message,
+    // kept small for a Maildir of many.
+    using Digits = std::array<unsigned char, 16>;
+    struct DigitsHash {
+        std::size_t operator()(const Digits& digits) const noexcept;
+    };
+    static std::optional<Digits> DigitsOf(std::string_view unique);
+    // A message of Korvel's there at the start.
+    struct OwnMessage {
+        Digits digits;
+        std::uint32_t info = 0;  // what follows the unique name (":2,S"), in infos_
         bool inNew = false;
-        bool put = false;  // by this run
+        bool put = false;  // replaced by this run
+    };
+    // The message of `digits` there at the start, if any.
+    OwnMessage* FindOwn(const Digits& digits);
+    // Any other message there at the start, under its whole file name.
+    struct OtherMessage {
         std::string name;
+        bool inNew = false;
+        bool put = false;
     };
     DirectoryHandle cur_;
     DirectoryHandle new_;
     DirectoryHandle tmp_;
-    std::mutex mutex_;  // over messages_
-    std::unordered_map<std::string, Place> messages_;
+    std::uint64_t processId_ = 0;  // for the names in tmp/, asked once
+    std::mutex mutex_;             // over the messages below
+    std::vector<OwnMessage> own_;  // by their digits, each once
+    std::vector<std::string> infos_;
+    std::unordered_map<std::string, OtherMessage> others_;  // by unique name
+    // The messages this run put that were not there at the start.
+    std::unordered_set<Digits, DigitsHash> ownAdded_;
+    std::unordered_set<std::string> othersAdded_;
 };
 
 }  // namespace korvel

@@ -172,7 +172,7 @@ std::vector<std::string> NamedLetters(CommandContext& context, const MailFolder&
     return letters;
 }
 
-LetterFile ReadLetter(const DirectoryHandle& directory, const std::string& name) {
+std::string ReadLetter(const DirectoryHandle& directory, const std::string& name) {
     WholeFile file;
     try {
         file = ReadWholeFile(directory, name, kMemoCapacityBytes);
@@ -180,7 +180,7 @@ LetterFile ReadLetter(const DirectoryHandle& directory, const std::string& name)
         throw LetterUnreadable(error.what());
     }
     if (file.tooLarge) throw LetterUnreadable(LetterTooLarge().toStdString());
-    return {name, std::move(file.bytes), file.modified};
+    return std::move(file.bytes);
 }
 
 }  // namespace korvel

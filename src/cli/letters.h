@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "cli/command.h"
-#include "cli/letter_file.h"
 #include "mailstore/message_rows.h"
 
 namespace korvel {
@@ -51,8 +50,8 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Reads the letter file `name` of `directory` whole, at most as much as the
-// window's message pane takes (1 MiB). Throws LetterUnreadable.
-LetterFile ReadLetter(const DirectoryHandle& directory, const std::string& name);
+// The bytes of the letter file `name` of `directory`, read whole, at most as
+// much as the window's message pane takes (1 MiB). Throws LetterUnreadable.
+std::string ReadLetter(const DirectoryHandle& directory, const std::string& name);
 
 }  // namespace korvel

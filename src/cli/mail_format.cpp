@@ -1,6 +1,5 @@
 #include "cli/mail_format.h"
 
-#include <QCryptographicHash>
 #include <QString>
 #include <QTimeZone>
 
@@ -13,6 +12,7 @@
 #include <string_view>
 
 #include "cli/letter_text.h"
+#include "mailstore/sha256.h"
 #include "mailstore/windows1252.h"
 
 namespace korvel {
@@ -563,12 +563,22 @@ void AppendQuotedFromLines(QByteArray& out, std::string_view text) {
 
 }  // namespace
 
+// The first 16 bytes of SHA-256 over the name, a NUL and the bytes, in
+// lower-case hex: archives made before know their letters by these digits.
 QByteArray MessageIdDigits(std::string_view name, std::string_view bytes) {
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    hash.addData(QByteArrayView(name.data(), static_cast<qsizetype>(name.size())));
-    hash.addData(QByteArrayView("\0", 1));
-    hash.addData(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
-    return hash.result().toHex().left(32);
+    Sha256 hash;
+    hash.Add(name);
+    hash.Add(std::string_view("\0", 1));
+    hash.Add(bytes);
+    const Sha256::Digest digest = hash.Finish();
+    static constexpr char kHex[] = "0123456789abcdef";
+    QByteArray digits(32, Qt::Uninitialized);
+    char* out = digits.data();
+    for (std::size_t i = 0; i < 16; ++i) {
+        *out++ = kHex[digest[i] >> 4];
+        *out++ = kHex[digest[i] & 0xF];
+    }
+    return digits;
 }
 
 std::string MessageIdField(std::string_view name, std::string_view bytes) {
@@ -594,8 +604,13 @@ MailMessage FormatMessage(const LetterFile& letter) {
     message.id = MessageIdDigits(letter.name, letter.bytes);
 
     const std::optional<std::int64_t> wall = LocalTimeOf(parts.date);
-    const Moment moment =
-        wall ? MomentOf(*wall) : Moment{letter.modified, OffsetAt(letter.modified)};
+    Moment moment;
+    if (wall) {
+        moment = MomentOf(*wall);
+    } else {
+        const std::int64_t modified = letter.modified();
+        moment = Moment{modified, OffsetAt(modified)};
+    }
     message.seconds = moment.utc;
     message.offset = moment.offset;
     message.date =

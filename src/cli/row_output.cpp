@@ -25,33 +25,57 @@ constexpr qsizetype kGap = 2;
 constexpr qsizetype kNarrowestSender = 8;
 constexpr qsizetype kNarrowestSubject = 10;
 
+// What each byte of a row's field shows as: the UTF-8 form of
+// Visible(RowFieldText()) of it, and how many columns that takes (none for
+// the NUL, which ends the field). Printable ASCII shows as itself.
+struct ByteForms {
+    std::array<std::string, 256> form;
+    std::array<unsigned char, 256> width{};
+    std::array<bool, 256> itself{};
+};
+
+const ByteForms& FieldByteForms() {
+    static const ByteForms forms = [] {
+        ByteForms table;
+        for (std::size_t b = 1; b < table.form.size(); ++b) {
+            const char byte = static_cast<char>(b);
+            table.form[b] = Visible(RowFieldText(std::string_view(&byte, 1))).toStdString();
+            table.width[b] = ShownInCaretNotation(static_cast<unsigned char>(b)) ? 2 : 1;
+            table.itself[b] = table.form[b] == std::string_view(&byte, 1);
+        }
+        return table;
+    }();
+    return forms;
+}
+
 // How wide Visible(RowFieldText(field)) is, from the bytes alone: up to the
 // first NUL, one character a byte (Windows-1252 has no control beyond
 // ASCII's), two for a control in caret notation.
 qsizetype FieldWidth(std::string_view field) {
+    const ByteForms& forms = FieldByteForms();
     qsizetype width = 0;
     for (const char c : field) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte == 0) break;
-        width += ShownInCaretNotation(byte) ? 2 : 1;
+        const unsigned char w = forms.width[static_cast<unsigned char>(c)];
+        if (w == 0) break;
+        width += w;
     }
     return width;
 }
 
 // What Visible(RowFieldText(field)) gives, as UTF-8, straight from the
-// bytes: each byte's form taken from a table made once.
+// bytes: runs of bytes that show as themselves appended at once, every
+// other byte's form from the table.
 void AppendVisibleField(std::string& line, std::string_view field) {
-    static const std::array<std::string, 256> forms = [] {
-        std::array<std::string, 256> table;
-        for (std::size_t b = 0; b < table.size(); ++b) {
-            const char byte = static_cast<char>(b);
-            table[b] = Visible(RowFieldText(std::string_view(&byte, 1))).toStdString();
-        }
-        return table;
-    }();
-    for (const char c : field) {
-        if (c == '\0') break;
-        line += forms[static_cast<unsigned char>(c)];
+    const ByteForms& forms = FieldByteForms();
+    const char* at = field.data();
+    const char* const end = at + field.size();
+    while (at < end) {
+        const char* run = at;
+        while (at < end && forms.itself[static_cast<unsigned char>(*at)]) ++at;
+        line.append(run, static_cast<std::size_t>(at - run));
+        if (at == end || *at == '\0') return;
+        line += forms.form[static_cast<unsigned char>(*at)];
+        ++at;
     }
 }
 
@@ -77,6 +101,18 @@ qsizetype AppendNumber(std::string& line, std::string_view number) {
 std::array<QString, kColumns> Cells(const MessageRow& row) {
     return {RowNumberText(row.Number), RowFieldText(row.From), RowFieldText(row.Subject),
             RowFieldText(row.Date)};
+}
+
+// Rows lie where their letters were read, not in list order: a row's text
+// is asked of memory this many rows ahead of its turn, so that the waits
+// for it overlap.
+constexpr std::size_t kRowsAhead = 16;
+
+void PrefetchRow(const MessageRows& rows, const std::vector<std::uint32_t>& which, std::size_t at) {
+    if (at + kRowsAhead >= which.size()) return;
+    const MessageRow row = rows.Row(which[at + kRowsAhead]);
+    __builtin_prefetch(row.FileName.data());
+    __builtin_prefetch(row.Date.data());
 }
 
 // The widths of the plain columns, each its widest cell's, then made to fit
@@ -130,8 +166,9 @@ void PrintRows(Output& out, const MessageRows& rows, const std::vector<std::uint
     switch (format) {
         case RowFormat::Plain: {
             std::array<qsizetype, kColumns> widths{};
-            for (const std::uint32_t i : which) {
-                const MessageRow row = rows.Row(i);
+            for (std::size_t place = 0; place < which.size(); ++place) {
+                PrefetchRow(rows, which, place);
+                const MessageRow row = rows.Row(which[place]);
                 widths[0] = std::max(widths[0], IsPlainNumber(row.Number)
                                                     ? static_cast<qsizetype>(row.Number.size())
                                                     : Visible(RowNumberText(row.Number)).size());
@@ -145,8 +182,9 @@ void PrintRows(Output& out, const MessageRows& rows, const std::vector<std::uint
             // cells' texts count them. The sender and the subject are cut
             // where the terminal is too narrow for them.
             std::string line;
-            for (const std::uint32_t i : which) {
-                const MessageRow row = rows.Row(i);
+            for (std::size_t place = 0; place < which.size(); ++place) {
+                PrefetchRow(rows, which, place);
+                const MessageRow row = rows.Row(which[place]);
                 line.clear();
                 qsizetype at = AppendNumber(line, row.Number);
                 qsizetype column = widths[0] + kGap;  // where the next cell starts

@@ -31,7 +31,7 @@ public:
         for (const std::string& name : letters) {
             QString text;
             try {
-                text = MessagePaneText(ReadLetter(folder.directory, name).bytes);
+                text = MessagePaneText(ReadLetter(folder.directory, name));
             } catch (const LetterUnreadable& error) {
                 context.FailLetter(
                     name, WhyUnreadable(folder, name, QString::fromStdString(error.what())));

@@ -259,8 +259,13 @@ void WriteFileSafely(const DirectoryHandle& directory, const std::string& name,
 
 // --- Writing a file in pieces ----------------------------------------------
 
-// What FileReplacement does with a file already there under the name.
-enum class ExistingFile { Replace, Refuse };
+// What FileReplacement does with a file already there under the name:
+// replaces it, or refuses it. RefuseAtCommit is for a writer that knows the
+// name is free (a Maildir listed once at the start): the name is not looked
+// up before the temporary file is made (on POSIX; Windows looks as Refuse
+// does), and the Commit never replaces whatever came meanwhile, a link
+// included, and says "File exists".
+enum class ExistingFile { Replace, Refuse, RefuseAtCommit };
 
 // A file written in pieces through the safe save, for content too large to
 // hold at once: as WriteFileSafely finds the file (links written through, a
@@ -292,6 +297,10 @@ public:
         // (the link goes, what it leads to stays as it was). In a folder of
         // many files, nothing is written through a link put there.
         bool throughLinks = true;
+        // The process id the temporary file's name carries, to tell it from
+        // another program's; 0: asked of the system for each file. A writer
+        // of many files asks once.
+        std::uint64_t processId = 0;
     };
 
     // Starts the file `name` (a bare name) of `directory`; both directories

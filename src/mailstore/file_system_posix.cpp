@@ -206,9 +206,15 @@ int KeepOwnerAndMode(int fd, const struct stat& old) {
 // process of the same number that is gone). Returns the descriptor, or -1
 // with `err` set.
 FileDescriptor CreateTemporaryBeside(int dirFd, const std::string& base, std::string& temp,
-                                     int& err, InterruptUndo* undo = nullptr) {
+                                     int& err, InterruptUndo* undo = nullptr,
+                                     std::uint64_t processId = 0) {
+    const std::string pid =
+        std::to_string(processId != 0 ? processId : static_cast<std::uint64_t>(::getpid()));
     for (int attempt = 0; attempt < 100; ++attempt) {
-        temp = "." + base + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
+        temp = "." + base + ".tmp";
+        temp += pid;
+        temp += '-';
+        temp += std::to_string(attempt);
         if (undo != nullptr) *undo = InterruptUndo::RemoveEntry(dirFd, temp);
         FileDescriptor fd(::openat(dirFd, temp.c_str(),
                                    O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
@@ -570,8 +576,14 @@ struct FileReplacement::State {
 FileReplacement::FileReplacement(const DirectoryHandle& directory, const std::string& name,
                                  const Options& options)
     : state_(new State()) {
-    OldFile old = options.throughLinks ? FindOldFile(directory, name, options.lookup)
-                                       : FindEntryItself(directory, name);
+    // A name known to be free is not looked up: the rename alone refuses
+    // what came meanwhile.
+    OldFile old = options.existing == ExistingFile::RefuseAtCommit
+                      ? OldFile{WritePlace{FileDescriptor(), EntryDirectory(directory, name), name},
+                                FileDescriptor(),
+                                {}}
+                  : options.throughLinks ? FindOldFile(directory, name, options.lookup)
+                                         : FindEntryItself(directory, name);
     const bool hadOld = old.file.Get() >= 0 || old.link;
     if (hadOld && options.existing == ExistingFile::Refuse) throw IoError(io_code::FileExists);
     old.file.Reset();
@@ -583,7 +595,7 @@ FileReplacement::FileReplacement(const DirectoryHandle& directory, const std::st
     if (state_->tempDir < 0) throw IoError(io_code::FileNotFound);
     int err = 0;
     state_->file = CreateTemporaryBeside(state_->tempDir, state_->target.name, state_->temp, err,
-                                         &state_->undo);
+                                         &state_->undo, options.processId);
     if (state_->file.Get() < 0) {
         state_->temp.clear();
         ThrowIoErrorFromErrno(err);

@@ -356,11 +356,13 @@ void RewriteInPlace(const Handle& file, const std::string& content) {
 // died) is passed over for the next. Returns its handle (with DELETE and
 // WRITE_DAC), or none with `error` set.
 Handle CreateTemporaryIn(const std::wstring& directory, const std::wstring& base, DWORD attributes,
-                         DWORD& error) {
+                         DWORD& error, std::uint64_t processId = 0) {
+    const std::wstring pid = std::to_wstring(
+        processId != 0 ? processId : static_cast<std::uint64_t>(::GetCurrentProcessId()));
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::wstring temp = directory + L"." + base + L".tmp" +
-                                  std::to_wstring(::GetCurrentProcessId()) + L"-" +
-                                  std::to_wstring(attempt);
+        std::wstring temp = directory + L"." + base + L".tmp";
+        temp += pid;
+        temp += L"-" + std::to_wstring(attempt);
         Handle file(::CreateFileW(temp.c_str(), GENERIC_WRITE | DELETE | READ_CONTROL | WRITE_DAC,
                                   0, nullptr, CREATE_NEW, attributes, nullptr));
         if (file.IsOpen()) return file;
@@ -424,10 +426,11 @@ void Discard(HANDLE file) {
 }
 
 // The same beside `target` (a system path).
-Handle CreateTemporaryBeside(const std::wstring& target, DWORD attributes, DWORD& error) {
+Handle CreateTemporaryBeside(const std::wstring& target, DWORD attributes, DWORD& error,
+                             std::uint64_t processId = 0) {
     const auto slash = target.find_last_of(L'\\');
     return CreateTemporaryIn(target.substr(0, slash + 1), target.substr(slash + 1), attributes,
-                             error);
+                             error, processId);
 }
 
 // The file that writing `name` of `directory` replaces, as the safe save
@@ -851,9 +854,12 @@ FileReplacement::FileReplacement(const DirectoryHandle& directory, const std::st
     : state_(new State()) {
     // Windows finds any name without regard to letter case: the lookup
     // changes nothing here.
-    OldFile found =
-        options.throughLinks ? FindOldFile(directory, name) : FindEntryItself(directory, name);
-    if ((found.old.handle.IsOpen() || found.link) && options.existing == ExistingFile::Refuse)
+    // A name known to be free (RefuseAtCommit) is looked up all the same,
+    // the entry itself, as the target's path comes from the lookup.
+    OldFile found = options.throughLinks && options.existing != ExistingFile::RefuseAtCommit
+                        ? FindOldFile(directory, name)
+                        : FindEntryItself(directory, name);
+    if ((found.old.handle.IsOpen() || found.link) && options.existing != ExistingFile::Replace)
         throw IoError(io_code::FileExists);
     state_->target = found.target;
     state_->replace = options.existing == ExistingFile::Replace;
@@ -867,9 +873,9 @@ FileReplacement::FileReplacement(const DirectoryHandle& directory, const std::st
         if (!folder.ends_with(L'\\')) folder += L'\\';
         const auto slash = found.target.find_last_of(L'\\');
         temp = CreateTemporaryIn(LongForm(folder), found.target.substr(slash + 1), found.attributes,
-                                 error);
+                                 error, options.processId);
     } else {
-        temp = CreateTemporaryBeside(found.target, found.attributes, error);
+        temp = CreateTemporaryBeside(found.target, found.attributes, error, options.processId);
     }
     if (!temp.IsOpen()) ThrowIoErrorFromWindowsError(error);
     // A file replaced keeps its access list, as a saved one does.

@@ -77,9 +77,20 @@ private:
 // neither is among them. `from` and `ends` carry a scan on where an
 // earlier call left it, so that bytes read later are looked at once.
 std::optional<std::size_t> HeaderEnd(std::string_view bytes, std::size_t& from, int& ends) {
-    for (; from < bytes.size(); ++from) {
-        const char c = bytes[from];
-        if (c == kEndOfText || (c == '\r' && ++ends == 4)) return from + 1;
+    while (from < bytes.size()) {
+        // The next line end, then the end of the text before it, each found
+        // by the C library's search, which takes many bytes at a step.
+        const char* const start = bytes.data() + from;
+        const auto* lineEnd =
+            static_cast<const char*>(std::memchr(start, '\r', bytes.size() - from));
+        const std::size_t before =
+            lineEnd ? static_cast<std::size_t>(lineEnd - start) : bytes.size() - from;
+        if (const auto* end = static_cast<const char*>(std::memchr(start, kEndOfText, before)))
+            return static_cast<std::size_t>(end - bytes.data()) + 1;
+        from += before;
+        if (lineEnd == nullptr) return std::nullopt;
+        ++from;
+        if (++ends == 4) return from;
     }
     return std::nullopt;
 }
@@ -176,10 +187,13 @@ std::size_t ReadWhole(FileReading& file, ReadBuffer& buffer, std::size_t maxByte
             if (size > maxBytes) break;
             buffer.Grow(std::min(2 * size, maxBytes + 1), size);
         }
-        const std::size_t n = file.Read(buffer.Data() + size, buffer.Room() - size);
-        if (n == 0) return size;
+        const std::size_t room = buffer.Room() - size;
+        const std::size_t n = file.Read(buffer.Data() + size, room);
         size += n;
         if (size > maxBytes) break;
+        // A regular file gives less than asked only at its end: nearly every
+        // letter is read in one call.
+        if (n < room) return size;
     }
     tooLarge = true;
     return 0;
@@ -225,7 +239,8 @@ unsigned MostReaderThreads(std::size_t letters, const LetterReadOptions& options
     return PlanReaderThreads(letters, UsableCores(), StartingReadersCap()).most;
 }
 
-unsigned ReadersAfter(const ReaderStretch& stretch, const ReaderStretch* previous, unsigned most) {
+unsigned ReadersAfter(const ReaderStretch& stretch, const ReaderStretch* previous, unsigned most,
+                      unsigned cores) {
     const unsigned readers = std::max(stretch.readers, 1u);
     most = std::max(most, 1u);
     if (stretch.wallSeconds <= 0) return std::min(readers, most);
@@ -234,9 +249,12 @@ unsigned ReadersAfter(const ReaderStretch& stretch, const ReaderStretch* previou
         const double before = static_cast<double>(previous->letters) / previous->wallSeconds;
         if (rate < 1.1 * before) return std::max(previous->readers, 1u);
     }
-    // The processors' worth the process kept busy, against the readers.
+    // The processors' worth the process kept busy, against the readers or
+    // the cores, whichever are fewer: readers beyond the cores that keep
+    // them all busy only queue for them.
     const double busy = stretch.cpuSeconds / stretch.wallSeconds;
-    if (busy < 0.5 * readers) return std::max(std::min(2 * readers, most), readers);
+    if (busy < 0.5 * std::min(readers, std::max(cores, 1u)))
+        return std::max(std::min(2 * readers, most), readers);
     return std::min(readers, most);
 }
 
@@ -249,11 +267,12 @@ public:
           listing_(listing),
           options_(options),
           stop_(options.onUnreadable == OnUnreadableEntry::Stop),
+          cores_(UsableCores()),
           firstFailed_(listing.Size()) {
         if (options.threads != 0) {
             plan_.start = plan_.most = options.threads;
         } else {
-            plan_ = PlanReaderThreads(listing.Size(), UsableCores(), StartingReadersCap());
+            plan_ = PlanReaderThreads(listing.Size(), cores_, StartingReadersCap());
         }
     }
 
@@ -262,9 +281,15 @@ public:
     // Ordered delivery: at most `window` letters made and not delivered.
     void Order(std::size_t window) {
         window_ = window;
-        ready_.assign(window, 0);
+        ready_ = std::vector<std::atomic<bool>>(window);
         codes_.assign(window, 0);
         claim_ = 1;
+        // While the readers keep ahead, the deliverer is woken once for every
+        // few letters rather than for each, and frees their room as often: a
+        // wake-up costs a few microseconds, much of what making a letter
+        // costs. A run that stops at a failure waits for each letter, so that
+        // the failure is delivered as soon as it is known.
+        batch_ = stop_ ? 1 : std::max<std::size_t>(1, window / 4);
     }
 
     // One reader's work, as thread `thread`: takes the next letters not yet
@@ -293,28 +318,8 @@ public:
                     (stop_ && entry > firstFailed_.load(std::memory_order_relaxed)))
                     return;
                 if (window_ != 0 && !WaitForRoom(entry)) return;
-                name.assign(listing_.Name(entry));
-                LetterRead letter;
-                letter.index = entry;
-                letter.name = listing_.Name(entry);
-                std::optional<FileReading> file;
-                try {
-                    file.emplace(directory_, name, listing_.Regular(entry));
-                    const std::size_t size =
-                        options_.extent == LetterExtent::Header
-                            ? ReadHeader(*file, buffer)
-                            : ReadWhole(*file, buffer, options_.maxBytes, letter.tooLarge);
-                    letter.bytes = std::string_view(buffer.Data(), size);
-                    letter.file_ = &*file;
-                } catch (const IoError& e) {
-                    letter.errorCode = e.Code();
-                    letter.bytes = {};
-                }
-                if (!letter.Read() && stop_) Fail(entry, letter.errorCode);
-                work(letter, thread);
-                file.reset();
-                buffer.Trim();
-                if (!letter.Read() && stop_) return;  // every entry it could take next is later
+                if (!ReadEntry(thread, entry, buffer, name, work) && stop_)
+                    return;  // every entry it could take next is later
                 if (thread == 0 && window_ == 0) LookAfterReaders(work);
             }
         } catch (...) {
@@ -322,8 +327,36 @@ public:
         }
     }
 
-    // Starts readers 1 to `count` - 1 (reader 0 being the calling thread,
-    // or in an ordered run a started one too, from `first`).
+    // Reads letter `entry` and hands it to `work`, as thread `thread`;
+    // whether it could be read.
+    template <typename Work>
+    bool ReadEntry(unsigned thread, std::size_t entry, ReadBuffer& buffer, std::string& name,
+                   const Work& work) {
+        name.assign(listing_.Name(entry));
+        LetterRead letter;
+        letter.index = entry;
+        letter.name = listing_.Name(entry);
+        std::optional<FileReading> file;
+        try {
+            file.emplace(directory_, name, listing_.Regular(entry));
+            const std::size_t size =
+                options_.extent == LetterExtent::Header
+                    ? ReadHeader(*file, buffer)
+                    : ReadWhole(*file, buffer, options_.maxBytes, letter.tooLarge);
+            letter.bytes = std::string_view(buffer.Data(), size);
+            letter.file_ = &*file;
+        } catch (const IoError& e) {
+            letter.errorCode = e.Code();
+            letter.bytes = {};
+        }
+        if (!letter.Read() && stop_) Fail(entry, letter.errorCode);
+        work(letter, thread);
+        file.reset();
+        buffer.Trim();
+        return letter.Read();
+    }
+
+    // Starts readers `from` to `to` - 1 (reader 0 is the calling thread).
     template <typename Work>
     void Start(unsigned from, unsigned to, const Work& work) {
         for (unsigned thread = from; thread < to; ++thread) {
@@ -346,45 +379,74 @@ public:
             if (t.joinable()) t.join();
     }
 
-    // Ordered runs: delivers every letter in listing order, on the calling
-    // thread, as soon as it is made.
-    template <typename Deliver>
-    void DeliverInOrder(const Deliver& deliver) noexcept {
+    // Ordered runs, on the calling thread: delivers every letter in listing
+    // order as soon as it is made, and while the next one is not, reads and
+    // makes one itself (`work`, as reader 0), so that on a few cores no
+    // thread of its own waits to deliver. It sleeps only when every letter
+    // that fits in the window is taken.
+    template <typename Work, typename Deliver>
+    void ReadAndDeliverInOrder(const Work& work, const Deliver& deliver) noexcept {
         try {
-            for (std::size_t entry = 0; entry < listing_.Size(); ++entry) {
+            const std::size_t size = listing_.Size();
+            ReadBuffer buffer;
+            std::string name;
+            std::size_t sinceFreed = 0;
+            for (std::size_t entry = 0; entry < size;) {
                 const std::size_t slot = entry % window_;
-                int code = 0;
-                {
-                    std::unique_lock lock(mutex_);
-                    readyChanged_.wait(lock, [&] {
-                        return ready_[slot] != 0 || abandoned_.load(std::memory_order_relaxed);
-                    });
-                    if (ready_[slot] == 0) return;
-                    code = codes_[slot];
+                if (!ready_[slot].load(std::memory_order_seq_cst)) {
+                    if (const std::optional<std::size_t> mine = TakeWithinWindow(entry)) {
+                        ReadEntry(0, *mine, buffer, name, work);
+                        continue;
+                    }
+                    FreeRoom();
+                    if (!WaitUntilMade(entry)) return;
+                    continue;
                 }
+                const int code = codes_[slot];
                 deliver(entry, slot);
-                {
-                    std::lock_guard lock(mutex_);
-                    ready_[slot] = 0;
-                    delivered_ = entry + 1;
-                    if (waitingForRoom_ > 0) roomChanged_.notify_all();
+                // The slot is free before the room is: a reader that may
+                // fill it again has seen the room first.
+                ready_[slot].store(false, std::memory_order_relaxed);
+                delivered_.store(entry + 1, std::memory_order_seq_cst);
+                if (++sinceFreed == batch_) {
+                    sinceFreed = 0;
+                    FreeRoom();
                 }
                 if (code != 0 && stop_) {
                     Finish();
                     return;
                 }
+                ++entry;
             }
         } catch (...) {
             Abandon(std::current_exception());
         }
     }
 
+    // Ordered runs, on the deliverer, `entry` the next letter to deliver:
+    // takes the next letter not yet taken when it fits in the window (so
+    // the deliverer never waits for room it alone makes) and the run goes
+    // on to it.
+    std::optional<std::size_t> TakeWithinWindow(std::size_t entry) {
+        std::size_t next = next_.load(std::memory_order_relaxed);
+        while (next < listing_.Size() && next < entry + window_ &&
+               !(stop_ && next > firstFailed_.load(std::memory_order_relaxed)) &&
+               !abandoned_.load(std::memory_order_relaxed)) {
+            if (next_.compare_exchange_weak(next, next + 1, std::memory_order_relaxed)) return next;
+        }
+        return std::nullopt;
+    }
+
     // Ordered runs: letter `entry`, in its slot, is made.
     void Made(std::size_t entry, int code) {
-        std::lock_guard lock(mutex_);
-        ready_[entry % window_] = 1;
-        codes_[entry % window_] = code;
-        if (entry == delivered_) readyChanged_.notify_one();
+        const std::size_t slot = entry % window_;
+        codes_[slot] = code;
+        ready_[slot].store(true, std::memory_order_seq_cst);
+        if (delivererWaiting_.load(std::memory_order_seq_cst) &&
+            wakeAt_.load(std::memory_order_seq_cst) == entry) {
+            std::lock_guard lock(mutex_);
+            readyChanged_.notify_one();
+        }
     }
 
     LetterReadResult Result() const {
@@ -403,15 +465,48 @@ public:
     unsigned running_ = 0;
 
 private:
+    // Ordered runs, on a reader: waits until letter `entry` fits in the
+    // window; false when the run was abandoned meanwhile.
     bool WaitForRoom(std::size_t entry) {
+        if (entry < delivered_.load(std::memory_order_seq_cst) + window_) return true;
         std::unique_lock lock(mutex_);
-        if (entry >= delivered_ + window_) {
-            ++waitingForRoom_;
-            roomChanged_.wait(lock, [&] {
-                return entry < delivered_ + window_ || abandoned_.load(std::memory_order_relaxed);
-            });
-            --waitingForRoom_;
-        }
+        waitingForRoom_.fetch_add(1, std::memory_order_seq_cst);
+        roomChanged_.wait(lock, [&] {
+            return entry < delivered_.load(std::memory_order_seq_cst) + window_ ||
+                   abandoned_.load(std::memory_order_relaxed);
+        });
+        waitingForRoom_.fetch_sub(1, std::memory_order_relaxed);
+        return !abandoned_.load(std::memory_order_relaxed);
+    }
+
+    // Ordered runs, on the deliverer: wakes the readers waiting for room.
+    // Each counts itself as waiting before it looks at the room, and the
+    // room grows before this looks at the count, so one of the two sees the
+    // other (both sequentially consistent) and no reader sleeps on room
+    // already there. Called at least before the deliverer sleeps.
+    void FreeRoom() {
+        if (waitingForRoom_.load(std::memory_order_seq_cst) == 0) return;
+        std::lock_guard lock(mutex_);
+        roomChanged_.notify_all();
+    }
+
+    // Ordered runs, on the deliverer, letter `entry` not yet made: sleeps
+    // until a letter a batch later is made (the readers are then well
+    // ahead), or `entry` itself when that one already is; false when the
+    // run was abandoned. The same handshake as the room's: the deliverer
+    // says what it waits for before it looks, the reader makes its letter
+    // before it looks whether the deliverer waits for it.
+    bool WaitUntilMade(std::size_t entry) {
+        std::size_t wake = std::min(entry + batch_ - 1, listing_.Size() - 1);
+        if (ready_[wake % window_].load(std::memory_order_seq_cst)) wake = entry;
+        std::unique_lock lock(mutex_);
+        wakeAt_.store(wake, std::memory_order_seq_cst);
+        delivererWaiting_.store(true, std::memory_order_seq_cst);
+        readyChanged_.wait(lock, [&] {
+            return ready_[wake % window_].load(std::memory_order_seq_cst) ||
+                   abandoned_.load(std::memory_order_relaxed);
+        });
+        delivererWaiting_.store(false, std::memory_order_relaxed);
         return !abandoned_.load(std::memory_order_relaxed);
     }
 
@@ -437,7 +532,7 @@ private:
                                     std::chrono::duration<double>(now - stretchStart_).count(),
                                     cpu - stretchCpu_, taken - stretchTaken_};
         const unsigned wanted =
-            ReadersAfter(stretch, havePrevious_ ? &previous_ : nullptr, plan_.most);
+            ReadersAfter(stretch, havePrevious_ ? &previous_ : nullptr, plan_.most, cores_);
         if (wanted > running_) {
             Start(running_, wanted, work);
         } else if (wanted < running_) {
@@ -482,6 +577,7 @@ private:
     const bool stop_;
     ReaderThreadPlan plan_;
     std::size_t claim_ = kClaim;
+    const unsigned cores_;
     std::vector<std::jthread> others_;
     unsigned most_ = 0;
     bool growing_ = true;
@@ -496,12 +592,19 @@ private:
     std::atomic<unsigned> limit_{~0u};
     // Ordered runs.
     std::size_t window_ = 0;
-    std::size_t delivered_ = 0;
-    std::vector<char> ready_;
+    std::size_t batch_ = 1;
+    // Per slot: whether its letter is made, and the IoError code of it
+    // (written before the letter is marked made).
+    std::vector<std::atomic<bool>> ready_;
     std::vector<int> codes_;
-    unsigned waitingForRoom_ = 0;
     std::condition_variable roomChanged_;
     std::condition_variable readyChanged_;
+    // The letters delivered, what the sleeping deliverer waits for, and the
+    // readers waiting for room: each on a cache line of its own.
+    alignas(64) std::atomic<std::size_t> delivered_{0};
+    alignas(64) std::atomic<std::size_t> wakeAt_{0};
+    std::atomic<bool> delivererWaiting_{false};
+    alignas(64) std::atomic<unsigned> waitingForRoom_{0};
     // The counter and the failure, which every reader reads after each
     // letter, on cache lines of their own.
     alignas(64) std::atomic<std::size_t> next_{0};
@@ -543,12 +646,10 @@ LetterReadResult ReadLettersInOrderInto(
         make(letter, thread, letter.index % window);
         run.Made(letter.index, letter.errorCode);
     };
+    run.running_ = 1;  // the calling thread
     try {
-        run.Start(0, run.Plan().start, each);
-        if (run.running_ == 0)
-            throw std::system_error(
-                std::make_error_code(std::errc::resource_unavailable_try_again));
-        run.DeliverInOrder(deliver);
+        run.Start(1, run.Plan().start, each);
+        run.ReadAndDeliverInOrder(each, deliver);
     } catch (...) {
         run.JoinAll();
         throw;

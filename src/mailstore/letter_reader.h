@@ -155,11 +155,13 @@ struct ReaderStretch {
 //   pay (under Wine, whose one server serves every request in turn, it
 //   costs), and they grow no more;
 // - twice as many while the readers spent less than half their time on a
-//   processor: they were waiting for the disk, and more reads in flight keep
-//   it busier;
+//   processor, or kept busy less than half of the `cores` when they are
+//   more than those: they were waiting for the disk, and more reads in
+//   flight keep it busier;
 // - as many as before otherwise: the cores, or the kernel's locks, set the
 //   pace, and more readers would only add processor time.
-unsigned ReadersAfter(const ReaderStretch& stretch, const ReaderStretch* previous, unsigned most);
+unsigned ReadersAfter(const ReaderStretch& stretch, const ReaderStretch* previous, unsigned most,
+                      unsigned cores);
 
 // The cores this process may run on (its affinity: `taskset` counts).
 unsigned UsableCores();
@@ -199,14 +201,15 @@ using LetterMaker = std::function<Made(const LetterRead& letter, unsigned thread
 
 // Reads as ReadLetters does, makes every letter into a `Made` on the
 // reader threads (`make`), and hands those to `deliver` on the calling
-// thread, which only delivers, in listing order. At most `window` letters
-// are made and not yet delivered at any time, so memory stays bounded
-// whatever the letters' number. Stop: delivery ends after the first letter
-// that could not be read. An exception from `make` or `deliver` ends the
-// run and is rethrown once every reader has ended. The readers are the
-// started threads alone (the plan's `start`, or `options.threads`; they do
-// not grow), each taking one letter at a time; `thread` is below that
-// count. `index` is the letter's place in the listing, as in `letter.index`.
+// thread, in listing order; between deliveries the calling thread reads
+// and makes letters too. At most `window` letters are made and not yet
+// delivered at any time, so memory stays bounded whatever the letters'
+// number. Stop: delivery ends after the first letter that could not be
+// read. An exception from `make` or `deliver` ends the run and is rethrown
+// once every reader has ended. The readers, the calling thread among them,
+// are as many as the plan starts with (or `options.threads`; they do not
+// grow), each taking one letter at a time; `thread` is below that count.
+// `index` is the letter's place in the listing, as in `letter.index`.
 template <typename Made>
 LetterReadResult ReadLettersInOrder(
     const DirectoryHandle& directory, const LetterListing& listing,

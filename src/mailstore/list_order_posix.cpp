@@ -18,7 +18,14 @@ NumberOrder::NumberOrder() {
     if (locale_t collation = ::newlocale(LC_COLLATE_MASK, "", locale_t{})) {
         collation_ = std::shared_ptr<void>(collation,
                                            [](void* p) { ::freelocale(static_cast<locale_t>(p)); });
-        useLocale_ = true;
+        // A collation that transforms text into itself (C, POSIX, C.UTF-8)
+        // is the order of the code points: keys are then made without it.
+        // Any collation with rules transforms a text into weights of
+        // several levels, never into the same characters.
+        const wchar_t probe[] = L"0 9aZ_-.\u00E9\u20AC\U0001F600";
+        wchar_t transformed[4 * std::size(probe)];
+        const std::size_t n = ::wcsxfrm_l(transformed, probe, std::size(transformed), collation);
+        useLocale_ = !(n == std::size(probe) - 1 && std::wmemcmp(transformed, probe, n) == 0);
     }
 }
 

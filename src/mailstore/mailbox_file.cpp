@@ -1,7 +1,6 @@
 #include "mailbox_file.h"
 
 #include <algorithm>
-#include <cctype>
 #include <vector>
 
 #include "mailbox_file_system.h"
@@ -18,12 +17,13 @@ constexpr std::size_t kKeptLine = 4096;
 
 constexpr std::string_view kJournalStart = "korvel-cli adds from ";
 
+// ASCII letters alone, whatever the locale says.
+char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
 bool StartsWithIgnoringCase(std::string_view text, std::string_view start) {
     if (text.size() < start.size()) return false;
     for (std::size_t i = 0; i < start.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(text[i])) !=
-            std::tolower(static_cast<unsigned char>(start[i])))
-            return false;
+        if (LowerAscii(text[i]) != LowerAscii(start[i])) return false;
     }
     return true;
 }
@@ -67,6 +67,7 @@ public:
         collecting_ = StartsWithIgnoringCase(line, "Message-ID:");
         if (collecting_) id_ = Trimmed(line.substr(11));
     }
+    bool InHeader() const { return inHeader_; }
     void End() {
         if (inHeader_ && !id_.empty()) visit_(id_);
         inHeader_ = false;
@@ -181,18 +182,61 @@ bool MailboxAppend::OnlyOwnMailFrom(std::uint64_t offset) {
     return own;
 }
 
-void MailboxAppend::ForEachMessageId(const std::function<void(std::string_view)>& visit) {
+void MailboxAppend::ForEachMessageId(const std::function<void(std::string_view)>& visit,
+                                     std::size_t block) {
+    constexpr std::string_view kFrom = "From ";
     IdScan scan(visit);
+    std::vector<char> piece(std::max<std::size_t>(block, 1));
+    std::string current;   // the kept start of a line begun in an earlier block
+    bool carried = false;  // such a line is not yet ended
+    bool cut = false;      // and it is longer than what is kept
     std::uint64_t at = 0;
-    ForEachLine(
-        [&](char* data, std::size_t size) {
-            // What is there when adding starts: nothing this run adds.
-            const std::uint64_t left = start_ - std::min(at, start_);
-            const std::size_t n = file_->ReadAt(at, data, std::min<std::uint64_t>(size, left));
-            at += n;
-            return n;
-        },
-        [&](std::string_view line) { scan.Line(line); });
+    // What is there when adding starts: nothing this run adds.
+    while (at < start_) {
+        const std::size_t n =
+            file_->ReadAt(at, piece.data(), std::min<std::uint64_t>(piece.size(), start_ - at));
+        if (n == 0) break;
+        at += n;
+        std::string_view rest(piece.data(), n);
+        while (!rest.empty()) {
+            // In a body only a separator line counts: the lines up to the
+            // next one are passed over at once. A line that runs on into the
+            // next block is read as any other.
+            if (!carried && !scan.InHeader() && !rest.starts_with(kFrom)) {
+                const std::size_t next = rest.find("\nFrom ");
+                if (next != std::string_view::npos) {
+                    rest.remove_prefix(next + 1);
+                    continue;
+                }
+                const std::size_t last = rest.rfind('\n');
+                if (last != std::string_view::npos) {
+                    rest.remove_prefix(last + 1);
+                    continue;
+                }
+            }
+            const std::size_t end = rest.find('\n');
+            const std::string_view part = rest.substr(0, end);
+            // A whole line in the block is looked at where it is.
+            if (!carried && end != std::string_view::npos) {
+                scan.Line(part.substr(0, kKeptLine));
+                rest.remove_prefix(end + 1);
+                continue;
+            }
+            if (!cut) {
+                const std::size_t room = kKeptLine - current.size();
+                current.append(part.substr(0, room));
+                cut = part.size() > room;
+            }
+            carried = true;
+            if (end == std::string_view::npos) break;
+            scan.Line(std::string_view(current));
+            current.clear();
+            carried = false;
+            cut = false;
+            rest.remove_prefix(end + 1);
+        }
+    }
+    if (carried) scan.Line(std::string_view(current));
     scan.End();
 }
 
@@ -207,9 +251,9 @@ void MailboxAppend::Append(std::string_view entry) {
             const std::uint64_t from = start_ >= 2 ? start_ - 2 : 0;
             tail.resize(file_->ReadAt(from, tail.data(), start_ - from));
             if (!tail.ends_with('\n'))
-                pending_ = "\n\n";
+                pending_.assign(2, '\n');
             else if (tail.size() == 2 && tail != "\n\n")
-                pending_ = "\n";
+                pending_.assign(1, '\n');
         }
     }
     pending_.append(entry);

@@ -66,9 +66,11 @@ public:
 
     // Calls `visit` with the Message-ID field of each message in the file
     // (as written, spaces around it dropped, folded lines joined; messages
-    // without one are passed over). Reads the file in pieces, holding at
-    // most a line's first kilobytes at once. Throws IoError.
-    void ForEachMessageId(const std::function<void(std::string_view)>& visit);
+    // without one are passed over). Reads the file in blocks of `block`
+    // bytes, holding besides at most a line's first kilobytes. Throws
+    // IoError.
+    void ForEachMessageId(const std::function<void(std::string_view)>& visit,
+                          std::size_t block = 1024 * 1024);
 
     // Adds `entry` (a whole mbox entry, its separator line first) at the
     // end. Throws IoError; the file is then cut back.

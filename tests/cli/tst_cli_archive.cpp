@@ -47,6 +47,27 @@ void LetterArrives(const MailFixture& mail, const std::string&) {
     mail.Write("0010.msg", S(Letter("Aldric Thornwood", "Again")));
 }
 
+// As a mail program that filed other mail into the same mbox would: ahead
+// of this program's messages, others whose IDs also start with 32
+// hexadecimal digits but end in more ways than the archive keeps compact.
+void OtherMailFirst(const MailFixture&, const std::string& archive) {
+    std::string other;
+    for (int i = 0; i < 17; ++i) {
+        const std::string n = std::to_string(i);
+        other +=
+            "From someone@example.org Thu Jan  1 00:00:00 2026\n"
+            "From: someone@example.org\nTo: player@example.org\n"
+            "Date: Thu, 01 Jan 2026 00:00:00 +0000\nMessage-ID: <";
+        other.append(32, "0123456789abcdef"[i % 16]);
+        other += ".other";
+        other += n;
+        other += "@example.org>\nSubject: other mail ";
+        other += n;
+        other += "\n\nA body.\n\n";
+    }
+    WriteBytes(archive, other + ReadBytes(archive));
+}
+
 // As neomutt and mblaze's mflag do: seen and flagged (":2,S" becomes
 // ":2,FS"), and one message moved back into new/ without its flags.
 void FlagsChanged(const MailFixture&, const std::string& archive) {
@@ -119,6 +140,9 @@ void TestCliArchive::grows_data() {
                             << "1 letter added to @ (5 already there)"
                             << kFiveFiles + QStringList{"0010.msg"};
     }
+    QTest::newRow("mbox, other mail ahead of it")
+        << "mbox" << Change(OtherMailFirst) << "0 letters added to @ (5 already there)"
+        << kFiveFiles + QStringList(17, "None");
     QTest::newRow("maildir, flags changed by a mail program")
         << "maildir" << Change(FlagsChanged) << "0 letters added to @ (5 already there)"
         << kFiveFiles;

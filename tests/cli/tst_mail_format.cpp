@@ -50,6 +50,11 @@ QString Mailbox(const QJsonValue& address) {
     return a["name"].toString() + " <" + a["address"].toString() + ">";
 }
 
+// The letter "0001.msg" holding `bytes`, modified at `modified`.
+LetterFile File(const std::string& bytes, std::int64_t modified = kModified) {
+    return {"0001.msg", bytes, [modified] { return modified; }};
+}
+
 const QString kYsolde = QStringLiteral("Ysolde Marrow <ysolde.marrow@meridian.invalid>");
 
 }  // namespace
@@ -171,7 +176,7 @@ void TestMailFormat::readBack() {
     const MailFixture out;
     QVERIFY(out.IsValid());
     const std::string mbox = out.PathOf("letters.mbox");
-    WriteBytes(mbox, S(MboxEntry(FormatMessage({"0001.msg", S(letter), kModified}))));
+    WriteBytes(mbox, S(MboxEntry(FormatMessage(File(S(letter))))));
     const QJsonObject read = ReadBack(mbox);
     if (read.isEmpty()) QSKIP("Python's mail parser is not here");
 
@@ -194,7 +199,16 @@ void TestMailFormat::readBack() {
 void TestMailFormat::headerLines() {
     QFETCH(QByteArray, letter);
     QFETCH(QStringList, to);
-    const MailMessage message = FormatMessage({"0001.msg", S(letter), kModified});
+    QFETCH(QString, date);
+    // The file's time is asked for only when the letter's date cannot be
+    // read (asking may cost a system call a letter).
+    const std::string bytes = S(letter);
+    int asked = 0;
+    const MailMessage message = FormatMessage({"0001.msg", bytes, [&] {
+                                                   ++asked;
+                                                   return kModified;
+                                               }});
+    QCOMPARE(asked, date == u"2027-01-15T09:00:00+01:00" ? 1 : 0);
     const qsizetype end = message.text.indexOf("\n\n");
     QVERIFY(end > 0);
     QStringList fields;
@@ -217,9 +231,11 @@ void TestMailFormat::headerLines() {
 // The Message-ID is the same for the same letter, and another for another
 // letter under the same name.
 void TestMailFormat::sameLetterSameId() {
-    const LetterFile letter{"0001.msg", S(Game("Aldric Thornwood")), kModified};
-    const LetterFile later{"0001.msg", S(Game("Aldric Thornwood")), kModified + 60};
-    const LetterFile other{"0001.msg", S(Game("Brother Fennick")), kModified};
+    const std::string aldric = S(Game("Aldric Thornwood"));
+    const std::string fennick = S(Game("Brother Fennick"));
+    const LetterFile letter = File(aldric);
+    const LetterFile later = File(aldric, kModified + 60);
+    const LetterFile other = File(fennick);
     QCOMPARE(FormatMessage(letter).id, FormatMessage(later).id);
     QCOMPARE(FormatMessage(letter).id.size(), 32);
     QVERIFY(FormatMessage(letter).id != FormatMessage(other).id);

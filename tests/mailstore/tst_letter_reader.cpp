@@ -16,6 +16,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "mailstore/errors.h"
@@ -342,6 +343,7 @@ private slots:
         const DirectoryHandle directory = DirectoryHandle::Open(letters.dir);
         const LetterListing listing = ListMessageEntries(directory);
 
+        const std::thread::id caller = std::this_thread::get_id();
         std::atomic<std::size_t> pending{0};
         std::atomic<std::size_t> mostPending{0};
         std::vector<std::size_t> delivered;
@@ -356,6 +358,7 @@ private slots:
                 return letter.Read() ? std::string(letter.bytes) : std::string("unreadable");
             },
             [&](std::size_t index, std::string&& made) {
+                if (std::this_thread::get_id() != caller) allRight = false;
                 --pending;
                 const std::string want = index == spoiled ? std::string("unreadable")
                                                           : letters.ContentOf(listing.Name(index));
@@ -446,47 +449,62 @@ private slots:
     }
 
     // More readers only while they spent less than half their time on a
-    // processor; never past the most, never fewer than before, unless the
-    // last growth did not bring a tenth more letters a second: then back to
-    // the count before it.
+    // processor (or, when more than the cores, kept less than half of those
+    // busy); never past the most, never fewer than before, unless the last
+    // growth did not bring a tenth more letters a second: then back to the
+    // count before it.
     void readersGrowWhileWaitingAndPaying_data() {
         QTest::addColumn<ReaderStretch>("stretch");
         QTest::addColumn<ReaderStretch>("previous");  // readers 0: none
         QTest::addColumn<unsigned>("most");
         QTest::addColumn<unsigned>("after");
+        QTest::addColumn<unsigned>("cores");
         const ReaderStretch none{0, 0, 0, 0};
         QTest::newRow("2 waiting on the disk")
-            << ReaderStretch{2, 1.0, 0.2, 1000} << none << 64u << 4u;
+            << ReaderStretch{2, 1.0, 0.2, 1000} << none << 64u << 4u << 64u;
         QTest::newRow("8 busy on the cores")
-            << ReaderStretch{8, 1.0, 7.5, 1000} << none << 64u << 8u;
+            << ReaderStretch{8, 1.0, 7.5, 1000} << none << 64u << 8u << 64u;
         QTest::newRow("8 just under half busy")
-            << ReaderStretch{8, 1.0, 3.9, 1000} << none << 64u << 16u;
+            << ReaderStretch{8, 1.0, 3.9, 1000} << none << 64u << 16u << 64u;
         QTest::newRow("8 just over half busy")
-            << ReaderStretch{8, 1.0, 4.1, 1000} << none << 64u << 8u;
+            << ReaderStretch{8, 1.0, 4.1, 1000} << none << 64u << 8u << 64u;
         QTest::newRow("32 waiting, 64 at most")
-            << ReaderStretch{32, 0.5, 0.01, 1000} << none << 64u << 64u;
+            << ReaderStretch{32, 0.5, 0.01, 1000} << none << 64u << 64u << 64u;
         QTest::newRow("48 waiting, 64 at most")
-            << ReaderStretch{48, 0.5, 0.01, 1000} << none << 64u << 64u;
-        QTest::newRow("at the most") << ReaderStretch{64, 0.5, 0.0, 1000} << none << 64u << 64u;
-        QTest::newRow("nothing measured") << ReaderStretch{4, 0.0, 0.0, 0} << none << 64u << 4u;
+            << ReaderStretch{48, 0.5, 0.01, 1000} << none << 64u << 64u << 64u;
+        QTest::newRow("at the most")
+            << ReaderStretch{64, 0.5, 0.0, 1000} << none << 64u << 64u << 64u;
+        QTest::newRow("nothing measured")
+            << ReaderStretch{4, 0.0, 0.0, 0} << none << 64u << 4u << 64u;
         QTest::newRow("growth paid, still waiting")
             << ReaderStretch{16, 0.01, 0.001, 300} << ReaderStretch{8, 0.01, 0.001, 200} << 64u
-            << 32u;
+            << 32u << 64u;
         QTest::newRow("growth paid too little: back")
             << ReaderStretch{16, 0.01, 0.001, 215} << ReaderStretch{8, 0.01, 0.001, 200} << 64u
-            << 8u;
-        QTest::newRow("growth cost: back") << ReaderStretch{32, 0.02, 0.001, 200}
-                                           << ReaderStretch{16, 0.01, 0.001, 200} << 64u << 16u;
+            << 8u << 64u;
+        QTest::newRow("growth cost: back")
+            << ReaderStretch{32, 0.02, 0.001, 200} << ReaderStretch{16, 0.01, 0.001, 200} << 64u
+            << 16u << 64u;
         QTest::newRow("no growth last time: the rate does not matter")
             << ReaderStretch{8, 0.01, 0.001, 100} << ReaderStretch{8, 0.01, 0.001, 200} << 64u
-            << 16u;
+            << 16u << 64u;
+        QTest::newRow("2 on 2 cores, one busy")
+            << ReaderStretch{2, 1.0, 0.9, 1000} << none << 64u << 4u << 2u;
+        QTest::newRow("4 on 2 cores, both busy")
+            << ReaderStretch{4, 1.0, 1.9, 1000} << none << 64u << 4u << 2u;
+        QTest::newRow("8 on 2 cores, both just over half busy")
+            << ReaderStretch{8, 1.0, 1.1, 1000} << none << 64u << 8u << 2u;
+        QTest::newRow("8 on 2 cores, waiting")
+            << ReaderStretch{8, 1.0, 0.5, 1000} << none << 64u << 16u << 2u;
     }
     void readersGrowWhileWaitingAndPaying() {
         QFETCH(ReaderStretch, stretch);
         QFETCH(ReaderStretch, previous);
         QFETCH(unsigned, most);
         QFETCH(unsigned, after);
-        QCOMPARE(ReadersAfter(stretch, previous.readers == 0 ? nullptr : &previous, most), after);
+        QFETCH(unsigned, cores);
+        QCOMPARE(ReadersAfter(stretch, previous.readers == 0 ? nullptr : &previous, most, cores),
+                 after);
     }
 };
 
