@@ -255,10 +255,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string input(reinterpret_cast<const char*>(data), size);
     const std::size_t nameSize = input.empty() ? 0 : static_cast<unsigned char>(input[0]) % 40;
+    // The letter's file views these.
+    const std::string fileName = nameSize == 0 ? "0001.msg" : input.substr(1, nameSize);
+    const std::string fileBytes = input.substr(std::min(input.size(), 1 + nameSize));
     korvel::LetterFile letter;
-    letter.name = nameSize == 0 ? "0001.msg" : input.substr(1, nameSize);
-    letter.bytes = input.substr(std::min(input.size(), 1 + nameSize));
-    letter.modified = kModified;
+    letter.name = fileName;
+    letter.bytes = fileBytes;
+    letter.modified = [] { return kModified; };
 
     const korvel::MailMessage message = korvel::FormatMessage(letter);
     const korvel::LetterParts parts = korvel::ReadLetterParts(letter.bytes);
