@@ -178,8 +178,10 @@ std::size_t ReadHeader(FileReading& file, ReadBuffer& buffer) {
 }
 
 // Reads the open `file` whole into `buffer`, at most `maxBytes`; returns the
-// bytes read, or nothing with `tooLarge` set.
-std::size_t ReadWhole(FileReading& file, ReadBuffer& buffer, std::size_t maxBytes, bool& tooLarge) {
+// bytes read, or nothing with `tooLarge` set. `shortReadEnds`: a read that
+// gives less than asked is the file's end (ShortReadEndsFile).
+std::size_t ReadWhole(FileReading& file, ReadBuffer& buffer, std::size_t maxBytes, bool& tooLarge,
+                      bool shortReadEnds) {
     buffer.Grow(std::min(kWholeFirstRoom, maxBytes + 1), 0);
     std::size_t size = 0;
     while (true) {
@@ -191,9 +193,9 @@ std::size_t ReadWhole(FileReading& file, ReadBuffer& buffer, std::size_t maxByte
         const std::size_t n = file.Read(buffer.Data() + size, room);
         size += n;
         if (size > maxBytes) break;
-        // A regular file gives less than asked only at its end: nearly every
+        // Where a file gives less than asked only at its end, nearly every
         // letter is read in one call.
-        if (n < room) return size;
+        if (n == 0 || (shortReadEnds && n < room)) return size;
     }
     tooLarge = true;
     return 0;
@@ -268,6 +270,7 @@ public:
           options_(options),
           stop_(options.onUnreadable == OnUnreadableEntry::Stop),
           cores_(UsableCores()),
+          shortReadEnds_(options.extent == LetterExtent::Whole && ShortReadEndsFile(directory)),
           firstFailed_(listing.Size()) {
         if (options.threads != 0) {
             plan_.start = plan_.most = options.threads;
@@ -342,7 +345,7 @@ public:
             const std::size_t size =
                 options_.extent == LetterExtent::Header
                     ? ReadHeader(*file, buffer)
-                    : ReadWhole(*file, buffer, options_.maxBytes, letter.tooLarge);
+                    : ReadWhole(*file, buffer, options_.maxBytes, letter.tooLarge, shortReadEnds_);
             letter.bytes = std::string_view(buffer.Data(), size);
             letter.file_ = &*file;
         } catch (const IoError& e) {
@@ -578,6 +581,7 @@ private:
     ReaderThreadPlan plan_;
     std::size_t claim_ = kClaim;
     const unsigned cores_;
+    const bool shortReadEnds_;
     std::vector<std::jthread> others_;
     unsigned most_ = 0;
     bool growing_ = true;

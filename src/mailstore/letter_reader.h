@@ -171,6 +171,13 @@ unsigned UsableCores();
 void SetUpReaderThread();
 // The processor time of the whole process so far, in seconds.
 double ProcessCpuSeconds();
+// Whether a read that gives less than asked of a regular file of
+// `directory` is its end, so that a whole read stops there: on Linux for
+// the local file systems that promise it (ext4, XFS, Btrfs, tmpfs, F2FS,
+// ZFS). Network and FUSE file systems may give less in the middle of a
+// file, and on Windows the system's many file systems are not told apart:
+// there a whole read goes on until a read gives nothing.
+bool ShortReadEndsFile(const DirectoryHandle& directory);
 
 // --- Reading -----------------------------------------------------------------
 

@@ -1,6 +1,7 @@
 #include <pthread.h>
 #include <sched.h>
 #include <signal.h>
+#include <sys/vfs.h>
 #include <time.h>
 
 #include <thread>
@@ -64,6 +65,22 @@ double ProcessCpuSeconds() {
     timespec now{};
     if (::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now) != 0) return 0;
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+bool ShortReadEndsFile(const DirectoryHandle& directory) {
+    struct statfs info {};
+    if (::fstatfs(static_cast<int>(directory.NativeHandle()), &info) != 0) return false;
+    switch (static_cast<unsigned long>(info.f_type)) {
+        case 0xEF53UL:      // ext2, ext3, ext4
+        case 0x58465342UL:  // XFS
+        case 0x9123683EUL:  // Btrfs
+        case 0x01021994UL:  // tmpfs
+        case 0xF2F52010UL:  // F2FS
+        case 0x2FC12FC1UL:  // ZFS
+            return true;
+        default:
+            return false;
+    }
 }
 
 }  // namespace korvel

@@ -34,4 +34,7 @@ double ProcessCpuSeconds() {
     return static_cast<double>(ticks(kernel) + ticks(user)) * 1e-7;
 }
 
+// The letters of a Windows folder are read until a read gives nothing.
+bool ShortReadEndsFile(const DirectoryHandle&) { return false; }
+
 }  // namespace korvel
