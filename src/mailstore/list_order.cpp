@@ -79,7 +79,8 @@ std::vector<std::uint32_t> RowCollector::TakeOrder(std::size_t count) {
 }
 
 std::vector<std::uint32_t> RowCollector::TakeOrder(std::vector<std::uint32_t> rows) {
-    std::sort(rows.begin(), rows.end());  // equal numbers keep their listing order
+    // Equal numbers keep their listing order; rows come in it nearly always.
+    if (!std::is_sorted(rows.begin(), rows.end())) std::sort(rows.begin(), rows.end());
     std::stable_sort(rows.begin(), rows.end(), [this](std::uint32_t a, std::uint32_t b) {
         const KeyPlace& x = places_[a];
         const KeyPlace& y = places_[b];
