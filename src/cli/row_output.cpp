@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <numeric>
 #include <string>
@@ -48,10 +50,33 @@ const ByteForms& FieldByteForms() {
     return forms;
 }
 
+// Whether every byte of `field` is printable ASCII, which shows as itself
+// one column wide: the rows' fields nearly always are. Eight bytes are
+// looked at a step, as one number: a byte below 0x20 (a control or the
+// NUL) or above 0x7E sets its top bit in one of the two sums.
+bool AllPrintableAscii(std::string_view field) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr std::uint64_t kTops = 0x8080808080808080ULL;
+    std::size_t at = 0;
+    for (; at + 8 <= field.size(); at += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, field.data() + at, 8);
+        const std::uint64_t below = (word - 0x20 * kOnes) & ~word;          // a byte under 0x20
+        const std::uint64_t above = (word + (0x80 - 0x7F) * kOnes) | word;  // one over 0x7E
+        if (((below | above) & kTops) != 0) return false;
+    }
+    for (; at < field.size(); ++at) {
+        const auto byte = static_cast<unsigned char>(field[at]);
+        if (byte < 0x20 || byte > 0x7E) return false;
+    }
+    return true;
+}
+
 // How wide Visible(RowFieldText(field)) is, from the bytes alone: up to the
 // first NUL, one character a byte (Windows-1252 has no control beyond
 // ASCII's), two for a control in caret notation.
 qsizetype FieldWidth(std::string_view field) {
+    if (AllPrintableAscii(field)) return static_cast<qsizetype>(field.size());
     const ByteForms& forms = FieldByteForms();
     qsizetype width = 0;
     for (const char c : field) {
@@ -66,6 +91,10 @@ qsizetype FieldWidth(std::string_view field) {
 // bytes: runs of bytes that show as themselves appended at once, every
 // other byte's form from the table.
 void AppendVisibleField(std::string& line, std::string_view field) {
+    if (AllPrintableAscii(field)) {
+        line.append(field);
+        return;
+    }
     const ByteForms& forms = FieldByteForms();
     const char* at = field.data();
     const char* const end = at + field.size();

@@ -1,6 +1,7 @@
 #include "list_order.h"
 
 #include <algorithm>
+#include <array>
 #include <stdexcept>
 #include <utility>
 
@@ -71,6 +72,39 @@ void RowCollector::Add(std::size_t writer, std::size_t row, std::string_view num
                        static_cast<std::uint16_t>(writer)};
 }
 
+std::vector<std::uint32_t> RowCollector::SortShortKeys(std::vector<std::uint32_t> rows) const {
+    // Keys of at most eight bytes, as nearly every number's are, are whole
+    // in their prefix, padded with zero bytes: two of them compare as their
+    // prefixes do, and with equal prefixes the shorter first. The rows are
+    // sorted by those with a radix sort, stable as the list needs: first by
+    // length, then by each byte of the prefix from its last; a pass whose
+    // byte is the same for every row is passed over.
+    struct Sorted {
+        std::uint64_t prefix;
+        std::uint32_t length;
+        std::uint32_t row;
+    };
+    std::vector<Sorted> sorted;
+    sorted.reserve(rows.size());
+    for (const std::uint32_t row : rows)
+        sorted.push_back({places_[row].prefix, places_[row].length, row});
+    std::vector<Sorted> other(sorted.size());
+    const auto pass = [&](const auto& digit) {
+        std::array<std::size_t, 257> starts{};
+        for (const Sorted& s : sorted) ++starts[digit(s) + 1];
+        for (std::size_t d = 0; d < 256; ++d)
+            if (starts[d + 1] == sorted.size()) return;  // one digit for all
+        for (std::size_t d = 1; d < starts.size(); ++d) starts[d] += starts[d - 1];
+        for (const Sorted& s : sorted) other[starts[digit(s)]++] = s;
+        sorted.swap(other);
+    };
+    pass([](const Sorted& s) { return static_cast<std::size_t>(s.length); });
+    for (int byte = 0; byte < 8; ++byte)
+        pass([byte](const Sorted& s) { return (s.prefix >> (8 * byte)) & 0xFFU; });
+    for (std::size_t i = 0; i < rows.size(); ++i) rows[i] = sorted[i].row;
+    return rows;
+}
+
 std::vector<std::uint32_t> RowCollector::TakeOrder(std::size_t count) {
     count = std::min(count, places_.size());
     std::vector<std::uint32_t> rows(count);
@@ -81,6 +115,15 @@ std::vector<std::uint32_t> RowCollector::TakeOrder(std::size_t count) {
 std::vector<std::uint32_t> RowCollector::TakeOrder(std::vector<std::uint32_t> rows) {
     // Equal numbers keep their listing order; rows come in it nearly always.
     if (!std::is_sorted(rows.begin(), rows.end())) std::sort(rows.begin(), rows.end());
+    const bool shortKeys = std::all_of(rows.begin(), rows.end(), [this](std::uint32_t row) {
+        return places_[row].length <= sizeof(std::uint64_t);
+    });
+    if (shortKeys) {
+        rows = SortShortKeys(std::move(rows));
+        places_ = {};
+        keys_ = {};
+        return rows;
+    }
     std::stable_sort(rows.begin(), rows.end(), [this](std::uint32_t a, std::uint32_t b) {
         const KeyPlace& x = places_[a];
         const KeyPlace& y = places_[b];

@@ -74,6 +74,9 @@ private:
         std::uint16_t writer;
     };
 
+    // TakeOrder for rows whose keys all have at most eight bytes.
+    std::vector<std::uint32_t> SortShortKeys(std::vector<std::uint32_t> rows) const;
+
     std::string_view KeyOf(const KeyPlace& place) const {
         return std::string_view(keys_[place.writer]).substr(place.offset, place.length);
     }

@@ -190,6 +190,38 @@ void TestMailDirectory::equalNumbersKeepListingOrder() {
              sameNumber);
 }
 
+// The list order a collector gives its rows is a stable sort of them by
+// their keys: equal numbers in listing order, a number before every longer
+// one it starts, short keys or long.
+void TestMailDirectory::rowsTakeTheOrderOfTheirKeys_data() {
+    QTest::addColumn<QByteArrayList>("numbers");  // in listing order
+    const QByteArrayList shortOnes{"1",    "0010", "01",   "1",  "",   "0001", "999",
+                                   "0001", "10",   "\x7f", "a1", "A1", "0009", ""};
+    QTest::newRow("every key short") << shortOnes;
+    QTest::newRow("every key short, listed backwards")
+        << QByteArrayList(shortOnes.rbegin(), shortOnes.rend());
+    QTest::newRow("one key long") << shortOnes + QByteArrayList{"00010000000000000001"};
+    QTest::newRow("one, then a thousand more") << [] {
+        QByteArrayList many{"x"};
+        for (int i = 999; i >= 0; --i) many << QByteArray::number(i % 97).rightJustified(4, '0');
+        return many;
+    }();
+}
+
+void TestMailDirectory::rowsTakeTheOrderOfTheirKeys() {
+    QFETCH(QByteArrayList, numbers);
+    const NumberOrder order;
+    RowCollector keys(order, static_cast<std::size_t>(numbers.size()), 2);
+    for (qsizetype i = 0; i < numbers.size(); ++i)
+        keys.Add(static_cast<std::size_t>(i % 2), static_cast<std::size_t>(i), S(numbers[i]));
+    std::vector<std::uint32_t> expected(static_cast<std::size_t>(numbers.size()));
+    for (std::size_t i = 0; i < expected.size(); ++i) expected[i] = static_cast<std::uint32_t>(i);
+    std::stable_sort(expected.begin(), expected.end(), [&](std::uint32_t a, std::uint32_t b) {
+        return SortKey(order, S(numbers[a])) < SortKey(order, S(numbers[b]));
+    });
+    QCOMPARE(keys.TakeOrder(expected.size()), expected);
+}
+
 void TestMailDirectory::scansTheSampleMailDirectory() {
     const QByteArray source = qgetenv("KORVEL_SOURCE_DIR");
     if (source.isEmpty()) QSKIP("KORVEL_SOURCE_DIR not set");

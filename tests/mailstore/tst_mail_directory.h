@@ -32,6 +32,8 @@ private slots:
     void scanOfMissingDirectoryListsPreviousOne();
     void scanOfEmptyPathListsStartDirectory();
     void equalNumbersKeepListingOrder();
+    void rowsTakeTheOrderOfTheirKeys_data();
+    void rowsTakeTheOrderOfTheirKeys();
     void scansTheSampleMailDirectory();
     void numberOrderIsCaseSensitiveAndAscending();
     void orderedWeightsCompareAsTheirValues();
