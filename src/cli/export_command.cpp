@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cli/command.h"
@@ -112,7 +113,7 @@ private:
 // letter and in place once written: nothing is left to do at the end.
 class FilePerLetterTarget : public Target {
 public:
-    explicit FilePerLetterTarget(const std::string& path) : path_(path) {}
+    explicit FilePerLetterTarget(std::string path) : path_(std::move(path)) {}
     void Finish(bool) override {}
     QString Where() const override { return PathFromBytes(path_); }
     qsizetype Exported() const override { return written_; }
