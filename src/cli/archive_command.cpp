@@ -13,6 +13,7 @@
 
 #include "cli/command.h"
 #include "cli/letter_writing.h"
+#include "cli/letters.h"
 #include "cli/mail_format.h"
 #include "cli/system.h"
 #include "cli/texts.h"
@@ -250,10 +251,7 @@ private:
         });
         bool nothingHeld = false;
         try {
-            LetterReadOptions options;
-            options.extent = LetterExtent::Whole;
-            options.maxBytes = kMemoCapacityBytes;
-            options.onUnreadable = OnUnreadableEntry::ReadOn;
+            const LetterReadOptions options = WholeLetters();
             // Once the IDs held are known, each letter is looked up by the
             // reader that read it; those read before are looked up after.
             ReadLetters(

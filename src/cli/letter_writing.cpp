@@ -27,14 +27,6 @@ namespace {
 // busy, few enough that their text is small beside the program.
 constexpr std::size_t kMadeAhead = 64;
 
-LetterReadOptions WholeLetters() {
-    LetterReadOptions options;
-    options.extent = LetterExtent::Whole;
-    options.maxBytes = kMemoCapacityBytes;
-    options.onUnreadable = OnUnreadableEntry::ReadOn;
-    return options;
-}
-
 // Readers that write into one folder: every file made and renamed there
 // takes that folder's lock in the kernel, and past 2 writers they mostly
 // wait for it (a Maildir export of 100,000 letters on 15 cores took 3.5 s
