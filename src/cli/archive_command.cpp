@@ -13,6 +13,7 @@
 
 #include "cli/command.h"
 #include "cli/letter_writing.h"
+#include "cli/letters.h"
 #include "cli/mail_format.h"
 #include "cli/system.h"
 #include "cli/texts.h"
@@ -118,14 +119,8 @@ private:
         if (digits.size() != kDigits) return std::nullopt;
         Key key;
         for (std::size_t i = 0; i < kDigits; ++i) {
-            const char c = digits[i];
-            int value = 0;
-            if (c >= '0' && c <= '9')
-                value = c - '0';
-            else if (c >= 'a' && c <= 'f')
-                value = c - 'a' + 10;
-            else
-                return std::nullopt;
+            const int value = MessageIdDigitValue(digits[i]);
+            if (value < 0) return std::nullopt;
             std::uint64_t& half = i < kDigits / 2 ? key.high : key.low;
             half = (half << 4) | static_cast<std::uint64_t>(value);
         }
@@ -250,10 +245,7 @@ private:
         });
         bool nothingHeld = false;
         try {
-            LetterReadOptions options;
-            options.extent = LetterExtent::Whole;
-            options.maxBytes = kMemoCapacityBytes;
-            options.onUnreadable = OnUnreadableEntry::ReadOn;
+            const LetterReadOptions options = WholeLetters();
             // Once the IDs held are known, each letter is looked up by the
             // reader that read it; those read before are looked up after.
             ReadLetters(

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cli/command.h"
@@ -108,6 +109,20 @@ private:
     qsizetype appended_ = 0;
 };
 
+// A target of a file per letter, each written by the reader that read its
+// letter and in place once written: nothing is left to do at the end.
+class FilePerLetterTarget : public Target {
+public:
+    explicit FilePerLetterTarget(std::string path) : path_(std::move(path)) {}
+    void Finish(bool) override {}
+    QString Where() const override { return PathFromBytes(path_); }
+    qsizetype Exported() const override { return written_; }
+
+protected:
+    std::string path_;
+    std::atomic<qsizetype> written_{0};
+};
+
 // A Maildir: each message written in tmp/ and renamed into place once
 // complete. A message exported before, found by its unique name in cur/ or
 // new/ whatever flags it has, is replaced in place under its own name. The
@@ -115,10 +130,10 @@ private:
 // whole folder at the end, would make an export of many letters take several
 // times as long as writing them, and the system writes them out as it writes
 // any file copied.
-class MaildirTarget final : public Target {
+class MaildirTarget final : public FilePerLetterTarget {
 public:
     MaildirTarget(const std::string& path, char separator)
-        : path_(path), maildir_(path), separator_(separator) {}
+        : FilePerLetterTarget(path), maildir_(path), separator_(separator) {}
     // Each message is made and written by the reader that read its letter.
     void Write(CommandContext& context, const MailFolder& folder,
                const LetterListing& listing) override {
@@ -133,25 +148,20 @@ public:
             written_.fetch_add(1, std::memory_order_relaxed);
         });
     }
-    void Finish(bool) override {}
-    QString Where() const override { return PathFromBytes(path_); }
-    qsizetype Exported() const override { return written_; }
 
 private:
-    std::string path_;
     Maildir maildir_;
     char separator_;
-    std::atomic<qsizetype> written_{0};
 };
 
 // A text file per letter in a folder, each made exclusively (never through
 // a link put there) and renamed into place once complete; a file there is
 // replaced only with --force. Letters whose names differ in letter case
 // alone get files of their own.
-class TextTarget final : public Target {
+class TextTarget final : public FilePerLetterTarget {
 public:
     TextTarget(const std::string& path, bool force)
-        : path_(path), folder_(MakeFolder(path)), force_(force) {}
+        : FilePerLetterTarget(path), folder_(MakeFolder(path)), force_(force) {}
     // The files' names are chosen first, in listing order; then each file
     // is made and written by the reader that read its letter.
     void Write(CommandContext& context, const MailFolder& folder,
@@ -180,9 +190,6 @@ public:
             written_.fetch_add(1, std::memory_order_relaxed);
         });
     }
-    void Finish(bool) override {}
-    QString Where() const override { return PathFromBytes(path_); }
-    qsizetype Exported() const override { return written_; }
 
 private:
     // The text file of the letter `source`: "0010.msg" becomes "0010.txt";
@@ -195,11 +202,9 @@ private:
         taken_.insert(PathFromBytes(name).toCaseFolded());
         return name;
     }
-    std::string path_;
     DirectoryHandle folder_;
     bool force_;
     QSet<QString> taken_;
-    std::atomic<qsizetype> written_{0};
 };
 
 // The kinds of target export writes to: the option that names one, what

@@ -27,14 +27,6 @@ namespace {
 // busy, few enough that their text is small beside the program.
 constexpr std::size_t kMadeAhead = 64;
 
-LetterReadOptions WholeLetters() {
-    LetterReadOptions options;
-    options.extent = LetterExtent::Whole;
-    options.maxBytes = kMemoCapacityBytes;
-    options.onUnreadable = OnUnreadableEntry::ReadOn;
-    return options;
-}
-
 // Readers that write into one folder: every file made and renamed there
 // takes that folder's lock in the kernel, and past 2 writers they mostly
 // wait for it (a Maildir export of 100,000 letters on 15 cores took 3.5 s
@@ -176,14 +168,6 @@ std::string_view UniquePart(std::string_view fileName) {
     return fileName.substr(0, fileName.find_first_of(":;"));
 }
 
-// The value of a hexadecimal digit as Korvel writes them (lower case: a name
-// in another case is another name), or -1.
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-}
-
 }  // namespace
 
 std::size_t Maildir::DigitsHash::operator()(const Digits& digits) const noexcept {
@@ -198,8 +182,8 @@ std::optional<Maildir::Digits> Maildir::DigitsOf(std::string_view unique) {
         return std::nullopt;
     Digits digits{};
     for (std::size_t i = 0; i < digits.size(); ++i) {
-        const int high = HexValue(unique[2 * i]);
-        const int low = HexValue(unique[2 * i + 1]);
+        const int high = MessageIdDigitValue(unique[2 * i]);
+        const int low = MessageIdDigitValue(unique[2 * i + 1]);
         if (high < 0 || low < 0) return std::nullopt;
         digits[i] = static_cast<unsigned char>(high << 4 | low);
     }

@@ -183,4 +183,12 @@ std::string ReadLetter(const DirectoryHandle& directory, const std::string& name
     return std::move(file.bytes);
 }
 
+LetterReadOptions WholeLetters() {
+    LetterReadOptions options;
+    options.extent = LetterExtent::Whole;
+    options.maxBytes = kMemoCapacityBytes;
+    options.onUnreadable = OnUnreadableEntry::ReadOn;
+    return options;
+}
+
 }  // namespace korvel

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "cli/command.h"
+#include "mailstore/letter_reader.h"
 #include "mailstore/message_rows.h"
 
 namespace korvel {
@@ -53,5 +54,9 @@ public:
 // The bytes of the letter file `name` of `directory`, read whole, at most as
 // much as the window's message pane takes (1 MiB). Throws LetterUnreadable.
 std::string ReadLetter(const DirectoryHandle& directory, const std::string& name);
+
+// How the commands that take the letters' whole text read them: whole, up to
+// what the message pane holds, an unreadable one noted and the others read.
+LetterReadOptions WholeLetters();
 
 }  // namespace korvel

@@ -581,6 +581,12 @@ QByteArray MessageIdDigits(std::string_view name, std::string_view bytes) {
     return digits;
 }
 
+int MessageIdDigitValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
 std::string MessageIdField(std::string_view name, std::string_view bytes) {
     const QByteArray digits = MessageIdDigits(name, bytes);
     return MessageIdField(

@@ -116,6 +116,10 @@ MailMessage FormatMessage(const LetterFile& letter);
 // The Message-ID's unique part of the letter `name` holding `bytes`: the
 // same bytes FormatMessage gives as MailMessage::id, without formatting it.
 QByteArray MessageIdDigits(std::string_view name, std::string_view bytes);
+
+// The value of one of those digits, hexadecimal in lower case as they are
+// written (a digit in another case makes another ID), or -1.
+int MessageIdDigitValue(char c);
 // Its whole Message-ID field as FormatMessage writes it ("<…@…>").
 std::string MessageIdField(std::string_view name, std::string_view bytes);
 // The same of the unique part `digits` (MessageIdDigits).

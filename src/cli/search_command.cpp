@@ -107,9 +107,7 @@ public:
         // never.
         LetterListing listing = ListMessageEntries(folder.directory);
         const std::size_t count = listing.Size();
-        LetterReadOptions options;
-        options.extent = LetterExtent::Whole;
-        options.maxBytes = kMemoCapacityBytes;
+        const LetterReadOptions options = WholeLetters();
         const unsigned readers = MostReaderThreads(count, options);
         const NumberOrder order;
         MessageRowSlots rowSlots(count, listing.NameBytes());

@@ -82,39 +82,65 @@ private:
     std::string id_;
 };
 
-// Calls `line` with each line of the bytes `read` gives from the start (LF
-// ends a line, and is left out), each at most kKeptLine bytes long.
+// Lines (LF ends a line, and is left out) taken from pieces of a file one
+// after another, each handed over at most kKeptLine bytes long: a line
+// whole in its piece where it lies, one that runs on into the next piece
+// kept up to that length until it ends.
+class KeptLines {
+public:
+    // Takes `rest` up to just past its first line end and hands over the
+    // line; false, with `rest` kept in full, when it holds no line end.
+    template <typename Line>
+    bool Take(std::string_view& rest, Line&& line) {
+        const std::size_t end = rest.find('\n');
+        const std::string_view part = rest.substr(0, end);
+        if (!carried_ && end != std::string_view::npos) {
+            line(part.substr(0, kKeptLine));
+            rest.remove_prefix(end + 1);
+            return true;
+        }
+        if (!cut_) {
+            const std::size_t room = kKeptLine - current_.size();
+            current_.append(part.substr(0, room));
+            cut_ = part.size() > room;
+        }
+        carried_ = true;
+        if (end == std::string_view::npos) return false;
+        line(std::string_view(current_));
+        current_.clear();
+        carried_ = false;
+        cut_ = false;
+        rest.remove_prefix(end + 1);
+        return true;
+    }
+    // Whether a line begun in an earlier piece has not ended yet.
+    bool Carried() const { return carried_; }
+    // The file has ended: a line it left unended is handed over.
+    template <typename Line>
+    void End(Line&& line) {
+        if (carried_) line(std::string_view(current_));
+    }
+
+private:
+    std::string current_;  // the kept start of a line begun in an earlier piece
+    bool carried_ = false;
+    bool cut_ = false;  // that line is longer than what is kept
+};
+
+// Calls `line` with each line of the bytes `read` gives from the start,
+// each at most kKeptLine bytes long.
 template <typename Read, typename Line>
 void ForEachLine(Read&& read, Line&& line) {
     std::vector<char> piece(kPiece);
-    std::string current;
-    bool cut = false;  // the current line is longer than what is kept
+    KeptLines lines;
     while (true) {
         const std::size_t n = read(piece.data(), piece.size());
         if (n == 0) break;
         std::string_view rest(piece.data(), n);
-        while (!rest.empty()) {
-            const std::size_t end = rest.find('\n');
-            const std::string_view part = rest.substr(0, end);
-            // A whole line in the piece is looked at where it is.
-            if (current.empty() && !cut && end != std::string_view::npos) {
-                line(part.substr(0, kKeptLine));
-                rest.remove_prefix(end + 1);
-                continue;
-            }
-            if (!cut) {
-                const std::size_t room = kKeptLine - current.size();
-                current.append(part.substr(0, room));
-                cut = part.size() > room;
-            }
-            if (end == std::string_view::npos) break;
-            line(std::string_view(current));
-            current.clear();
-            cut = false;
-            rest.remove_prefix(end + 1);
+        while (!rest.empty() && lines.Take(rest, line)) {
         }
     }
-    if (!current.empty()) line(std::string_view(current));
+    lines.End(line);
 }
 
 }  // namespace
@@ -186,10 +212,9 @@ void MailboxAppend::ForEachMessageId(const std::function<void(std::string_view)>
                                      std::size_t block) {
     constexpr std::string_view kFrom = "From ";
     IdScan scan(visit);
+    const auto line = [&scan](std::string_view text) { scan.Line(text); };
     std::vector<char> piece(std::max<std::size_t>(block, 1));
-    std::string current;   // the kept start of a line begun in an earlier block
-    bool carried = false;  // such a line is not yet ended
-    bool cut = false;      // and it is longer than what is kept
+    KeptLines lines;
     std::uint64_t at = 0;
     // What is there when adding starts: nothing this run adds.
     while (at < start_) {
@@ -202,7 +227,7 @@ void MailboxAppend::ForEachMessageId(const std::function<void(std::string_view)>
             // In a body only a separator line counts: the lines up to the
             // next one are passed over at once. A line that runs on into the
             // next block is read as any other.
-            if (!carried && !scan.InHeader() && !rest.starts_with(kFrom)) {
+            if (!lines.Carried() && !scan.InHeader() && !rest.starts_with(kFrom)) {
                 const std::size_t next = rest.find("\nFrom ");
                 if (next != std::string_view::npos) {
                     rest.remove_prefix(next + 1);
@@ -214,29 +239,10 @@ void MailboxAppend::ForEachMessageId(const std::function<void(std::string_view)>
                     continue;
                 }
             }
-            const std::size_t end = rest.find('\n');
-            const std::string_view part = rest.substr(0, end);
-            // A whole line in the block is looked at where it is.
-            if (!carried && end != std::string_view::npos) {
-                scan.Line(part.substr(0, kKeptLine));
-                rest.remove_prefix(end + 1);
-                continue;
-            }
-            if (!cut) {
-                const std::size_t room = kKeptLine - current.size();
-                current.append(part.substr(0, room));
-                cut = part.size() > room;
-            }
-            carried = true;
-            if (end == std::string_view::npos) break;
-            scan.Line(std::string_view(current));
-            current.clear();
-            carried = false;
-            cut = false;
-            rest.remove_prefix(end + 1);
+            if (!lines.Take(rest, line)) break;
         }
     }
-    if (carried) scan.Line(std::string_view(current));
+    lines.End(line);
     scan.End();
 }
 
